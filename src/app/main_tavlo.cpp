@@ -1,0 +1,230 @@
+// The main window: its layout, start-up and exit.
+#include "app/main_tavlo.h"
+
+#include "base/convert.h"
+#include "note/def_tavlo.h"
+
+namespace tavlo {
+
+namespace {
+
+ui::FormStyle MainStyle() {
+  // A fixed frame with only the minimise button and no system menu: the
+  // program ends through its own button or the tray menu, not a close box.
+  ui::FormStyle style;
+  style.border = ui::BorderStyle::Single;
+  style.minimizeBox = true;
+  style.systemMenu = false;
+  return style;
+}
+
+struct ButtonLayout {
+  ui::Button TfrmMain::*button;
+  const char* name;
+  const char* caption;
+  const char* hint;
+  bool enabled;
+};
+
+const ButtonLayout kButtons[] = {
+    {&TfrmMain::btNew, "btNew", "新", "新規作成", true},
+    {&TfrmMain::btProp, "btProp", "設", "デフォルト付箋の設定", true},
+    {&TfrmMain::btLock, "btLock", "鍵", "", false},
+    {&TfrmMain::btSpecial, "btSpecial", "特", "", false},
+    {&TfrmMain::btKaisou, "btKaisou", "層", "階層の設定が出来ます", true},
+    {&TfrmMain::btDummy2, "btDummy2", "", "", true},
+    {&TfrmMain::btHide, "btHide", "消", "Tavloの非表示", true},
+    {&TfrmMain::btEnd, "btEnd", "終", "終了", true},
+};
+
+const char* const kLayerCaptions[] = {"階層１", "階層２", "階層３", "階層４",
+                                      "階層５", "階層６", "階層７"};
+
+}  // namespace
+
+TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
+    : ui::Form(app, "frmMain", MainStyle()),
+      btNew(*this, "btNew"),
+      btProp(*this, "btProp"),
+      btLock(*this, "btLock"),
+      btSpecial(*this, "btSpecial"),
+      btKaisou(*this, "btKaisou"),
+      btDummy2(*this, "btDummy2"),
+      btHide(*this, "btHide"),
+      btEnd(*this, "btEnd"),
+      PopupMenu1("PopupMenu1"),
+      PopupMenu3("PopupMenu3"),
+      Timer1(app, 1000),
+      Timer2(app, 1000),
+      services_(services) {
+  SetCaption("Tavlo");
+  SetColor(clBtnFace);
+  SetFont(ui::Font{});
+  SetHelpContext(2);
+  SetBounds(477, 136, Width(), Height());
+  SetClientSize(265, 36);
+
+  int x = 8;
+  for (const ButtonLayout& layout : kButtons) {
+    ui::Button& button = this->*layout.button;
+    button.SetFont(Font());
+    button.SetBounds(x, 8, 25, 25);
+    button.SetCaption(layout.caption);
+    button.SetHint(layout.hint);
+    button.SetShowHint(layout.hint[0] != '\0');
+    button.SetEnabled(layout.enabled);
+    button.SetVisible(true);
+    x += 32;
+  }
+  btNew.OnClick = [this](ui::Control&) {
+    store::NoteRecord record;
+    NewNoteDefaults(record);
+    CreateNote(record);
+  };
+  btHide.OnClick = [this](ui::Control&) { SetVisible(false); };
+  btEnd.OnClick = [this](ui::Control&) { btEndClick(); };
+
+  FontDialog1.Font = ui::Font{};
+  FontDialog1.DesignLeft = 40;
+  FontDialog1.DesignTop = 40;
+  ColorDialog1.Color = 8454143;  // a pale yellow
+  ColorDialog1.DesignLeft = 72;
+  ColorDialog1.DesignTop = 40;
+
+  BuildNoteMenu();
+  BuildTrayMenu();
+  SetPopupMenu(&PopupMenu3);
+
+  Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
+  OnShow = [this](ui::Form&) { FormShow(); };
+  OnClose = [this](ui::Form&) { FormClose(); };
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildNoteMenu() {
+  ui::PopupMenu& m = PopupMenu1;
+  ui::MenuItem& showTop = m.Add("mnuShowTop", "常に手前に表示(&S)");
+  showTop.Enabled = false;
+  m.Add("mnuHide", "非表示(&V)");
+  mnuKaisou = &m.Add("mnuKaisou", "階層(&K)");
+  mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
+  for (int layer = 1; layer <= 7; ++layer) {
+    ui::MenuItem& item =
+        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
+    item.Tag = layer;
+    mnuKaisouItems[static_cast<size_t>(layer)] = &item;
+  }
+  for (ui::MenuItem* item : mnuKaisouItems) item->RadioItem = true;
+  mnuKaisouItems[0]->SetChecked(true);
+  m.Add("N5", "-");
+  m.Add("mnuNew", "新規付箋(&N)");
+  m.Add("mnuCopy", "複製(&C)");
+  m.Add("N1", "-");
+  m.Add("mnuFont", "フォントの変更(&F)");
+  m.Add("mnuColor", "付箋の色変更(&H)");
+  m.Add("N2", "-");
+  m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)");
+  TimerOn1 = &m.Add("TimerOn1", "Timer On(&T)");
+  m.Add("N3", "-");
+  m.Add("mnuEnd", "削除(&E)");
+  m.Add("N4", "-");
+  mnuAboutVersion = &m.Add("mnuAboutVersion", kAppTitle);
+  mnuAboutCredit = &m.Add("mnuAboutCredit", "作: ruv ／ 付箋をいつもそばに");
+  mnuAboutCredit->OnClick = [this](ui::MenuItem&) { mnuAboutCreditClick(); };
+}
+
+void TfrmMain::BuildTrayMenu() {
+  ui::PopupMenu& m = PopupMenu3;
+  mnu3New = &m.Add("mnu3New", "新規作成(&N)");
+  mnu3New->OnClick = [this](ui::MenuItem&) { btNew.NotifyClick(); };
+  mnu3Settei = &m.Add("mnu3Settei", "設定");
+  mnu3Visible = &m.Add("mnu3Visible", "表示");
+  Mnu3MainKaisou = &m.Add("Mnu3MainKaisou", "階層");
+  for (int layer = 1; layer <= 7; ++layer) {
+    ui::MenuItem& item =
+        Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
+    item.Tag = layer;
+    mnu3KaisouItems[static_cast<size_t>(layer)] = &item;
+  }
+  mnu3KaisouItems[0] = &Mnu3MainKaisou->Add("mnu3Zensou", "全層");
+  for (ui::MenuItem* item : mnu3KaisouItems) item->RadioItem = true;
+  mnu3KaisouItems[0]->SetChecked(true);
+  ui::MenuItem& sort = m.Add("mnu3Seiretsu", "整列");
+  sort.Add("mnu3LeftSort", "左整列");
+  sort.Add("mnu3RightSort", "右整列");
+  ui::MenuItem& exit = m.Add("Exit1", "終了(&E)");
+  exit.OnClick = [this](ui::MenuItem&) { btEndClick(); };
+}
+
+void TfrmMain::FormCreate() {
+  FNoteList.clear();
+  FProgramDir = ExtractFilePath(Services().exePath);
+  FAboutClicks = 0;
+  LoadSettings();
+  Timer2.SetEnabled(true);
+}
+
+void TfrmMain::FormShow() {
+  App().GetBackend().HideApplicationWindow();
+  SetAcceptFiles(true);
+}
+
+void TfrmMain::FormClose() { WriteDefaultFiles(); }
+
+void TfrmMain::FormDestroy() {
+  SaveSettings();
+  FNoteList.clear();
+}
+
+void TfrmMain::Timer2Timer() {
+  if (FHideAtStartup) SetVisible(false);
+  Timer2.SetEnabled(false);
+}
+
+void TfrmMain::btEndClick() { Close(); }
+
+const std::string& TfrmMain::CreditGreeting(int clicks) {
+  static const std::string kGreetings[] = {
+      "こんにちは！Tavlo をご利用いただきありがとうございます。",
+      "また会いましたね。付箋は役に立っていますか？",
+      "いつもありがとうございます。今日もよい一日を。",
+      "そんなに押しても何も出ませんよ。",
+      "本当に何も出ませんってば。",
+      "そろそろお仕事に戻りましょう。",
+      "参りました。あなたの根気に拍手を送ります。",
+  };
+  // 1-2, 3-4, 5-7, 8-10, 11-13, 14-16, 17 and on.
+  static const int kFirstClick[] = {1, 3, 5, 8, 11, 14, 17};
+  size_t index = 0;
+  for (size_t i = 0; i < 7; ++i)
+    if (clicks >= kFirstClick[i]) index = i;
+  return kGreetings[index];
+}
+
+void TfrmMain::mnuAboutCreditClick() {
+  ++FAboutClicks;
+  App().MessageBox(CreditGreeting(FAboutClicks), "ruvのTavlo", ui::MB_OK);
+}
+
+int RunTavlo(ui::Backend& backend, os::Services& services, os::InstanceLock& lock) {
+  if (lock.OtherInstanceRunning(kMutexName)) return 0;
+  lock.Acquire(kMutexName);
+  {
+    ui::Application app(backend);
+    try {
+      app.SetHelpFile(kHelpFile);
+      app.SetTitle(kAppTitle);
+      TfrmMain& main = app.CreateForm<TfrmMain>(services);
+      main.FormCreate();
+      app.Run();
+      main.FormDestroy();
+    } catch (const std::exception& error) {
+      app.ShowException(error);
+    }
+  }
+  lock.Release();
+  return 0;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,137 @@
+#pragma once
+// The main window: the program's controller. It owns the note list, the
+// settings, the menus, the timers and the dialogs, and carries the program's
+// operations. Each operation is defined in the room of its subsystem
+// (store/, note/, layers/, ...); this header is where they meet.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/services.h"
+#include "store/line_list.h"
+#include "store/note_record.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/timer.h"
+
+namespace tavlo {
+
+class TfrmTavlo;
+
+inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
+inline constexpr char kMutexName[] = "ruvtavlo";
+inline constexpr char kHelpFile[] = "Tavlo.Hlp";
+
+class TfrmMain : public ui::Form {
+ public:
+  TfrmMain(ui::Application& app, os::Services& services);
+  ~TfrmMain() override;
+
+  os::Services& Services() const { return services_; }
+
+  // ---- Lifecycle (app/) ----
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  void Timer2Timer();
+  void btEndClick();
+  void mnuAboutCreditClick();
+  // The greeting the credit item shows after this many clicks.
+  static const std::string& CreditGreeting(int clicks);
+
+  // ---- Settings (store/settings.cpp) ----
+  void LoadSettings();
+  void SaveSettings();
+  // "font.dat" and "color.dat", written at every exit.
+  void WriteDefaultFiles();
+
+  // ---- Notes on disk (store/note_store.cpp) ----
+  void NewNoteDefaults(store::NoteRecord& record);
+  void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
+  void SaveNote(TfrmTavlo& note);
+  // Only the ".dat" file: the label's text and font.
+  void SaveNoteLabel(TfrmTavlo& note);
+  void SaveAllNotes();
+  void LoadAllNotes();
+  void EndSetUp();
+  void DeleteNote(TfrmTavlo& note);
+  std::string NoteFileName(int number, const char* extension) const;
+  // When the notes were not loaded, new notes are numbered past every note
+  // file in the folder, so that none is overwritten.
+  void ReserveUnloadedNoteNumbers();
+  // Moves an unreadable note's files out of the loader's way, never deleting them.
+  void SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path);
+
+  // ---- Note windows (note/) ----
+  int CreateNote(store::NoteRecord& record);
+  void BindNotePopup(TfrmTavlo& note);
+  bool LayerShown(unsigned layer) const {
+    return layer == 0 || FCurrentLayer == 0 || static_cast<int>(layer) == FCurrentLayer;
+  }
+
+  // ---- Layers (layers/) ----
+  void LoadLayerNames();
+  void StoreLayerNames();
+
+  // ---- Launching (links/) ----
+  void LaunchLinkedFile(TfrmTavlo& note);
+
+  // ---- State ----
+  std::string FProgramDir;
+  std::vector<TfrmTavlo*> FNoteList;
+  int FAboutClicks = 0;
+  bool FLoading = false;
+
+  int FDefaultWidth = 177;
+  int FDefaultHeight = 33;
+  int FDefaultButtonMode = 0;
+  int FCurrentLayer = 0;
+  int FArrangeSpacing = 10;
+  bool FHideAtStartup = false;
+
+  // The settings file in memory, line by line.
+  store::LineList mmIni;
+
+  ui::FontDialog FontDialog1;
+  ui::ColorDialog ColorDialog1;
+
+  ui::Button btNew, btProp, btLock, btSpecial, btKaisou, btDummy2, btHide, btEnd;
+
+  ui::PopupMenu PopupMenu1;  // the note menu
+  ui::PopupMenu PopupMenu3;  // the tray menu, also this window's own menu
+  // Items the program reaches by name.
+  ui::MenuItem* mnuKaisou = nullptr;
+  std::array<ui::MenuItem*, 8> mnuKaisouItems{};  // 0 "全階層", 1-7 the layers
+  ui::MenuItem* TimerOn1 = nullptr;
+  ui::MenuItem* mnuAboutVersion = nullptr;
+  ui::MenuItem* mnuAboutCredit = nullptr;
+  ui::MenuItem* mnu3New = nullptr;
+  ui::MenuItem* mnu3Settei = nullptr;
+  ui::MenuItem* mnu3Visible = nullptr;
+  ui::MenuItem* Mnu3MainKaisou = nullptr;
+  std::array<ui::MenuItem*, 8> mnu3KaisouItems{};  // 1-7 the layers, 0 "全層" (the eighth item)
+
+  ui::Timer Timer1;  // note timers
+  ui::Timer Timer2;  // hides the main window once after start-up
+
+  // The smallest number a new note may take (see ReserveUnloadedNoteNumbers).
+  int FFirstFreeNumber = 1;
+  // Note files that could not be read at start-up, set aside under these names.
+  std::vector<std::string> FSetAside;
+
+ private:
+  void BuildNoteMenu();
+  void BuildTrayMenu();
+
+  os::Services& services_;
+};
+
+// The whole program: single-instance check, main window, message loop.
+// Returns the process exit code (always 0).
+int RunTavlo(ui::Backend& backend, os::Services& services, os::InstanceLock& lock);
+
+}  // namespace tavlo

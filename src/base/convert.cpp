@@ -1,0 +1,201 @@
+#include "base/convert.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/errors.h"
+
+namespace tavlo {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+[[noreturn]] void NotAnInteger(std::string_view text) {
+  throw ConvertError("'" + std::string(text) + "' は整数ではありません");
+}
+
+[[noreturn]] void NotAFloat(std::string_view text) {
+  throw ConvertError("'" + std::string(text) + "' は浮動小数点数ではありません");
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+std::int32_t StrToInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < text.size() && text[i] == '$') {
+    hex = true;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i >= text.size()) NotAnInteger(text);
+  std::uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    int digit = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    if (digit < 0) NotAnInteger(text);
+    magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+    if (magnitude > 0xFFFFFFFFull) NotAnInteger(text);
+  }
+  if (hex) {
+    // Hexadecimal denotes the 32-bit pattern itself.
+    auto bits = static_cast<std::uint32_t>(magnitude);
+    auto value = static_cast<std::int32_t>(bits);
+    return negative ? static_cast<std::int32_t>(0u - bits) : value;
+  }
+  if (negative) {
+    if (magnitude > 0x80000000ull) NotAnInteger(text);
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+  }
+  if (magnitude > 0x7FFFFFFFull) NotAnInteger(text);
+  return static_cast<std::int32_t>(magnitude);
+}
+
+std::string FloatToStr(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+  // 15 significant digits, then the general format's choice of notation.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  std::string text(buffer);
+  size_t e = text.find('e');
+  int exponent = std::atoi(text.c_str() + e + 1);
+  std::string digits;
+  bool negative = text[0] == '-';
+  for (size_t i = negative ? 1 : 0; i < e; ++i)
+    if (text[i] != '.') digits += text[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out = negative ? "-" : "";
+  if (exponent >= 15 || exponent < -5) {
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+    return out;
+  }
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    return out;
+  }
+  auto intDigits = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= intDigits) {
+    out += digits + std::string(intDigits - digits.size(), '0');
+  } else {
+    out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+  }
+  return out;
+}
+
+double StrToFloat(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  std::string_view core = text.substr(begin, end - begin);
+  // Only plain notation: sign, digits, one period, exponent. No "inf" or "nan".
+  size_t i = 0;
+  if (i < core.size() && (core[i] == '+' || core[i] == '-')) ++i;
+  size_t mantissaDigits = 0;
+  while (i < core.size() && core[i] >= '0' && core[i] <= '9') ++i, ++mantissaDigits;
+  if (i < core.size() && core[i] == '.') {
+    ++i;
+    while (i < core.size() && core[i] >= '0' && core[i] <= '9') ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) NotAFloat(text);
+  if (i < core.size() && (core[i] == 'e' || core[i] == 'E')) {
+    ++i;
+    if (i < core.size() && (core[i] == '+' || core[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < core.size() && core[i] >= '0' && core[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) NotAFloat(text);
+  }
+  if (i != core.size()) NotAFloat(text);
+  std::string plain(core[0] == '+' ? core.substr(1) : core);
+  double value = 0;
+  auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (result.ec != std::errc() || std::isinf(value)) NotAFloat(text);
+  return value;
+}
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto byte = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(byte) && i + 1 < out.size()) {
+      ++i;  // the trail byte may look like an ASCII letter; keep it
+      continue;
+    }
+    if (byte >= 'a' && byte <= 'z') out[i] = static_cast<char>(byte - 'a' + 'A');
+  }
+  return out;
+}
+
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+namespace {
+// Index just past the last separator of path (0 when none), walking character
+// by character so that a trail byte is never taken for a separator.
+size_t FileNameStart(std::string_view path, bool colonToo) {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    auto byte = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(byte)) {
+      ++i;
+      continue;
+    }
+    if (byte == '\\' || byte == '/' || (colonToo && byte == ':')) start = i + 1;
+  }
+  return start;
+}
+}  // namespace
+
+std::string ExtractFilePath(std::string_view path) {
+  return std::string(path.substr(0, FileNameStart(path, true)));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  return std::string(path.substr(FileNameStart(path, true)));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  std::string name = ExtractFileName(path);
+  size_t dot = std::string::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
+      ++i;
+      continue;
+    }
+    if (name[i] == '.') dot = i;
+  }
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+}  // namespace tavlo

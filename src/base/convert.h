@@ -1,0 +1,43 @@
+#pragma once
+// Text and number conversions with the exact rules the data files rely on.
+// Texts are Shift-JIS byte strings; nothing here depends on the C locale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlo {
+
+std::string IntToStr(std::int64_t value);
+
+// Decimal (optionally signed, leading blanks allowed) or hexadecimal ("$1F",
+// "0x1F") 32-bit integer. Anything else, trailing blanks included, throws
+// ConvertError "'<text>' は整数ではありません".
+std::int32_t StrToInt(std::string_view text);
+
+// General format with at most 15 significant digits and a period as decimal
+// separator: 36539.5208333333, 0, -1.5, 1E20, 1.5E-6.
+std::string FloatToStr(double value);
+
+// The reverse of FloatToStr; also accepts any ordinary decimal or exponent
+// notation surrounded by blanks. Throws ConvertError
+// "'<text>' は浮動小数点数ではありません" otherwise.
+double StrToFloat(std::string_view text);
+
+// Removes leading and trailing characters of code 32 or below.
+std::string Trim(std::string_view text);
+
+// ASCII letters only; double-byte characters are left alone.
+std::string UpperCase(std::string_view text);
+
+// True when byte i of text is the first byte of a double-byte Shift-JIS character.
+bool IsLeadByte(unsigned char byte);
+
+// The path up to and including its last '\\', '/' or ':' (a trail byte of a
+// double-byte character is never taken for a separator); "" when there is none.
+std::string ExtractFilePath(std::string_view path);
+// The part after ExtractFilePath.
+std::string ExtractFileName(std::string_view path);
+// From the last '.' of the file name on, "" when it has none.
+std::string ExtractFileExt(std::string_view path);
+
+}  // namespace tavlo

@@ -1,0 +1,64 @@
+// Turning a note record into a note on the desktop.
+#include "app/main_tavlo.h"
+#include "base/convert.h"
+#include "note/def_tavlo.h"
+
+namespace tavlo {
+
+int TfrmMain::CreateNote(store::NoteRecord& record) {
+  TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
+  // Numbers grow along the list; the folder is not searched for a free one.
+  int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
+  if (number < FFirstFreeNumber) number = FFirstFreeNumber;
+  FNoteList.push_back(&note);
+
+  note.SetColor(record.Color);
+  note.lbNaiyou.SetColor(record.Color);
+  note.lbNaiyou.SetParentColor(false);
+  if (record.Font) {
+    note.lbNaiyou.SetFont(*record.Font);
+    note.lbNaiyou.SetParentFont(false);
+  }
+  note.SetBounds(record.Left, record.Top, record.Width, record.Height);
+
+  note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
+  note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
+  record.ExternalName.reset();
+  record.Text.reset();
+  note.lbNaiyou.SetAlign(ui::Align::Client);
+
+  note.FFlags = record.Flags;
+  note.FIconWidth = record.IconWidth;
+  note.FIconHeight = record.IconHeight;
+  note.FFileName = record.FileName ? *record.FileName : store::kNoName;
+  record.FileName.reset();
+
+  if (note.FFlags.HasTimer()) {
+    note.FTimerAt = record.TimerAt;
+    Timer1.SetEnabled(true);
+  } else {
+    note.FTimerAt = 0;
+  }
+
+  note.SetTag(number);
+  note.lbNaiyou.SetTag(number);
+  note.lbNaiyou.SetHint("No." + IntToStr(number));
+
+  if (record.SkipSave == 0) SaveNote(note);
+  if (LayerShown(note.FFlags.Layer())) note.Show();
+  // Each note is painted the moment it is made, also during a bulk load.
+  App().ProcessMessages();
+  if (record.SkipSave == 0) note.FSettingUp = false;
+  return 0;
+}
+
+void TfrmMain::BindNotePopup(TfrmTavlo& note) {
+  PopupMenu1.Tag = reinterpret_cast<std::intptr_t>(&note);
+  note.lbNaiyou.SetPopupMenu(&PopupMenu1);
+  if (TimerOn1) TimerOn1->SetChecked(note.FFlags.HasTimer());
+  unsigned layer = note.FFlags.Layer();
+  if (layer < mnuKaisouItems.size() && mnuKaisouItems[layer])
+    mnuKaisouItems[layer]->SetChecked(true);
+}
+
+}  // namespace tavlo

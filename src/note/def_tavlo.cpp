@@ -1,0 +1,90 @@
+#include "note/def_tavlo.h"
+
+#include "app/main_tavlo.h"
+
+namespace tavlo {
+
+namespace {
+ui::FormStyle NoteStyle() {
+  // Borderless, but with a frame the user drags to resize the note.
+  ui::FormStyle style;
+  style.border = ui::BorderStyle::None;
+  style.sizingFrame = true;
+  style.minimizeBox = false;
+  style.systemMenu = false;
+  return style;
+}
+
+ui::Font NoteWindowFont() { return ui::Font{}; }
+}  // namespace
+
+TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
+    : ui::Form(app, "frmTavlo", NoteStyle()),
+      lbNaiyou(*this, "lbNaiyou"),
+      reNaiyou(*this, "reNaiyou"),
+      main_(main) {
+  SetCaption("frmTavlo");
+  SetFont(NoteWindowFont());
+  SetHelpContext(3);
+  SetMinTrackSize(kNoteMinWidth, kNoteMinHeight);
+
+  lbNaiyou.SetFont(Font());
+  lbNaiyou.SetAutoSize(false);
+  lbNaiyou.SetShowHint(true);
+  lbNaiyou.SetParentShowHint(false);
+  lbNaiyou.SetTransparent(true);
+  lbNaiyou.SetWordWrap(true);
+  lbNaiyou.OnMouseDown = [this](ui::Control&, ui::MouseButton b, int x, int y) {
+    lbNaiyouMouseDown(b, x, y);
+  };
+  lbNaiyou.OnMouseMove = [this](ui::Control&, int x, int y) { lbNaiyouMouseMove(x, y); };
+  lbNaiyou.OnMouseUp = [this](ui::Control&, ui::MouseButton b, int x, int y) {
+    lbNaiyouMouseUp(b, x, y);
+  };
+
+  reNaiyou.SetVisible(false);
+  reNaiyou.SetWordWrap(false);
+  reNaiyou.SetHint("ESCキーか右クリックで確定します");
+  reNaiyou.SetShowHint(true);
+
+  OnResize = [this](ui::Control&) { FormResize(); };
+  OnShow = [this](ui::Form&) { FormShow(); };
+}
+
+TfrmTavlo::~TfrmTavlo() = default;
+
+void TfrmTavlo::lbNaiyouMouseDown(ui::MouseButton button, int x, int y) {
+  if (button == ui::MouseButton::Right) {
+    main_.BindNotePopup(*this);
+    return;
+  }
+  FDragging = true;
+  FDragX = x;
+  FDragY = y;
+}
+
+void TfrmTavlo::lbNaiyouMouseMove(int x, int y) {
+  if (!FDragging) return;
+  // Top first, then Left: the grabbed point stays under the pointer, with no
+  // threshold and no clamping to the screen.
+  SetTop(Top() + (y - FDragY));
+  SetLeft(Left() + (x - FDragX));
+}
+
+void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
+  if (FDragging && !main_.FLoading) main_.SaveNote(*this);
+  FDragging = false;
+  SetTopmost(false);
+  unsigned layer = FFlags.Layer();
+  if (FFlags.Hidden() || (layer != 0 && main_.FCurrentLayer != 0 &&
+                          static_cast<int>(layer) != main_.FCurrentLayer))
+    SetVisible(false);
+}
+
+void TfrmTavlo::FormResize() {
+  if (!FSettingUp) main_.SaveNote(*this);
+}
+
+void TfrmTavlo::FormShow() { SetAcceptFiles(true); }
+
+}  // namespace tavlo

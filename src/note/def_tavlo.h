@@ -1,0 +1,53 @@
+#pragma once
+// A note on the desktop: a borderless window with a sizing frame, filled by a
+// label that shows the note's text in its font on its colour. The window is the
+// live form of the note; the store writes it out after every change.
+#include <array>
+#include <string>
+
+#include "base/types.h"
+#include "store/note_flags.h"
+#include "ui/control.h"
+#include "ui/form.h"
+
+namespace tavlo {
+
+class TfrmMain;
+
+inline constexpr char kDefaultNoteText[] = "ダブルクリックで内容を入力してください";
+inline constexpr int kNoteMinWidth = 36;
+inline constexpr int kNoteMinHeight = 20;
+
+class TfrmTavlo : public ui::Form {
+ public:
+  TfrmTavlo(ui::Application& app, TfrmMain& main);
+  ~TfrmTavlo() override;
+
+  TfrmMain& Main() const { return main_; }
+  int Number() const { return static_cast<int>(Tag()); }
+
+  ui::Label lbNaiyou;
+  ui::RichEdit reNaiyou;
+
+  bool FSettingUp = true;
+  bool FDragging = false;
+  int FDragX = 0, FDragY = 0;
+  std::string FFileName;
+  store::NoteFlags FFlags;
+  TDateTime FTimerAt = 0;
+  std::array<std::string, 3> FRecentArgs;
+  std::string FExternalName;
+  int FIconWidth = 0, FIconHeight = 0;
+
+  // Handlers.
+  void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);
+  void lbNaiyouMouseMove(int x, int y);
+  void lbNaiyouMouseUp(ui::MouseButton button, int x, int y);
+  void FormResize();
+  void FormShow();
+
+ private:
+  TfrmMain& main_;
+};
+
+}  // namespace tavlo

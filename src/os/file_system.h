@@ -1,0 +1,41 @@
+#pragma once
+// Files of the program folder. Paths and names are Shift-JIS byte strings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlo::os {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Names of the files in dir (which ends with a separator) that match the
+  // pattern ('*' any run, '?' one character, letters in either case), in the
+  // folder's listing order: names compared as the platform's file system
+  // sorts them, upper-cased, byte by byte.
+  virtual std::vector<std::string> List(const std::string& dir, const std::string& pattern) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  // The whole file; throws FileError when it cannot be read.
+  virtual std::string ReadAll(const std::string& path) = 0;
+  // Replaces the file whole: the bytes go to a temporary file in the same
+  // folder, reach the disk, and are renamed over the target, so a crash leaves
+  // either the old file or the new one. Throws FileError.
+  virtual void WriteAtomic(const std::string& path, std::string_view bytes) = 0;
+  // False when the file did not exist or could not be deleted.
+  virtual bool Delete(const std::string& path) = 0;
+  // Renames without replacing; false when the target exists or the rename fails.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+};
+
+// The temporary name WriteAtomic uses for path: in the same folder, and never
+// matched by the program's own listing patterns.
+std::string TemporaryNameFor(const std::string& path);
+
+// '*' and '?' wildcard match, ASCII letters compared without case.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Orders names as the listing does.
+void SortListing(std::vector<std::string>& names);
+
+}  // namespace tavlo::os

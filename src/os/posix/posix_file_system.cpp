@@ -1,0 +1,104 @@
+#include "os/posix/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/convert.h"
+#include "base/errors.h"
+
+namespace tavlo::os {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& path) {
+  throw FileError(std::string(what) + ": " + path + " (" + std::strerror(errno) + ")");
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
+    struct stat st {};
+    if (::stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(d);
+  SortListing(names);
+  return names;
+}
+
+bool PosixFileSystem::Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string PosixFileSystem::ReadAll(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("ファイルを開けません", path);
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      Fail("ファイルを読めません", path);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+void PosixFileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
+  std::string temp = TemporaryNameFor(path);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("ファイルを作成できません", path);
+  if (!WriteFully(fd, bytes) || ::fsync(fd) != 0) {
+    int saved = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = saved;
+    Fail("ファイルに書き込めません", path);
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    Fail("ファイルを置き換えられません", path);
+  }
+}
+
+bool PosixFileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (Exists(to)) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace tavlo::os

@@ -1,0 +1,17 @@
+#pragma once
+// Files on a POSIX system: the native tests and tools.
+#include "os/file_system.h"
+
+namespace tavlo::os {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
+  bool Exists(const std::string& path) override;
+  std::string ReadAll(const std::string& path) override;
+  void WriteAtomic(const std::string& path, std::string_view bytes) override;
+  bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace tavlo::os

@@ -1,0 +1,49 @@
+#pragma once
+// The system services the program calls, behind interfaces so that the tests
+// can run the whole program without Windows.
+#include <cstdint>
+#include <string>
+
+#include "base/types.h"
+#include "os/file_system.h"
+
+namespace tavlo::os {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The local wall-clock date-time.
+  virtual TDateTime Now() = 0;
+  // Milliseconds since the system started.
+  virtual std::uint32_t TickCount() = 0;
+};
+
+// The named mutex that keeps a second instance from starting.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // True when another process holds the named mutex.
+  virtual bool OtherInstanceRunning(const std::string& name) = 0;
+  // Creates the mutex, owned by this process, until Release.
+  virtual void Acquire(const std::string& name) = 0;
+  virtual void Release() = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Opens or runs a file; parameters and directory may be empty. The result is
+  // not examined by the program.
+  virtual void Execute(const std::string& file, const std::string& parameters,
+                       const std::string& directory) = 0;
+};
+
+struct Services {
+  FileSystem& files;
+  Clock& clock;
+  Shell& shell;
+  // Full path of the running executable.
+  std::string exePath;
+};
+
+}  // namespace tavlo::os

@@ -1,0 +1,127 @@
+#pragma once
+// The binary component stream ("TPF0") in which notes are stored: one component
+// with its named properties and its child components, as a tree of plain
+// values. Names and texts are kept as the bytes they are (Shift-JIS); nothing
+// is converted. What a property means is left to the code that maps
+// components onto notes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/types.h"
+
+namespace tavlo::store {
+
+enum class ValueType {
+  Int,       // 8, 16 or 32-bit integer
+  Extended,  // 80-bit float, held as the nearest double
+  String,    // short or long string
+  Ident,     // enumeration value, colour, charset or component reference
+  False,
+  True,
+  Binary,      // raw bytes
+  Set,         // names of the members that are in the set
+  List,        // values
+  Nil,         // an unset component reference
+  Single,      // 32-bit float
+  Currency,    // 64-bit integer, 10000 times the amount
+  Date,        // 64-bit float, a TDateTime
+  WideString,  // UTF-16LE bytes as stored
+  Int64,       // 64-bit integer
+  Utf8String,  // UTF-8 bytes as stored
+  Collection,  // items, each a property list
+};
+
+struct Property;
+struct CollectionItem;
+
+struct Value {
+  ValueType type = ValueType::Nil;
+  std::int64_t integer = 0;                // Int, Int64, Currency
+  double real = 0;                         // Extended, Single, Date
+  std::string text;                        // String, Ident, Binary, WideString, Utf8String
+  std::vector<std::string> members;        // Set
+  std::vector<Value> items;                // List
+  std::vector<CollectionItem> collection;  // Collection
+  // Bytes of an Int or Int64 as read (1, 2, 4 or 8), or as it will be written.
+  int intWidth = 0;
+
+  // The smallest encoding that holds value: Int, or Int64 beyond 32 bits.
+  static Value Int(std::int64_t value);
+  static Value Extended(double value);
+  static Value String(std::string bytes);
+  static Value Ident(std::string name);
+  static Value Bool(bool value);
+  static Value Binary(std::string bytes);
+  static Value Set(std::vector<std::string> members);
+  static Value List(std::vector<Value> items);
+  static Value Nil();
+  static Value Single(float value);
+  static Value Currency(std::int64_t scaled);
+  static Value Date(double value);
+  static Value WideString(std::string utf16le);
+  static Value Utf8String(std::string bytes);
+  static Value Collection(std::vector<CollectionItem> items);
+  // The colour's identifier when it has one (clWhite, clBtnFace...), else Int.
+  static Value Color(TColor color);
+  // The charset's identifier when it has one (SHIFTJIS_CHARSET...), else Int.
+  static Value Charset(int charset);
+
+  friend bool operator==(const Value&, const Value&) = default;
+};
+
+struct Property {
+  std::string name;  // a sub-object's property as a dotted path: "Font.Name"
+  Value value;
+
+  friend bool operator==(const Property&, const Property&) = default;
+};
+
+struct CollectionItem {
+  std::optional<std::int32_t> index;  // present when the stream names the item's position
+  std::vector<Property> properties;
+
+  friend bool operator==(const CollectionItem&, const CollectionItem&) = default;
+};
+
+struct Component {
+  std::string className;
+  std::string name;
+  std::vector<Property> properties;
+  std::vector<Component> children;
+
+  // The value of the first property with exactly this name, or nullptr.
+  const Value* Find(std::string_view propertyName) const;
+
+  friend bool operator==(const Component&, const Component&) = default;
+};
+
+// Parses a whole stream, "TPF0" included. Bytes after the component are
+// ignored, so a stream may be followed by other data. A child's inherited or
+// position prefix is read and dropped. Throws StreamError for anything that
+// does not follow the format, without allocating more than the input holds.
+Component ReadComponentStream(std::string_view bytes);
+
+// The stream for component, with the most compact encoding of every value.
+// Throws StreamError for what the format cannot hold (a name over 255 bytes,
+// an empty class name, nesting deeper than the reader accepts...).
+std::string WriteComponentStream(const Component& component);
+
+// For code that maps properties: the value as the C++ type, or StreamError
+// when the stream holds another kind of value there.
+std::int32_t ValueToInt(const Value& value);           // Int, or Int64 within 32 bits
+bool ValueToBool(const Value& value);                  // False or True
+const std::string& ValueToString(const Value& value);  // String
+TColor ValueToColor(const Value& value);               // Int or a colour identifier
+int ValueToCharset(const Value& value);                // Int or a charset identifier
+
+// Identifiers are matched without regard to ASCII case; the names returned are
+// the usual spellings.
+std::optional<TColor> ColorFromIdent(std::string_view ident);
+std::optional<std::string> ColorToIdent(TColor color);
+std::optional<int> CharsetFromIdent(std::string_view ident);
+std::optional<std::string> CharsetToIdent(int charset);
+
+}  // namespace tavlo::store

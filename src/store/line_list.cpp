@@ -1,0 +1,42 @@
+#include "store/line_list.h"
+
+namespace tavlo::store {
+
+LineList LineList::Parse(std::string_view bytes) {
+  LineList list;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    list.lines_.emplace_back(bytes.substr(start, i - start));
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  // A last line without a line end still counts; a file ending in a line end
+  // has no empty line after it.
+  if (start < bytes.size()) list.lines_.emplace_back(bytes.substr(start));
+  return list;
+}
+
+std::string LineList::Serialize() const {
+  std::string out;
+  size_t total = 0;
+  for (const auto& line : lines_) total += line.size() + 2;
+  out.reserve(total);
+  for (const auto& line : lines_) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+const std::string& LineList::Get(size_t i) const {
+  static const std::string empty;
+  return i < lines_.size() ? lines_[i] : empty;
+}
+
+void LineList::Replace(size_t i, std::string text) {
+  if (i < lines_.size()) lines_[i] = std::move(text);
+}
+
+}  // namespace tavlo::store

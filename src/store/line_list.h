@@ -1,0 +1,30 @@
+#pragma once
+// A list of text lines as the settings file and the ".da2" files keep them:
+// loading splits at CR, LF or CR LF; saving ends every line with CR LF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlo::store {
+
+class LineList {
+ public:
+  LineList() = default;
+  static LineList Parse(std::string_view bytes);
+  std::string Serialize() const;
+
+  size_t Count() const { return lines_.size(); }
+  bool Has(size_t i) const { return i < lines_.size(); }
+  // The line's text, or "" for a line that does not exist.
+  const std::string& Get(size_t i) const;
+  // Replaces an existing line; does nothing for a line that does not exist.
+  void Replace(size_t i, std::string text);
+  void Append(std::string text) { lines_.push_back(std::move(text)); }
+  void Clear() { lines_.clear(); }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tavlo::store

@@ -1,0 +1,112 @@
+// The settings file "tavlo.xxx" and the default font and colour files.
+#include <string>
+
+#include "app/main_tavlo.h"
+#include "base/convert.h"
+#include "base/errors.h"
+#include "store/default_files.h"
+
+namespace tavlo {
+
+namespace {
+constexpr char kSettingsFile[] = "tavlo.xxx";
+constexpr char kFontFile[] = "font.dat";
+constexpr char kColorFile[] = "color.dat";
+constexpr char kCurrentMark[] = "130";
+constexpr char kLegacyMark[] = "Ver1.10";
+constexpr int kSettingsLines = 18;
+
+void AppendDefaultLines(store::LineList& buffer, int width, int height, int left, int top) {
+  buffer.Clear();
+  for (const std::string& line :
+       {std::string(kCurrentMark), IntToStr(width), IntToStr(height), IntToStr(left), IntToStr(top),
+        std::string("0"), std::string("0"), std::string("10")})
+    buffer.Append(line);
+  while (buffer.Count() < kSettingsLines) buffer.Append(" ");
+}
+}  // namespace
+
+void TfrmMain::LoadSettings() {
+  os::FileSystem& files = Services().files;
+  // Each default file costs only its own default when it is missing or broken;
+  // the settings and the notes are read in any case.
+  try {
+    store::ReadFontDialog(files.ReadAll(FProgramDir + kFontFile), FontDialog1);
+  } catch (const TavloError&) {
+  }
+  try {
+    store::ReadColorDialog(files.ReadAll(FProgramDir + kColorFile), ColorDialog1);
+  } catch (const TavloError&) {
+  }
+
+  bool notesLoaded = false;
+  try {
+    mmIni = store::LineList::Parse(files.ReadAll(FProgramDir + kSettingsFile));
+    auto lineInt = [&](size_t i) { return StrToInt(mmIni.Get(i)); };
+    const std::string& mark = mmIni.Get(0);
+    if (mark == kCurrentMark) {
+      FDefaultWidth = lineInt(1);
+      FDefaultHeight = lineInt(2);
+      SetLeft(lineInt(3));
+      SetTop(lineInt(4));
+      FDefaultButtonMode = lineInt(5);
+      FCurrentLayer = lineInt(6);
+      if (FCurrentLayer != 0) {
+        // Items 1-7 are the layers, the eighth is "全層"; anything else is a broken file.
+        if (FCurrentLayer < 1 || FCurrentLayer > 8)
+          throw ConvertError("'" + mmIni.Get(6) + "' は階層ではありません");
+        mnu3KaisouItems[FCurrentLayer == 8 ? 0 : static_cast<size_t>(FCurrentLayer)]->SetChecked(
+            true);
+      }
+      FArrangeSpacing = lineInt(7);
+      FHideAtStartup = mmIni.Get(8) != " ";
+      LoadLayerNames();
+      LoadAllNotes();
+      notesLoaded = true;
+    } else if (mark == kLegacyMark) {
+      mmIni.Replace(0, kCurrentMark);
+      FDefaultWidth = lineInt(1);
+      FDefaultHeight = lineInt(2);
+      SetLeft(200);
+      SetTop(240);
+      FCurrentLayer = 0;
+      FDefaultButtonMode = 0;
+      FArrangeSpacing = 10;
+      AppendDefaultLines(mmIni, FDefaultWidth, FDefaultHeight, Left(), Top());
+      StoreLayerNames();
+    } else {
+      throw ConvertError("unknown settings format");
+    }
+  } catch (const TavloError&) {
+    AppendDefaultLines(mmIni, 177, 33, 200, 240);
+    FDefaultWidth = 177;
+    FDefaultHeight = 33;
+    FDefaultButtonMode = 0;
+    FCurrentLayer = 0;
+    FArrangeSpacing = 10;
+    StoreLayerNames();
+  }
+  // Note files left in the folder must never be overwritten by new notes
+  // numbered from 1; they are loaded at the next start.
+  if (!notesLoaded) ReserveUnloadedNoteNumbers();
+}
+
+void TfrmMain::SaveSettings() {
+  mmIni.Replace(1, IntToStr(FDefaultWidth));
+  mmIni.Replace(2, IntToStr(FDefaultHeight));
+  mmIni.Replace(3, IntToStr(Left()));
+  mmIni.Replace(4, IntToStr(Top()));
+  mmIni.Replace(5, IntToStr(FDefaultButtonMode));
+  mmIni.Replace(6, IntToStr(FCurrentLayer));
+  mmIni.Replace(7, IntToStr(FArrangeSpacing));
+  mmIni.Replace(8, FHideAtStartup ? "1" : " ");
+  StoreLayerNames();
+  Services().files.WriteAtomic(FProgramDir + kSettingsFile, mmIni.Serialize());
+}
+
+void TfrmMain::WriteDefaultFiles() {
+  Services().files.WriteAtomic(FProgramDir + kFontFile, store::WriteFontDialog(FontDialog1));
+  Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
+}
+
+}  // namespace tavlo

@@ -1,0 +1,83 @@
+#include "ui/application.h"
+
+#include <algorithm>
+
+namespace tavlo::ui {
+
+Application::Application(Backend& backend) : backend_(backend) {}
+
+Application::~Application() {
+  // The main window goes first, so its destruction still sees the others.
+  if (mainForm_) {
+    auto it = std::find_if(forms_.begin(), forms_.end(),
+                           [&](const std::unique_ptr<Form>& f) { return f.get() == mainForm_; });
+    if (it != forms_.end()) {
+      auto main = std::move(*it);
+      forms_.erase(it);
+      mainForm_ = nullptr;
+      main.reset();
+    }
+  }
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void Application::SetTitle(const std::string& title) {
+  title_ = title;
+  backend_.SetApplicationTitle(title);
+}
+
+void Application::Adopt(std::unique_ptr<Form> form) {
+  if (!mainForm_) mainForm_ = form.get();
+  forms_.push_back(std::move(form));
+}
+
+void Application::Release(Form& form) {
+  form.SetVisible(false);
+  if (std::find(released_.begin(), released_.end(), &form) == released_.end())
+    released_.push_back(&form);
+}
+
+void Application::DestroyReleased() {
+  while (!released_.empty()) {
+    Form* form = released_.back();
+    released_.pop_back();
+    auto it = std::find_if(forms_.begin(), forms_.end(),
+                           [&](const std::unique_ptr<Form>& f) { return f.get() == form; });
+    if (it != forms_.end()) forms_.erase(it);
+  }
+}
+
+void Application::Run() {
+  if (!mainForm_ || terminated_) return;
+  mainForm_->Show();
+  backend_.RunMessageLoop();
+}
+
+void Application::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  backend_.Quit();
+}
+
+void Application::FormClosed(Form& form) {
+  if (&form == mainForm_) Terminate();
+}
+
+void Application::ProcessMessages() {
+  backend_.ProcessMessages();
+  DestroyReleased();
+}
+
+int Application::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return backend_.MessageBox(text, caption, flags);
+}
+
+void Application::ShowException(const std::exception& error) {
+  backend_.MessageBox(error.what(), title_, MB_OK | MB_ICONERROR);
+}
+
+void Application::ShowHelp(int context) {
+  if (!helpFile_.empty()) backend_.ShowHelp(helpFile_, context);
+}
+
+}  // namespace tavlo::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The application object: owns every window, runs the message loop, and
+// reports failures that escape an event handler.
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/form.h"
+
+namespace tavlo::ui {
+
+class Application {
+ public:
+  explicit Application(Backend& backend);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  Backend& GetBackend() const { return backend_; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+  const std::string& HelpFile() const { return helpFile_; }
+  void SetHelpFile(const std::string& file) { helpFile_ = file; }
+
+  // Creates a window owned by the application; the first one becomes the main
+  // window, whose closing ends the message loop.
+  template <class T, class... Args>
+  T& CreateForm(Args&&... args) {
+    auto form = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T& ref = *form;
+    Adopt(std::move(form));
+    return ref;
+  }
+  Form* MainForm() const { return mainForm_; }
+
+  // Destroys a window once the event being handled has finished, so a handler
+  // may release the window it was called from.
+  void Release(Form& form);
+  // Destroys released windows; called by the back end between events.
+  void DestroyReleased();
+
+  // The main window's loop: returns when the main window has closed.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  // The general error report: the failure's message in a box with the
+  // application title as caption; the program goes on.
+  void ShowException(const std::exception& error);
+  // Runs an event handler; a failure it throws reaches the general error report.
+  template <class F>
+  void Guard(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
+  void ShowHelp(int context);
+
+  Point CursorPos() const { return backend_.CursorPos(); }
+  Size ScreenSize() const { return backend_.ScreenSize(); }
+
+ private:
+  void Adopt(std::unique_ptr<Form> form);
+  friend class Form;
+  void FormClosed(Form& form);
+
+  Backend& backend_;
+  std::string title_;
+  std::string helpFile_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<Form*> released_;
+  Form* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+}  // namespace tavlo::ui

@@ -1,0 +1,75 @@
+#pragma once
+// What a back end provides: peers for controls, the message loop, and every
+// interaction that waits for the user. The Win32 back end drives real windows;
+// the headless back end of the tests answers from a script.
+#include <memory>
+#include <string>
+
+namespace tavlo::ui {
+
+class Application;
+class Control;
+class ControlPeer;
+class Form;
+class PopupMenu;
+class Timer;
+
+struct Point {
+  int x = 0, y = 0;
+};
+struct Size {
+  int width = 0, height = 0;
+};
+
+// Message box flags and results, with the platform's values.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual std::unique_ptr<ControlPeer> CreatePeer(Control& control) = 0;
+
+  // Runs until Quit; handles events and timer ticks.
+  virtual void RunMessageLoop() = 0;
+  virtual void Quit() = 0;
+  // Handles every event already waiting, then returns.
+  virtual void ProcessMessages() = 0;
+
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+  // Shows the menu at screen coordinates and returns after the user chose or
+  // dismissed it; the chosen item's OnClick has run by then.
+  virtual void Popup(PopupMenu& menu, int x, int y) = 0;
+
+  virtual void TimerChanged(Timer& timer) = 0;
+  virtual void TimerDestroyed(Timer& timer) = 0;
+
+  virtual Point CursorPos() = 0;
+  // The whole primary screen, not the work area.
+  virtual Size ScreenSize() = 0;
+
+  virtual void ShowHelp(const std::string& helpFile, int context) = 0;
+  // The application's own window carries the taskbar button; hiding it leaves
+  // the program without one.
+  virtual void HideApplicationWindow() = 0;
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+
+  // Top-level window operations that are actions rather than state.
+  virtual void BringToFront(Form& form) = 0;
+  virtual void SetTopmost(Form& form, bool topmost) = 0;
+  virtual void SetForeground(Form& form) = 0;
+  virtual void AcceptFiles(Form& form, bool accept) = 0;
+  // The outer size of a window whose client area has this size.
+  virtual Size OuterSizeFor(const Form& form, int clientWidth, int clientHeight) = 0;
+};
+
+}  // namespace tavlo::ui

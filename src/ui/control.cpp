@@ -1,0 +1,187 @@
+#include "ui/control.h"
+
+#include <algorithm>
+
+#include "ui/application.h"
+
+namespace tavlo::ui {
+
+Control::Control(Application& app, Control* parent, ControlKind kind, std::string name)
+    : app_(app), parent_(parent), kind_(kind), name_(std::move(name)) {
+  if (parent_) {
+    parent_->children_.push_back(this);
+    font_ = parent_->font_;
+  }
+}
+
+Control::~Control() {
+  peer_.reset();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+void Control::CreatePeer() { peer_ = app_.GetBackend().CreatePeer(*this); }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Tell(Change::Bounds);
+  if (resized) Resized();
+}
+
+void Control::Resized() {
+  Realign();
+  if (OnResize) OnResize(*this);
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Tell(Change::Visible);
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Tell(Change::Enabled);
+}
+
+void Control::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  Tell(Change::Text);
+}
+
+void Control::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Tell(Change::Appearance);
+}
+
+void Control::SetFont(const ui::Font& font) {
+  if (font == font_) return;
+  font_ = font;
+  Tell(Change::Appearance);
+}
+
+void Control::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  Tell(Change::Hint);
+}
+
+void Control::SetShowHint(bool show) {
+  if (show == showHint_) return;
+  showHint_ = show;
+  Tell(Change::Hint);
+}
+
+void Control::SetAlign(ui::Align align) {
+  if (align == align_) return;
+  align_ = align;
+  if (parent_) parent_->Realign();
+}
+
+void Control::Realign() {
+  int freeLeft = 0, freeTop = 0;
+  int freeRight = ClientWidth(), freeBottom = ClientHeight();
+  auto place = [](Control* c, int l, int t, int w, int h) {
+    c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+  };
+  for (ui::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
+    for (Control* child : children_) {
+      if (child->align_ != pass || !child->visible_) continue;
+      switch (pass) {
+        case Align::Top:
+          place(child, freeLeft, freeTop, freeRight - freeLeft, child->height_);
+          freeTop += child->height_;
+          break;
+        case Align::Bottom:
+          place(child, freeLeft, freeBottom - child->height_, freeRight - freeLeft, child->height_);
+          freeBottom -= child->height_;
+          break;
+        case Align::Left:
+          place(child, freeLeft, freeTop, child->width_, freeBottom - freeTop);
+          freeLeft += child->width_;
+          break;
+        case Align::Right:
+          place(child, freeRight - child->width_, freeTop, child->width_, freeBottom - freeTop);
+          freeRight -= child->width_;
+          break;
+        case Align::Client:
+          place(child, freeLeft, freeTop, freeRight - freeLeft, freeBottom - freeTop);
+          break;
+        case Align::None:
+          break;
+      }
+    }
+  }
+}
+
+void Control::NotifyBounds(int left, int top, int width, int height) {
+  bool resized = width != width_ || height != height_;
+  if (!resized && left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (resized) Resized();
+}
+
+void Control::NotifyMouseDown(MouseButton button, int x, int y) {
+  if (OnMouseDown) app_.Guard([&] { OnMouseDown(*this, button, x, y); });
+}
+
+void Control::NotifyMouseMove(int x, int y) {
+  if (OnMouseMove) app_.Guard([&] { OnMouseMove(*this, x, y); });
+}
+
+void Control::NotifyMouseUp(MouseButton button, int x, int y) {
+  if (OnMouseUp) app_.Guard([&] { OnMouseUp(*this, button, x, y); });
+}
+
+void Control::NotifyClick() {
+  if (OnClick && enabled_) app_.Guard([&] { OnClick(*this); });
+}
+
+void Control::NotifyDblClick() {
+  if (OnDblClick) app_.Guard([&] { OnDblClick(*this); });
+}
+
+Label::Label(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::Label, std::move(name)) {
+  CreatePeer();
+}
+
+void Label::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  Tell(Change::Appearance);
+}
+
+void Label::SetWordWrap(bool v) {
+  if (v == wordWrap_) return;
+  wordWrap_ = v;
+  Tell(Change::Appearance);
+}
+
+Button::Button(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::Button, std::move(name)) {
+  CreatePeer();
+}
+
+RichEdit::RichEdit(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::RichEdit, std::move(name)) {
+  SetColor(clWindow);
+  CreatePeer();
+}
+
+}  // namespace tavlo::ui

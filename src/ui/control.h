@@ -1,0 +1,197 @@
+#pragma once
+// Portable controls. A control holds its own state; its peer (from the back
+// end) shows that state. The program reads state, never asks the peer. What the
+// user changes outside the program's code (a frame drag, a click) the back end
+// writes into the state first through the Notify* calls, then the control
+// raises its event, so handlers always read the truth.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/types.h"
+#include "ui/font.h"
+
+namespace tavlo::ui {
+
+class Application;
+class Control;
+class PopupMenu;
+
+enum class ControlKind { Form, Label, Button, RichEdit, Image, Splitter, Panel, Edit };
+
+enum class Align { None, Top, Bottom, Left, Right, Client };
+
+enum class MouseButton { Left, Right, Middle };
+
+// What changed in a control's state, so a peer updates only that.
+enum class Change { Bounds, Visible, Text, Appearance, Enabled, Hint, Focus };
+
+class ControlPeer {
+ public:
+  virtual ~ControlPeer() = default;
+  virtual void Changed(Change what) = 0;
+};
+
+using MouseEvent = std::function<void(Control& sender, MouseButton button, int x, int y)>;
+using MoveEvent = std::function<void(Control& sender, int x, int y)>;
+using NotifyEvent = std::function<void(Control& sender)>;
+
+class Control {
+ public:
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control();
+
+  ControlKind Kind() const { return kind_; }
+  Application& App() const { return app_; }
+  Control* Parent() const { return parent_; }
+  const std::vector<Control*>& Children() const { return children_; }
+  ControlPeer* Peer() const { return peer_.get(); }
+  const std::string& Name() const { return name_; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // Caption of a form, label or button; the text of an edit.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  const ui::Font& Font() const { return font_; }
+  void SetFont(const ui::Font& font);
+
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show);
+
+  std::intptr_t Tag() const { return tag_; }
+  void SetTag(std::intptr_t tag) { tag_ = tag; }
+
+  ui::Align Align() const { return align_; }
+  void SetAlign(ui::Align align);
+
+  ui::PopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(ui::PopupMenu* menu) { popupMenu_ = menu; }
+
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int context) { helpContext_ = context; }
+
+  // Client area size: for a child control its whole size; a form's back end
+  // reports its own (the frame takes the rest).
+  virtual int ClientWidth() const { return width_; }
+  virtual int ClientHeight() const { return height_; }
+
+  // Places the children that have an alignment, in the order they were added:
+  // left and right take their width from the free area's edges, client takes
+  // what is left.
+  void Realign();
+
+  MouseEvent OnMouseDown, OnMouseUp;
+  MoveEvent OnMouseMove;
+  NotifyEvent OnClick, OnDblClick, OnResize;
+
+  // Back end side: the user acted on the control.
+  void NotifyBounds(int left, int top, int width, int height);
+  void NotifyMouseDown(MouseButton button, int x, int y);
+  void NotifyMouseMove(int x, int y);
+  void NotifyMouseUp(MouseButton button, int x, int y);
+  void NotifyClick();
+  void NotifyDblClick();
+  // The user typed into an edit: the back end hands over its new text.
+  void NotifyText(const std::string& text) { caption_ = text; }
+
+ protected:
+  Control(Application& app, Control* parent, ControlKind kind, std::string name);
+  // Called by every constructor of a concrete control once its own state is set.
+  void CreatePeer();
+  void Tell(Change what) {
+    if (peer_) peer_->Changed(what);
+  }
+  virtual void Resized();
+
+ private:
+  Application& app_;
+  Control* parent_;
+  ControlKind kind_;
+  std::string name_;
+  std::vector<Control*> children_;
+  std::unique_ptr<ControlPeer> peer_;
+
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  ui::Font font_;
+  std::string hint_;
+  bool showHint_ = false;
+  std::intptr_t tag_ = 0;
+  ui::Align align_ = ui::Align::None;
+  ui::PopupMenu* popupMenu_ = nullptr;
+  int helpContext_ = 0;
+};
+
+class Label : public Control {
+ public:
+  Label(Control& parent, std::string name);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v) { autoSize_ = v; }
+  // Stored with the label's stream; the program itself only writes them.
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool v) { parentColor_ = v; }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool v) { parentFont_ = v; }
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool v) { parentShowHint_ = v; }
+
+ private:
+  bool transparent_ = false;
+  bool wordWrap_ = false;
+  bool autoSize_ = true;
+  bool parentColor_ = true;
+  bool parentFont_ = true;
+  bool parentShowHint_ = true;
+};
+
+class Button : public Control {
+ public:
+  Button(Control& parent, std::string name);
+};
+
+// A multi-line text editor (the in-place editor of a note).
+class RichEdit : public Control {
+ public:
+  RichEdit(Control& parent, std::string name);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v) { wordWrap_ = v; }
+  std::function<void(Control& sender, int key)> OnKeyUp;
+  void NotifyKeyUp(int key) {
+    if (OnKeyUp) OnKeyUp(*this, key);
+  }
+  void SetFocus() { Tell(Change::Focus); }
+
+ private:
+  bool wordWrap_ = true;
+};
+
+}  // namespace tavlo::ui

@@ -1,0 +1,29 @@
+#pragma once
+// The common dialogs. The font and colour dialogs also hold the program's
+// default note font and colour between uses, and are stored as such.
+#include <string>
+
+#include "base/types.h"
+#include "ui/font.h"
+
+namespace tavlo::ui {
+
+class FontDialog {
+ public:
+  ui::Font Font;
+  int MinFontSize = 0;
+  int MaxFontSize = 0;
+  // Where the dialog sat on its form in the designer; kept only to be stored again.
+  int DesignLeft = 0;
+  int DesignTop = 0;
+};
+
+class ColorDialog {
+ public:
+  TColor Color = clBlack;
+  bool Ctl3D = true;
+  int DesignLeft = 0;
+  int DesignTop = 0;
+};
+
+}  // namespace tavlo::ui

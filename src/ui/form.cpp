@@ -1,0 +1,82 @@
+#include "ui/form.h"
+
+#include <algorithm>
+
+#include "ui/application.h"
+
+namespace tavlo::ui {
+
+Form::Form(Application& app, std::string name, FormStyle style)
+    : Control(app, nullptr, ControlKind::Form, std::move(name)), style_(style) {
+  // Forms start invisible; Show makes them appear.
+  Control::SetVisible(false);
+  CreatePeer();
+}
+
+Form::~Form() = default;
+
+void Form::SetMinTrackSize(int width, int height) {
+  minTrackWidth_ = width;
+  minTrackHeight_ = height;
+  if (Width() < width || Height() < height) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void Form::SetBounds(int left, int top, int width, int height) {
+  // The system keeps a window with a frame at its smallest tracking size, also
+  // when the program asks for less.
+  Control::SetBounds(left, top, std::max(width, minTrackWidth_), std::max(height, minTrackHeight_));
+}
+
+void Form::SetClientSize(int width, int height) {
+  Size outer = App().GetBackend().OuterSizeFor(*this, width, height);
+  SetBounds(Left(), Top(), outer.width, outer.height);
+}
+
+void Form::NotifyClientSize(int width, int height) {
+  if (width == clientWidth_ && height == clientHeight_) return;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  Realign();
+}
+
+void Form::Resized() {
+  // The client size follows the outer size; the back end tells us the new one
+  // while the peer applies the bounds, so here we only realign and report.
+  Realign();
+  if (OnResize) App().Guard([&] { OnResize(*this); });
+}
+
+void Form::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void Form::SetVisible(bool visible) {
+  bool wasVisible = Visible();
+  Control::SetVisible(visible);
+  if (visible && !wasVisible && OnShow) App().Guard([&] { OnShow(*this); });
+}
+
+void Form::Close() {
+  if (OnClose) App().Guard([&] { OnClose(*this); });
+  SetVisible(false);
+  App().FormClosed(*this);
+}
+
+void Form::BringToFront() { App().GetBackend().BringToFront(*this); }
+
+void Form::SetTopmost(bool topmost) {
+  topmost_ = topmost;
+  App().GetBackend().SetTopmost(*this, topmost);
+}
+
+void Form::SetForeground() { App().GetBackend().SetForeground(*this); }
+
+void Form::SetAcceptFiles(bool accept) {
+  acceptsFiles_ = accept;
+  App().GetBackend().AcceptFiles(*this, accept);
+}
+
+void Form::NotifyHelp() { App().ShowHelp(HelpContext()); }
+
+}  // namespace tavlo::ui

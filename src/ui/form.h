@@ -1,0 +1,83 @@
+#pragma once
+// A top-level window: the main window, a note, a dialog.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace tavlo::ui {
+
+enum class BorderStyle {
+  None,         // no caption, no frame
+  Single,       // caption and a fixed frame
+  Dialog,       // caption and a dialog frame
+};
+
+// How the window is framed; fixed when the window is made.
+struct FormStyle {
+  BorderStyle border = BorderStyle::Single;
+  // A frame the user can drag to resize the window (borderless notes have one).
+  bool sizingFrame = false;
+  bool minimizeBox = true;
+  // Without a system menu there is no close box either.
+  bool systemMenu = true;
+};
+
+class Form : public Control {
+ public:
+  Form(Application& app, std::string name, FormStyle style);
+  ~Form() override;
+
+  const FormStyle& Style() const { return style_; }
+
+  // The smallest size the frame can be dragged or set to.
+  int MinTrackWidth() const { return minTrackWidth_; }
+  int MinTrackHeight() const { return minTrackHeight_; }
+  void SetMinTrackSize(int width, int height);
+
+  void SetBounds(int left, int top, int width, int height) override;
+  int ClientWidth() const override { return clientWidth_; }
+  int ClientHeight() const override { return clientHeight_; }
+  // Sizes the window so that its client area gets this size.
+  void SetClientSize(int width, int height);
+
+  // Make visible and bring to the front; runs OnShow when it was hidden.
+  void Show();
+  void SetVisible(bool visible) override;
+  void Hide() { SetVisible(false); }
+  // Asks the form to close: OnClose runs; closing the main form ends the program.
+  void Close();
+  void BringToFront();
+  // On or off the always-on-top band.
+  void SetTopmost(bool topmost);
+  bool Topmost() const { return topmost_; }
+  void SetForeground();
+
+  bool AcceptsFiles() const { return acceptsFiles_; }
+  void SetAcceptFiles(bool accept);
+
+  std::function<void(Form&)> OnShow, OnClose;
+  std::function<void(Form&, const std::vector<std::string>& files)> OnDropFiles;
+
+  // Back end side.
+  void NotifyClientSize(int width, int height);
+  void NotifyDropFiles(const std::vector<std::string>& files) {
+    if (OnDropFiles) OnDropFiles(*this, files);
+  }
+  // The user asked to close the window (the close box, Alt+F4).
+  void NotifyCloseRequest() { Close(); }
+  void NotifyHelp();
+
+ protected:
+  void Resized() override;
+
+ private:
+  FormStyle style_;
+  int minTrackWidth_ = 0, minTrackHeight_ = 0;
+  int clientWidth_ = 0, clientHeight_ = 0;
+  bool topmost_ = false;
+  bool acceptsFiles_ = false;
+};
+
+}  // namespace tavlo::ui

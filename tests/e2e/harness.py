@@ -1,0 +1,492 @@
+"""Runs the real tavlo.exe under Wine on a private Xvfb display and looks at it.
+
+A Session (one per test file) owns the X server and a prepared Wine prefix
+template.  Each test asks it for a Program: a copy of the template, a fresh
+program folder holding a copy of tavlo.exe, and helpers to start the program,
+read its windows through inspect.exe, click with the real mouse (xdotool), take
+screenshots and watch the folder for file events.  Everything a Program or a
+Session started is ended in close(), also when a test fails or the run is
+interrupted.
+
+Environment:
+  TAVLO_EXE            tavlo.exe under test      (default build/windows/tavlo.exe)
+  TAVLO_INSPECT        inspect.exe               (default build/windows/tests/e2e/inspect.exe)
+  TAVLO_E2E_ARTIFACTS  screenshots, logs, folder copies (default build/windows/e2e-artifacts)
+  TAVLO_E2E_KEEP=1     keep the temporary prefixes and program folders
+"""
+
+import atexit
+import ctypes
+import ctypes.util
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+# Waits are for conditions, never fixed sleeps; the deadline only matters when
+# something is wrong, so it is generous for a loaded two-core machine.
+DEADLINE = 60.0
+
+SCREEN = (1024, 768)
+
+WINE_SETTINGS = r"""Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+"MS UI Gothic"="IPAPGothic"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"""
+# Why each setting: without a window manager, Managed=N keeps Wine from waiting
+# 2 s on every destroyed frame window; the replacements give the Japanese faces
+# the program asks for real glyphs instead of a vertical or monospaced fallback;
+# the virtual desktop gives every test the same 1024 x 768 screen at X (0, 0),
+# so Win32 screen coordinates are X root coordinates; an empty debugger makes a
+# crash end the process at once instead of hanging in winedbg.
+
+
+class HarnessError(RuntimeError):
+    """The test machinery itself failed (not the program under test)."""
+
+
+def wait_for(condition, timeout=DEADLINE, interval=0.2, what=None):
+    """Calls condition() until it returns something truthy and returns that.
+
+    On timeout fails the test with `what` and the last value seen.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(
+                "timed out after %.0f s waiting for %s (last value: %r)"
+                % (timeout, what or getattr(condition, "__name__", "a condition"), value))
+        time.sleep(interval)
+
+
+def wine_path(unix_path):
+    """The Z: drive name under which Wine programs see a Unix path."""
+    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+
+
+def run_quietly(command, env, timeout=DEADLINE):
+    """Runs a command to its end and returns (exit code, output text).
+
+    Output goes to a file, not a pipe: a Wine command may start helpers
+    (explorer, services) that inherit its output and outlive it, and reading
+    a pipe to its end would then wait for them.
+    """
+    with tempfile.TemporaryFile() as output:
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT)
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise HarnessError("%s did not end within %.0f s" % (" ".join(command), timeout)) from None
+        output.seek(0)
+        return code, output.read().decode("utf-8", "replace")
+
+
+def run_inspect(inspect, env, *args):
+    """Runs inspect.exe with a Wine environment; its JSON lines as dicts."""
+    code, text = run_quietly(["wine", inspect] + list(args), env)
+    if code != 0:
+        raise HarnessError("inspect.exe %s failed (%d): %s" % (" ".join(args), code, text[-2000:]))
+    return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
+
+
+# --- cleanup of everything started, also on SIGTERM from ctest's timeout -----
+
+_open_resources = []
+
+
+def _close_everything():
+    while _open_resources:
+        resource = _open_resources.pop()
+        try:
+            resource.close()
+        except Exception as error:  # keep cleaning up the rest
+            print("harness: cleanup of %r failed: %s" % (resource, error))
+
+
+def _on_signal(signum, _frame):
+    _close_everything()
+    os._exit(128 + signum)
+
+
+atexit.register(_close_everything)
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, _on_signal)
+
+
+# --- file events -------------------------------------------------------------
+
+class FolderWatch:
+    """Records file events in one folder with the kernel's inotify.
+
+    events() returns (event, name) pairs in the order they happened, event
+    being "create", "close_write", "moved_from", "moved_to" or "delete".
+    """
+
+    _MASKS = [(0x100, "create"), (0x008, "close_write"), (0x040, "moved_from"),
+              (0x080, "moved_to"), (0x200, "delete")]
+    _IN_NONBLOCK = 0o4000
+    _IN_CLOEXEC = 0o2000000
+
+    def __init__(self, folder):
+        self._libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self._fd = self._libc.inotify_init1(self._IN_NONBLOCK | self._IN_CLOEXEC)
+        if self._fd < 0:
+            raise HarnessError("inotify_init1: %s" % os.strerror(ctypes.get_errno()))
+        mask = 0
+        for bit, _name in self._MASKS:
+            mask |= bit
+        if self._libc.inotify_add_watch(self._fd, os.fsencode(folder), mask) < 0:
+            raise HarnessError("inotify_add_watch: %s" % os.strerror(ctypes.get_errno()))
+        self._events = []
+        _open_resources.append(self)
+
+    def events(self):
+        self._drain()
+        return list(self._events)
+
+    def _drain(self):
+        while self._fd >= 0 and select.select([self._fd], [], [], 0)[0]:
+            try:
+                data = os.read(self._fd, 65536)
+            except BlockingIOError:
+                break
+            offset = 0
+            while offset < len(data):
+                _wd, mask, _cookie, length = struct.unpack_from("iIII", data, offset)
+                raw = data[offset + 16:offset + 16 + length].rstrip(b"\0")
+                offset += 16 + length
+                for bit, name in self._MASKS:
+                    if mask & bit:
+                        self._events.append((name, raw.decode("utf-8", "replace")))
+
+    def close(self):
+        if self._fd >= 0:
+            self._drain()
+            os.close(self._fd)
+            self._fd = -1
+        if self in _open_resources:
+            _open_resources.remove(self)
+
+
+# --- the session: X server and prefix template --------------------------------
+
+def _default(variable, *relative):
+    return os.environ.get(variable) or os.path.join(REPO, *relative)
+
+
+class Session:
+    """One Xvfb display and one Wine prefix template for the tests of a file."""
+
+    def __init__(self, exe=None, inspect=None, artifacts=None):
+        self.exe = exe or _default("TAVLO_EXE", "build", "windows", "tavlo.exe")
+        self.inspect = inspect or _default("TAVLO_INSPECT", "build", "windows", "tests", "e2e", "inspect.exe")
+        self.artifacts = artifacts or _default("TAVLO_E2E_ARTIFACTS", "build", "windows", "e2e-artifacts")
+        for path in (self.exe, self.inspect):
+            if not os.path.isfile(path):
+                raise HarnessError("missing %s (build the windows configuration first)" % path)
+        self.keep = os.environ.get("TAVLO_E2E_KEEP") == "1"
+        self.root = tempfile.mkdtemp(prefix="tavlo-e2e-")
+        self.display = None
+        self._xvfb = None
+        self._count = 0
+        _open_resources.append(self)
+        try:
+            self._start_xvfb()
+            self.template = os.path.join(self.root, "template")
+            self._make_template()
+        except BaseException:
+            self.close()
+            raise
+
+    def base_env(self):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display,
+            "WINEARCH": "win64",
+            "WINEDEBUG": "-all",
+            "LC_ALL": "ja_JP.UTF-8",
+            "TZ": "Asia/Tokyo",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def _start_xvfb(self):
+        # Xvfb reports its display number on -displayfd once it accepts
+        # clients; a number another server holds makes it exit, and the next
+        # one is tried.
+        for number in range(90, 400):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            read_end, write_end = os.pipe()
+            process = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp"],
+                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            ready = select.select([read_end], [], [], DEADLINE)[0]
+            reply = os.read(read_end, 32) if ready else b""
+            os.close(read_end)
+            if reply.strip() == str(number).encode():
+                self._xvfb = process
+                self.display = ":%d" % number
+                return
+            process.kill()
+            process.wait()
+        raise HarnessError("no free X display found for Xvfb")
+
+    def _make_template(self):
+        env = self.base_env()
+        env["WINEPREFIX"] = self.template
+        self._run(["wineboot", "-i"], env, 300)
+        reg = os.path.join(self.root, "settings.reg")
+        with open(reg, "wb") as out:
+            out.write(WINE_SETTINGS.replace("\n", "\r\n").encode("utf-16"))
+        self._run(["wine", "regedit", "/S", reg], env, 120)
+        # The prefix is complete only once the server has written the registry.
+        self._run(["wineserver", "-w"], env, 120)
+        # Fail here, with a clear message, when the machine is not set up as
+        # the tests assume (locale missing, registry not applied).
+        facts = run_inspect(self.inspect, env, "env")[0]
+        self._run(["wineserver", "-w"], env, 120)
+        if facts.get("acp") != 932 or tuple(facts.get("screen", ())) != SCREEN:
+            raise HarnessError("Wine prefix not as expected (need code page 932 and a %dx%d desktop; "
+                               "is ja_JP.UTF-8 generated?): %r" % (SCREEN + (facts,)))
+
+    @staticmethod
+    def _run(command, env, timeout):
+        code, text = run_quietly(command, env, timeout)
+        if code != 0:
+            raise HarnessError("%s failed (%d): %s" % (" ".join(command), code, text[-2000:]))
+
+    def program(self, name):
+        """A fresh prefix and program folder for one test; close() it after."""
+        self._count += 1
+        return Program(self, name)
+
+    def close(self):
+        if self._xvfb is not None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
+        if not self.keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+        if self in _open_resources:
+            _open_resources.remove(self)
+
+
+# --- one program under test ----------------------------------------------------
+
+class Program:
+    """tavlo.exe in its own program folder and its own copy of the prefix."""
+
+    def __init__(self, session, name):
+        self.session = session
+        self.name = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)
+        self.artifacts = os.path.join(session.artifacts, self.name)
+        self._processes = []
+        self._logs = []
+        self._closed = False
+        base = os.path.join(session.root, "%02d-%s" % (session._count, self.name))
+        self.prefix = base + "-prefix"
+        self.folder = base + "-folder"
+        self.env = session.base_env()
+        self.env["WINEPREFIX"] = self.prefix
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        os.makedirs(self.artifacts)
+        _open_resources.append(self)
+        subprocess.run(["cp", "-a", session.template, self.prefix], check=True)
+        os.makedirs(self.folder)
+        shutil.copy2(session.exe, os.path.join(self.folder, "tavlo.exe"))
+        # A warm server makes every inspect.exe call quick while the test
+        # polls; -p30 (not "-p 30", which never ends) lets it go later.
+        subprocess.run(["wineserver", "-p30"], env=self.env, check=True, timeout=DEADLINE,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # files of the program folder
+
+    @property
+    def exe(self):
+        return os.path.join(self.folder, "tavlo.exe")
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def files(self):
+        return sorted(os.listdir(self.folder))
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def watch(self):
+        """Starts recording file events in the program folder (FolderWatch)."""
+        return FolderWatch(self.folder)
+
+    # processes
+
+    def start(self, exe=None):
+        """Starts tavlo.exe (or another program) the way a user would: the
+        process's exit code is the Popen's returncode."""
+        exe = exe or self.exe
+        log = open(os.path.join(self.artifacts, "wine-%d.log" % (len(self._processes) + 1)), "wb")
+        self._logs.append(log)
+        process = subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe), env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        self._processes.append(process)
+        return process
+
+    def wait_exit(self, process, timeout=DEADLINE):
+        """Waits for a started process to end and returns its exit code."""
+        try:
+            return process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("process %d still running after %.0f s" % (process.pid, timeout)) from None
+
+    def inspect(self, *args):
+        """Runs inspect.exe in this prefix and returns its JSON lines as dicts."""
+        return run_inspect(self.session.inspect, self.env, *args)
+
+    def processes(self, image="tavlo.exe"):
+        """Windows process ids of running processes with that image name."""
+        return [entry["pid"] for entry in self.inspect("procs", image)]
+
+    def windows(self, image="tavlo.exe", children=False):
+        """Top-level windows of the program (z-order, top first); with
+        children=True each has a "children" list of all its descendants."""
+        entries = self.inspect("windows", image, *(["--children"] if children else []))
+        tops = [entry for entry in entries if entry["kind"] == "top"]
+        if children:
+            for top in tops:
+                top["children"] = [entry for entry in entries
+                                   if entry["kind"] == "child" and entry["top"] == top["hwnd"]]
+        return tops
+
+    def windows_of_class(self, cls, visible=True, children=False):
+        return [w for w in self.windows(children=children)
+                if w["class"] == cls and (w["visible"] or not visible)]
+
+    def wait_for_window(self, cls, count=1, timeout=DEADLINE, children=False):
+        """Waits until exactly `count` visible top-level windows of a class
+        exist and returns them."""
+        def found():
+            windows = self.windows_of_class(cls, children=children)
+            return windows if len(windows) == count else None
+        return wait_for(found, timeout, what="%d visible %s window(s)" % (count, cls))
+
+    def message_boxes(self, caption):
+        return self.inspect("msgbox", caption)
+
+    def folder_listing(self, pattern):
+        """File names matching pattern in the order FindFirstFile gives them,
+        that is, the order the program itself sees."""
+        return [entry["name"] for entry in self.inspect("ls", wine_path(self.path(pattern)))]
+
+    # the real mouse and the screen
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True, timeout=DEADLINE,
+                       stdout=subprocess.DEVNULL)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y, "click", button)
+
+    def click_button(self, text, window_class="TfrmMain"):
+        """Clicks the push button with this caption in the program's window of
+        that class, at its centre, with the real mouse."""
+        window = self.wait_for_window(window_class, children=True)[0]
+        buttons = [c for c in window["children"] if c["class"].lower() == "button" and c["text"] == text]
+        if len(buttons) != 1:
+            raise AssertionError("expected one button %r in %s, found %d" % (text, window_class, len(buttons)))
+        left, top, right, bottom = buttons[0]["rect"]
+        self.click((left + right) // 2, (top + bottom) // 2)
+
+    def screenshot(self, name):
+        """Saves what a person would see on the 1024 x 768 screen as
+        <artifacts>/<test>/<name>.png and returns the path."""
+        path = os.path.join(self.artifacts, name + ".png")
+        # A pointer resting on a control would leave a tooltip in the picture.
+        self.xdotool("mousemove", "--sync", SCREEN[0] + 100, SCREEN[1] + 100)
+        subprocess.run(["import", "-display", self.session.display, "-window", "root",
+                        "-crop", "%dx%d+0+0" % SCREEN, "+repage", path],
+                       check=True, timeout=DEADLINE, stderr=subprocess.DEVNULL)
+        return path
+
+    # the end
+
+    def stop(self):
+        """Ends every Windows process in this prefix at once."""
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=DEADLINE,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in self._processes:
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def close(self):
+        if self._closed:
+            return
+        self._closed = True
+        try:
+            try:
+                self.screenshot("at-end")
+            except Exception:
+                pass
+            self.stop()
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=DEADLINE,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            for log in self._logs:
+                log.close()
+            if os.path.isdir(self.folder):
+                # The data files as the program left them, for a look after a failure.
+                copy = os.path.join(self.artifacts, "folder")
+                shutil.rmtree(copy, ignore_errors=True)
+                shutil.copytree(self.folder, copy, ignore=shutil.ignore_patterns("*.exe"))
+            if not self.session.keep:
+                shutil.rmtree(self.folder, ignore_errors=True)
+                shutil.rmtree(self.prefix, ignore_errors=True)
+            if self in _open_resources:
+                _open_resources.remove(self)

@@ -1,0 +1,87 @@
+#include "support/headless_backend.h"
+
+#include "ui/form.h"
+
+namespace tavlo::testing {
+
+namespace {
+
+class HeadlessPeer : public ui::ControlPeer {
+ public:
+  explicit HeadlessPeer(ui::Control& control) : control_(control) {}
+  void Changed(ui::Change what) override {
+    if (what != ui::Change::Bounds || control_.Kind() != ui::ControlKind::Form) return;
+    // A real window reports its client area after every size change.
+    auto& form = static_cast<ui::Form&>(control_);
+    ui::Size frame = HeadlessBackend::FrameOf(form);
+    form.NotifyClientSize(form.Width() - frame.width, form.Height() - frame.height);
+  }
+
+ private:
+  ui::Control& control_;
+};
+
+}  // namespace
+
+ui::Size HeadlessBackend::FrameOf(const ui::Form& form) {
+  const ui::FormStyle& style = form.Style();
+  if (style.border == ui::BorderStyle::None) return style.sizingFrame ? ui::Size{8, 8} : ui::Size{0, 0};
+  return {6, 25};  // a fixed frame of 3 and a caption of 19
+}
+
+ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) {
+  ui::Size frame = FrameOf(form);
+  return {clientWidth + frame.width, clientHeight + frame.height};
+}
+
+std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
+  app_ = &control.App();
+  return std::make_unique<HeadlessPeer>(control);
+}
+
+void HeadlessBackend::RunMessageLoop() {
+  quit_ = false;
+  if (userScript && app_) userScript(*app_);
+  app_->DestroyReleased();
+  // The user ends the program when the script did not.
+  if (!quit_ && app_ && app_->MainForm()) app_->MainForm()->Close();
+}
+
+int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption,
+                                unsigned flags) {
+  messages.push_back({text, caption, flags});
+  if (!messageAnswers.empty()) {
+    int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+  }
+  return (flags & 0xF) == ui::MB_YESNO ? ui::IDNO : ui::IDOK;
+}
+
+void HeadlessBackend::Popup(ui::PopupMenu& menu, int x, int y) {
+  ++popups;
+  if (menu.OnPopup) menu.OnPopup(menu);
+  if (onPopup) onPopup(menu, x, y);
+}
+
+void HeadlessBackend::TimerChanged(ui::Timer& timer) {
+  if (timer.Enabled())
+    timers_[&timer] = TimerState{};
+  else
+    timers_.erase(&timer);
+}
+
+void HeadlessBackend::Advance(unsigned ms) {
+  for (unsigned step = 0; step < ms; ++step) {
+    std::vector<ui::Timer*> due;
+    for (auto& [timer, state] : timers_)
+      if (++state.elapsed >= timer->Interval()) {
+        state.elapsed = 0;
+        due.push_back(timer);
+      }
+    for (ui::Timer* timer : due)
+      if (timers_.count(timer)) timer->Tick();
+  }
+}
+
+}  // namespace tavlo::testing

@@ -1,0 +1,117 @@
+#pragma once
+// A back end without windows: controls keep their state, message boxes and
+// menus answer from a script, timers tick only when the test moves the clock.
+// The whole program runs on it, deterministically.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "os/services.h"
+#include "ui/application.h"
+#include "ui/backend.h"
+#include "ui/control.h"
+#include "ui/menu.h"
+#include "ui/timer.h"
+
+namespace tavlo::testing {
+
+class HeadlessBackend : public ui::Backend {
+ public:
+  struct ShownMessage {
+    std::string text;
+    std::string caption;
+    unsigned flags = 0;
+  };
+
+  // ---- Script ----
+  // Answers for the next message boxes; when empty, OK boxes answer IDOK and
+  // Yes/No boxes IDNO.
+  std::deque<int> messageAnswers;
+  // Runs inside a popup menu; may click an item. Without it menus are dismissed.
+  std::function<void(ui::PopupMenu&, int x, int y)> onPopup;
+  // The user's actions while the message loop runs.
+  std::function<void(ui::Application&)> userScript;
+  ui::Size screen{1024, 768};
+  ui::Point cursor{0, 0};
+
+  // ---- What was shown ----
+  std::vector<ShownMessage> messages;
+  std::vector<std::pair<std::string, int>> helpRequests;
+  int popups = 0;
+  bool applicationWindowHidden = false;
+  std::string applicationTitle;
+  std::vector<ui::Form*> frontOrder;  // forms brought to front, latest last
+
+  // ---- Time ----
+  // Moves time on; every enabled timer ticks once per full interval passed.
+  void Advance(unsigned ms);
+
+  // ---- Backend ----
+  std::unique_ptr<ui::ControlPeer> CreatePeer(ui::Control& control) override;
+  void RunMessageLoop() override;
+  void Quit() override { quit_ = true; }
+  void ProcessMessages() override { ++processMessagesCalls; }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void Popup(ui::PopupMenu& menu, int x, int y) override;
+  void TimerChanged(ui::Timer& timer) override;
+  void TimerDestroyed(ui::Timer& timer) override { timers_.erase(&timer); }
+  ui::Point CursorPos() override { return cursor; }
+  ui::Size ScreenSize() override { return screen; }
+  void ShowHelp(const std::string& helpFile, int context) override {
+    helpRequests.emplace_back(helpFile, context);
+  }
+  void HideApplicationWindow() override { applicationWindowHidden = true; }
+  void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
+  void BringToFront(ui::Form& form) override { frontOrder.push_back(&form); }
+  void SetTopmost(ui::Form&, bool) override {}
+  void SetForeground(ui::Form& form) override { frontOrder.push_back(&form); }
+  void AcceptFiles(ui::Form&, bool) override {}
+  ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+  // The frame around a form's client area: left+right and top+bottom.
+  static ui::Size FrameOf(const ui::Form& form);
+
+  int processMessagesCalls = 0;
+
+ private:
+  ui::Application* app_ = nullptr;
+  bool quit_ = false;
+  struct TimerState {
+    unsigned elapsed = 0;
+  };
+  std::map<ui::Timer*, TimerState> timers_;
+};
+
+// A clock the test sets.
+class FakeClock : public os::Clock {
+ public:
+  TDateTime now = 45000.5;       // 2023-03-15 12:00
+  std::uint32_t tick = 3600000;  // an hour after the system started
+  TDateTime Now() override { return now; }
+  std::uint32_t TickCount() override { return tick; }
+};
+
+class RecordingShell : public os::Shell {
+ public:
+  struct Launch {
+    std::string file, parameters, directory;
+  };
+  std::vector<Launch> launches;
+  void Execute(const std::string& file, const std::string& parameters,
+               const std::string& directory) override {
+    launches.push_back({file, parameters, directory});
+  }
+};
+
+class FakeInstanceLock : public os::InstanceLock {
+ public:
+  bool otherRunning = false;
+  bool held = false;
+  bool OtherInstanceRunning(const std::string&) override { return otherRunning; }
+  void Acquire(const std::string&) override { held = true; }
+  void Release() override { held = false; }
+};
+
+}  // namespace tavlo::testing

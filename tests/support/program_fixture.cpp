@@ -1,0 +1,103 @@
+#include "support/program_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "store/component_stream.h"
+
+namespace tavlo::testing {
+
+ProgramFolder::ProgramFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavlo-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = std::string(buffer.data()) + "/";
+}
+
+ProgramFolder::~ProgramFolder() {
+  for (const std::string& name : Names()) ::unlink((path_ + name).c_str());
+  ::rmdir(path_.c_str());
+}
+
+void ProgramFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ + name, std::ios::binary);
+  out << bytes;
+}
+
+std::string ProgramFolder::Read(const std::string& name) const {
+  std::ifstream in(path_ + name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool ProgramFolder::Exists(const std::string& name) const {
+  struct stat st {};
+  return ::stat((path_ + name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> ProgramFolder::Names() const {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(path_.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ProgramFolder::CopyFixture(const std::string& name) const {
+  std::string dir = std::string(TAVLO_FIXTURES_DIR) + "/" + name + "/";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) throw std::runtime_error("no fixture " + name);
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    std::ifstream in(dir + n, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    Write(n, s.str());
+  }
+  ::closedir(d);
+}
+
+TavloRun::TavloRun(const ProgramFolder& folder)
+    : services{files, clock, shell, folder.Path() + "tavlo.exe"} {}
+
+int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
+  backend.userScript = [&](ui::Application& app) {
+    if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
+  };
+  return RunTavlo(backend, services, lock);
+}
+
+std::string Da2(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string LabelStream(const std::string& caption) {
+  store::Component c{"TLabel", "lbNaiyou", {}, {}};
+  c.properties.push_back({"Align", store::Value::Ident("alClient")});
+  c.properties.push_back({"AutoSize", store::Value::Bool(false)});
+  c.properties.push_back({"Caption", store::Value::String(caption)});
+  c.properties.push_back({"Transparent", store::Value::Bool(true)});
+  c.properties.push_back({"WordWrap", store::Value::Bool(true)});
+  return store::WriteComponentStream(c);
+}
+
+}  // namespace tavlo::testing
