@@ -204,7 +204,7 @@ const std::string& TfrmMain::CreditGreeting(int clicks) {
 
 void TfrmMain::mnuAboutCreditClick() {
   ++FAboutClicks;
-  App().MessageBox(CreditGreeting(FAboutClicks), "ruvのTavlo", ui::MB_OK);
+  App().ShowMessageBox(CreditGreeting(FAboutClicks), "ruvのTavlo", ui::mbOK);
 }
 
 int RunTavlo(ui::Backend& backend, os::Services& services, os::InstanceLock& lock) {

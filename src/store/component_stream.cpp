@@ -299,24 +299,9 @@ class Writer {
   }
 
   void Integer(std::int64_t v) {
-    switch (IntWidth(v)) {
-      case 1:
-        Byte(kInt8);
-        Unsigned(static_cast<std::uint64_t>(v), 1);
-        return;
-      case 2:
-        Byte(kInt16);
-        Unsigned(static_cast<std::uint64_t>(v), 2);
-        return;
-      case 4:
-        Byte(kInt32);
-        Unsigned(static_cast<std::uint64_t>(v), 4);
-        return;
-      default:
-        Byte(kInt64);
-        Unsigned(static_cast<std::uint64_t>(v), 8);
-        return;
-    }
+    const int width = IntWidth(v);
+    Byte(width == 1 ? kInt8 : width == 2 ? kInt16 : width == 4 ? kInt32 : kInt64);
+    Unsigned(static_cast<std::uint64_t>(v), width);
   }
 
   void WriteComponent(const Component& c) {

@@ -41,7 +41,7 @@ size_t IndexOfName(const char* const (&names)[N], const std::string& name) {
 
 // Font properties in the order they are stored.
 void AddFont(std::vector<Property>& props, const ui::Font& font) {
-  if (font.Charset != ui::DEFAULT_CHARSET)
+  if (font.Charset != ui::kDefaultCharset)
     props.push_back({"Font.Charset", Value::Charset(font.Charset)});
   if (font.Color != clWindowText) props.push_back({"Font.Color", Value::Color(font.Color)});
   props.push_back({"Font.Height", Value::Int(font.Height)});

@@ -154,8 +154,8 @@ void TfrmMain::LoadAllNotes() {
 
     if (note.FFlags.AutoLaunch()) {
       if (!approved && !asked) {
-        approved = App().MessageBox("自動起動をしますか？", "自動起動",
-                                    ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
+        approved = App().ShowMessageBox("自動起動をしますか？", "自動起動",
+                                    ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
         asked = true;
       }
       if (approved) LaunchLinkedFile(note);
@@ -176,9 +176,9 @@ void TfrmMain::LoadAllNotes() {
   if (!FSetAside.empty()) {
     std::string list;
     for (const std::string& name : FSetAside) list += "\n" + ExtractFileName(name);
-    App().MessageBox(
+    App().ShowMessageBox(
         "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:" + list, kAppTitle,
-        ui::MB_OK | ui::MB_ICONWARNING);
+        ui::mbOK | ui::mbIconWarning);
   }
 }
 

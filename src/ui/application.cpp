@@ -68,12 +68,12 @@ void Application::ProcessMessages() {
   DestroyReleased();
 }
 
-int Application::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  return backend_.MessageBox(text, caption, flags);
+int Application::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return backend_.ShowMessageBox(text, caption, flags);
 }
 
 void Application::ShowException(const std::exception& error) {
-  backend_.MessageBox(error.what(), title_, MB_OK | MB_ICONERROR);
+  backend_.ShowMessageBox(error.what(), title_, mbOK | mbIconError);
 }
 
 void Application::ShowHelp(int context) {

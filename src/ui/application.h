@@ -49,7 +49,7 @@ class Application {
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
 
-  int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
   // The general error report: the failure's message in a box with the
   // application title as caption; the program goes on.
   void ShowException(const std::exception& error);

@@ -22,16 +22,16 @@ struct Size {
 };
 
 // Message box flags and results, with the platform's values.
-constexpr unsigned MB_OK = 0x0;
-constexpr unsigned MB_YESNO = 0x4;
-constexpr unsigned MB_ICONERROR = 0x10;
-constexpr unsigned MB_ICONQUESTION = 0x20;
-constexpr unsigned MB_ICONWARNING = 0x30;
-constexpr unsigned MB_ICONINFORMATION = 0x40;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+constexpr unsigned mbOK = 0x0;
+constexpr unsigned mbYesNo = 0x4;
+constexpr unsigned mbIconError = 0x10;
+constexpr unsigned mbIconQuestion = 0x20;
+constexpr unsigned mbIconWarning = 0x30;
+constexpr unsigned mbIconInformation = 0x40;
+constexpr int idOK = 1;
+constexpr int idCancel = 2;
+constexpr int idYes = 6;
+constexpr int idNo = 7;
 
 class Backend {
  public:
@@ -45,7 +45,7 @@ class Backend {
   // Handles every event already waiting, then returns.
   virtual void ProcessMessages() = 0;
 
-  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
   // Shows the menu at screen coordinates and returns after the user chose or
   // dismissed it; the chosen item's OnClick has run by then.
   virtual void Popup(PopupMenu& menu, int x, int y) = 0;

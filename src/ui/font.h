@@ -17,13 +17,13 @@ enum FontStyle : std::uint8_t {
 
 enum class FontPitch { Default, Variable, Fixed };
 
-constexpr int DEFAULT_CHARSET = 1;
-constexpr int SHIFTJIS_CHARSET = 128;
+constexpr int kDefaultCharset = 1;
+constexpr int kShiftJisCharset = 128;
 
 struct Font {
   std::string Name = "ＭＳ Ｐゴシック";
   int Height = -12;  // negative: character height in pixels, as the platform takes it
-  int Charset = SHIFTJIS_CHARSET;
+  int Charset = kShiftJisCharset;
   TColor Color = clWindowText;
   std::uint8_t Style = 0;  // FontStyle bits
   FontPitch Pitch = FontPitch::Default;

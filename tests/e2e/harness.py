@@ -28,6 +28,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -256,8 +257,17 @@ class Session:
                  "-nolisten", "tcp"],
                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
-            ready = select.select([read_end], [], [], DEADLINE)[0]
-            reply = os.read(read_end, 32) if ready else b""
+            # Read up to the newline: Xvfb writes number and newline apart and
+            # dies if the pipe is closed in between.
+            reply = b""
+            deadline = time.monotonic() + DEADLINE
+            while not reply.endswith(b"\n") and time.monotonic() < deadline:
+                if not select.select([read_end], [], [], 1)[0]:
+                    continue
+                chunk = os.read(read_end, 32)
+                if not chunk:
+                    break
+                reply += chunk
             os.close(read_end)
             if reply.strip() == str(number).encode():
                 self._xvfb = process
@@ -490,3 +500,31 @@ class Program:
                 shutil.rmtree(self.prefix, ignore_errors=True)
             if self in _open_resources:
                 _open_resources.remove(self)
+
+
+# --- unittest glue ---------------------------------------------------------------
+
+_shared = {}
+
+
+def shared_session():
+    """The Session of this test process, made on first use and ended at exit.
+    A failure to make it is remembered, so every test reports it at once
+    instead of trying again."""
+    if "session" not in _shared:
+        try:
+            _shared["session"] = Session()
+        except BaseException as error:
+            _shared["session"] = error
+    if isinstance(_shared["session"], BaseException):
+        raise _shared["session"]
+    return _shared["session"]
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Gives every test self.tavlo: a fresh Program (own prefix, own program
+    folder with tavlo.exe), closed after the test whatever happened."""
+
+    def setUp(self):
+        self.tavlo = shared_session().program("%s.%s" % (type(self).__name__, self._testMethodName))
+        self.addCleanup(self.tavlo.close)

@@ -47,7 +47,7 @@ void HeadlessBackend::RunMessageLoop() {
   if (!quit_ && app_ && app_->MainForm()) app_->MainForm()->Close();
 }
 
-int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption,
+int HeadlessBackend::ShowMessageBox(const std::string& text, const std::string& caption,
                                 unsigned flags) {
   messages.push_back({text, caption, flags});
   if (!messageAnswers.empty()) {
@@ -55,7 +55,7 @@ int HeadlessBackend::MessageBox(const std::string& text, const std::string& capt
     messageAnswers.pop_front();
     return answer;
   }
-  return (flags & 0xF) == ui::MB_YESNO ? ui::IDNO : ui::IDOK;
+  return (flags & 0xF) == ui::mbYesNo ? ui::idNo : ui::idOK;
 }
 
 void HeadlessBackend::Popup(ui::PopupMenu& menu, int x, int y) {

@@ -54,7 +54,7 @@ class HeadlessBackend : public ui::Backend {
   void RunMessageLoop() override;
   void Quit() override { quit_ = true; }
   void ProcessMessages() override { ++processMessagesCalls; }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void Popup(ui::PopupMenu& menu, int x, int y) override;
   void TimerChanged(ui::Timer& timer) override;
   void TimerDestroyed(ui::Timer& timer) override { timers_.erase(&timer); }

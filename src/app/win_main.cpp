@@ -1,0 +1,16 @@
+// The entry point of tavlo.exe: the Win32 back ends around the program.
+#include <windows.h>
+
+#include "app/main_tavlo.h"
+#include "os/win32/win32_services.h"
+#include "ui/win32/win32_backend.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  tavlo::win32::Win32InstanceLock lock;
+  tavlo::win32::Win32FileSystem files;
+  tavlo::win32::Win32Clock clock;
+  tavlo::win32::Win32Shell shell;
+  tavlo::os::Services services{files, clock, shell, tavlo::win32::ExecutablePath()};
+  tavlo::win32::Win32Backend backend(instance);
+  return tavlo::RunTavlo(backend, services, lock);
+}

@@ -1,0 +1,154 @@
+#include "os/win32/win32_services.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "base/date_time.h"
+#include "base/errors.h"
+#include "ui/win32/text.h"
+
+namespace tavlo::win32 {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& path) {
+  DWORD code = GetLastError();
+  std::string reason;
+  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) reason = "ディスクがいっぱいです";
+  else if (code == ERROR_ACCESS_DENIED) reason = "アクセスが拒否されました";
+  else reason = "エラー " + std::to_string(code);
+  throw FileError(std::string(what) + ": " + path + " (" + reason + ")");
+}
+
+struct Handle {
+  HANDLE h;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names;
+  // Matched here on the long names alone: the system's own matching also
+  // looks at short 8.3 names and would let "x.data" pass for "*.dat".
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Widen(dir + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::string name = Narrow(data.cFileName);
+    if (os::MatchesPattern(name, pattern)) names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  os::SortListing(names);
+  return names;
+}
+
+bool Win32FileSystem::Exists(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Win32FileSystem::ReadAll(const std::string& path) {
+  Handle file{CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (file.h == INVALID_HANDLE_VALUE) Fail("ファイルを開けません", path);
+  std::string data;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.h, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
+    data.reserve(static_cast<size_t>(size.QuadPart));
+  char buffer[65536];
+  DWORD read = 0;
+  for (;;) {
+    if (!ReadFile(file.h, buffer, sizeof buffer, &read, nullptr)) Fail("ファイルを読めません", path);
+    if (read == 0) break;
+    data.append(buffer, read);
+  }
+  return data;
+}
+
+void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
+  std::wstring target = Widen(path);
+  std::wstring temp = Widen(os::TemporaryNameFor(path));
+  {
+    Handle file{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) Fail("ファイルを作成できません", path);
+    DWORD written = 0;
+    bool ok = bytes.empty() ||
+              (WriteFile(file.h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size());
+    ok = ok && FlushFileBuffers(file.h);
+    if (!ok) {
+      DWORD code = GetLastError();
+      CloseHandle(file.h);
+      file.h = INVALID_HANDLE_VALUE;
+      DeleteFileW(temp.c_str());
+      SetLastError(code);
+      Fail("ファイルに書き込めません", path);
+    }
+  }
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DWORD code = GetLastError();
+    DeleteFileW(temp.c_str());
+    SetLastError(code);
+    Fail("ファイルを置き換えられません", path);
+  }
+}
+
+bool Win32FileSystem::Delete(const std::string& path) {
+  return DeleteFileW(Widen(path).c_str()) != 0;
+}
+
+bool Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  return MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != 0;
+}
+
+TDateTime Win32Clock::Now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return EncodeDateTime({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
+}
+
+std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
+
+void Win32Shell::Execute(const std::string& file, const std::string& parameters,
+                         const std::string& directory) {
+  ShellExecuteW(nullptr, nullptr, Widen(file).c_str(), Widen(parameters).c_str(),
+                Widen(directory).c_str(), SW_SHOWNORMAL);
+}
+
+bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {
+  HANDLE existing = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
+  if (!existing) return false;
+  CloseHandle(existing);
+  return true;
+}
+
+void Win32InstanceLock::Acquire(const std::string& name) {
+  mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
+}
+
+void Win32InstanceLock::Release() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+  mutex_ = nullptr;
+}
+
+std::string ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace tavlo::win32

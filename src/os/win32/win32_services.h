@@ -1,0 +1,43 @@
+#pragma once
+// The system services on Windows.
+#include "os/services.h"
+
+namespace tavlo::win32 {
+
+class Win32FileSystem : public os::FileSystem {
+ public:
+  std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
+  bool Exists(const std::string& path) override;
+  std::string ReadAll(const std::string& path) override;
+  void WriteAtomic(const std::string& path, std::string_view bytes) override;
+  bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+};
+
+class Win32Clock : public os::Clock {
+ public:
+  TDateTime Now() override;
+  std::uint32_t TickCount() override;
+};
+
+class Win32Shell : public os::Shell {
+ public:
+  void Execute(const std::string& file, const std::string& parameters,
+               const std::string& directory) override;
+};
+
+class Win32InstanceLock : public os::InstanceLock {
+ public:
+  ~Win32InstanceLock() override { Release(); }
+  bool OtherInstanceRunning(const std::string& name) override;
+  void Acquire(const std::string& name) override;
+  void Release() override;
+
+ private:
+  void* mutex_ = nullptr;
+};
+
+// Full path of the running executable, in Shift-JIS.
+std::string ExecutablePath();
+
+}  // namespace tavlo::win32

@@ -1,0 +1,295 @@
+#include "ui/win32/win32_backend.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/timer.h"
+#include "ui/win32/text.h"
+#include "ui/win32/win32_peers.h"
+
+namespace tavlo::win32 {
+
+namespace {
+
+constexpr wchar_t kAppClass[] = L"TApplication";
+// Posted to the application window to wake the loop for a quit.
+constexpr UINT kWakeMessage = WM_APP + 1;
+
+Win32Backend* g_backend = nullptr;
+
+struct MenuBuild {
+  std::vector<ui::MenuItem*> items;  // command id - 1 → item
+};
+
+HMENU BuildMenu(ui::MenuItem& parent, MenuBuild& build) {
+  HMENU menu = CreatePopupMenu();
+  for (const auto& owned : parent.Items()) {
+    ui::MenuItem& item = *owned;
+    if (!item.Visible) continue;
+    if (item.IsSeparator()) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    std::wstring caption = Widen(item.Caption);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID;
+    info.fType = MFT_STRING | (item.RadioItem ? MFT_RADIOCHECK : 0);
+    info.fState = (item.Checked() ? MFS_CHECKED : 0) | (item.Enabled ? 0 : MFS_DISABLED);
+    info.dwTypeData = caption.data();
+    if (item.Count() > 0 || item.Name() == "mnu3Visible") {
+      info.fMask |= MIIM_SUBMENU;
+      info.hSubMenu = BuildMenu(item, build);
+      info.wID = 0;
+    } else {
+      build.items.push_back(&item);
+      info.wID = static_cast<UINT>(build.items.size());
+    }
+    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
+  }
+  return menu;
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+  g_backend = this;
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Win32Backend::AppWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(instance, L"MAINICON");
+  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  wc.lpszClassName = kAppClass;
+  RegisterClassExW(&wc);
+  // The application's own window: never shown, it owns every form, so forms
+  // have no taskbar buttons, and it carries the timers.
+  appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
+                               nullptr, nullptr, instance, nullptr);
+}
+
+Win32Backend::~Win32Backend() {
+  for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
+  for (auto& [font, handle] : fonts_) DeleteObject(handle);
+  if (appWindow_) DestroyWindow(appWindow_);
+  g_backend = nullptr;
+}
+
+COLORREF Win32Backend::ToColorRef(TColor color) {
+  auto bits = static_cast<std::uint32_t>(color);
+  if ((bits & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(bits & 0xFF));
+  if ((bits & 0xFF000000u) != 0) return GetSysColor(COLOR_WINDOW);  // clNone, clDefault
+  return bits & 0x00FFFFFFu;
+}
+
+HFONT Win32Backend::FontHandle(const ui::Font& font) {
+  for (auto& [known, handle] : fonts_)
+    if (known == font) return handle;
+  LOGFONTW lf{};
+  lf.lfHeight = font.Height;
+  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
+  lf.lfCharSet = static_cast<BYTE>(font.Charset);
+  lf.lfPitchAndFamily = font.Pitch == ui::FontPitch::Fixed      ? FIXED_PITCH
+                        : font.Pitch == ui::FontPitch::Variable ? VARIABLE_PITCH
+                                                                : DEFAULT_PITCH;
+  std::wstring face = Widen(font.Name);
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  HFONT handle = CreateFontIndirectW(&lf);
+  fonts_.emplace_back(font, handle);
+  return handle;
+}
+
+const wchar_t* Win32Backend::FormClass(const std::string& formName) {
+  auto it = formClasses_.find(formName);
+  if (it != formClasses_.end()) return it->second.c_str();
+  std::wstring name = L"T" + Widen(formName);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &Win32Peer::FormProc;
+  wc.hInstance = instance_;
+  wc.hIcon = LoadIconW(instance_, L"MAINICON");
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = name.c_str();
+  RegisterClassExW(&wc);
+  return formClasses_.emplace(formName, name).first->second.c_str();
+}
+
+DWORD Win32Backend::FormStyleBits(const ui::Form& form) {
+  const ui::FormStyle& s = form.Style();
+  DWORD style = WS_CLIPCHILDREN;
+  switch (s.border) {
+    case ui::BorderStyle::None:
+      style |= WS_POPUP;
+      break;
+    case ui::BorderStyle::Single:
+      style |= WS_CAPTION;
+      break;
+    case ui::BorderStyle::Dialog:
+      style |= WS_CAPTION | DS_MODALFRAME;
+      break;
+  }
+  if (s.sizingFrame) style |= WS_THICKFRAME;
+  if (s.systemMenu) style |= WS_SYSMENU;
+  if (s.minimizeBox) style |= WS_MINIMIZEBOX;
+  return style;
+}
+
+DWORD Win32Backend::FormExStyleBits(const ui::Form& form) {
+  return form.Style().border == ui::BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0;
+}
+
+std::unique_ptr<ui::ControlPeer> Win32Backend::CreatePeer(ui::Control& control) {
+  app_ = &control.App();
+  return std::make_unique<Win32Peer>(*this, control);
+}
+
+void Win32Backend::AfterMessage() {
+  if (app_) app_->DestroyReleased();
+}
+
+void Win32Backend::RunMessageLoop() {
+  MSG msg;
+  while (!quit_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    AfterMessage();
+  }
+}
+
+void Win32Backend::Quit() {
+  quit_ = true;
+  PostMessageW(appWindow_, kWakeMessage, 0, 0);
+}
+
+void Win32Backend::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+int Win32Backend::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  HWND owner = GetActiveWindow();
+  return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
+}
+
+void Win32Backend::Popup(ui::PopupMenu& menu, int x, int y) {
+  if (menu.OnPopup) menu.OnPopup(menu);
+  MenuBuild build;
+  HMENU handle = BuildMenu(menu, build);
+  HWND owner = app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
+  // The owner must be in front, or the menu does not close when the user
+  // clicks elsewhere.
+  SetForegroundWindow(owner);
+  UINT id = static_cast<UINT>(
+      TrackPopupMenu(handle, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));
+  PostMessageW(owner, WM_NULL, 0, 0);
+  DestroyMenu(handle);
+  if (id > 0 && id <= build.items.size()) {
+    ui::MenuItem* item = build.items[id - 1];
+    if (app_)
+      app_->Guard([item] { item->Click(); });
+    else
+      item->Click();
+  }
+}
+
+void Win32Backend::TimerChanged(ui::Timer& timer) {
+  TimerDestroyed(timer);
+  if (!timer.Enabled()) return;
+  UINT_PTR id = nextTimerId_++;
+  timers_[id] = &timer;
+  SetTimer(appWindow_, id, timer.Interval(), nullptr);
+}
+
+void Win32Backend::TimerDestroyed(ui::Timer& timer) {
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (it->second == &timer) {
+      KillTimer(appWindow_, it->first);
+      it = timers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Win32Backend::OnTimer(UINT_PTR id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  ui::Timer* timer = it->second;
+  if (app_)
+    app_->Guard([timer] { timer->Tick(); });
+  else
+    timer->Tick();
+}
+
+LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER && g_backend) {
+    g_backend->OnTimer(wp);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+ui::Point Win32Backend::CursorPos() {
+  POINT pt{};
+  GetCursorPos(&pt);
+  return {pt.x, pt.y};
+}
+
+ui::Size Win32Backend::ScreenSize() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void Win32Backend::ShowHelp(const std::string& helpFile, int context) {
+  // A bare name is looked for beside the executable.
+  wchar_t exe[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe, n);
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + Widen(helpFile);
+  HWND owner = app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
+  WinHelpW(owner, path.c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(context));
+}
+
+void Win32Backend::HideApplicationWindow() { ShowWindow(appWindow_, SW_HIDE); }
+
+void Win32Backend::SetApplicationTitle(const std::string& title) {
+  SetWindowTextW(appWindow_, Widen(title).c_str());
+}
+
+void Win32Backend::BringToFront(ui::Form& form) {
+  SetWindowPos(WindowOf(form), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32Backend::SetTopmost(ui::Form& form, bool topmost) {
+  SetWindowPos(WindowOf(form), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | (topmost ? 0 : SWP_NOACTIVATE));
+}
+
+void Win32Backend::SetForeground(ui::Form& form) { SetForegroundWindow(WindowOf(form)); }
+
+void Win32Backend::AcceptFiles(ui::Form& form, bool accept) {
+  DragAcceptFiles(WindowOf(form), accept ? TRUE : FALSE);
+}
+
+ui::Size Win32Backend::OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) {
+  RECT r{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&r, FormStyleBits(form), FALSE, FormExStyleBits(form));
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace tavlo::win32

@@ -1,0 +1,73 @@
+#pragma once
+// The Win32 back end: real windows for the portable controls, the message
+// loop, menus, message boxes, timers and help.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/backend.h"
+#include "ui/font.h"
+
+namespace tavlo::win32 {
+
+class Win32Peer;
+
+class Win32Backend : public ui::Backend {
+ public:
+  explicit Win32Backend(HINSTANCE instance);
+  ~Win32Backend() override;
+
+  HINSTANCE Instance() const { return instance_; }
+  HWND ApplicationWindow() const { return appWindow_; }
+  ui::Application* App() const { return app_; }
+  // A font handle for this font, made once and kept for the run.
+  HFONT FontHandle(const ui::Font& font);
+  // The window class for a top-level form, registered on first use.
+  const wchar_t* FormClass(const std::string& formName);
+  static COLORREF ToColorRef(TColor color);
+
+  std::unique_ptr<ui::ControlPeer> CreatePeer(ui::Control& control) override;
+  void RunMessageLoop() override;
+  void Quit() override;
+  void ProcessMessages() override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void Popup(ui::PopupMenu& menu, int x, int y) override;
+  void TimerChanged(ui::Timer& timer) override;
+  void TimerDestroyed(ui::Timer& timer) override;
+  ui::Point CursorPos() override;
+  ui::Size ScreenSize() override;
+  void ShowHelp(const std::string& helpFile, int context) override;
+  void HideApplicationWindow() override;
+  void SetApplicationTitle(const std::string& title) override;
+  void BringToFront(ui::Form& form) override;
+  void SetTopmost(ui::Form& form, bool topmost) override;
+  void SetForeground(ui::Form& form) override;
+  void AcceptFiles(ui::Form& form, bool accept) override;
+  ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+
+  // Window styles of a form, as its peer creates it.
+  static DWORD FormStyleBits(const ui::Form& form);
+  static DWORD FormExStyleBits(const ui::Form& form);
+
+ private:
+  static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void OnTimer(UINT_PTR id);
+  void AfterMessage();
+
+  HINSTANCE instance_;
+  HWND appWindow_ = nullptr;
+  ui::Application* app_ = nullptr;
+  bool quit_ = false;
+  std::map<std::string, std::wstring> formClasses_;
+  std::vector<std::pair<ui::Font, HFONT>> fonts_;
+  std::map<UINT_PTR, ui::Timer*> timers_;
+  UINT_PTR nextTimerId_ = 1;
+};
+
+HWND WindowOf(const ui::Control& control);
+
+}  // namespace tavlo::win32

@@ -1,0 +1,354 @@
+#include "ui/win32/win32_peers.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/win32/text.h"
+
+namespace tavlo::win32 {
+
+namespace {
+
+constexpr wchar_t kLabelClass[] = L"TLabel";
+
+ui::Form* FormOf(ui::Control& control) {
+  ui::Control* c = &control;
+  while (c->Parent()) c = c->Parent();
+  return c->Kind() == ui::ControlKind::Form ? static_cast<ui::Form*>(c) : nullptr;
+}
+
+}  // namespace
+
+Win32Peer* Win32Peer::FromHandle(HWND hwnd) {
+  return reinterpret_cast<Win32Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+HWND WindowOf(const ui::Control& control) {
+  auto* peer = static_cast<Win32Peer*>(control.Peer());
+  return peer ? peer->Handle() : nullptr;
+}
+
+const wchar_t* Win32Peer::LabelClass(HINSTANCE instance) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &Win32Peer::LabelProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kLabelClass;
+    RegisterClassExW(&wc);
+    registered = true;
+  }
+  return kLabelClass;
+}
+
+Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
+    : backend_(backend), control_(control) {
+  HINSTANCE instance = backend.Instance();
+  std::wstring text = Widen(control.Caption());
+  switch (control.Kind()) {
+    case ui::ControlKind::Form: {
+      auto& form = static_cast<ui::Form&>(control);
+      // Owned by the hidden application window: no taskbar button of its own.
+      hwnd_ = CreateWindowExW(Win32Backend::FormExStyleBits(form),
+                              backend.FormClass(control.Name()), text.c_str(),
+                              Win32Backend::FormStyleBits(form), control.Left(), control.Top(),
+                              control.Width(), control.Height(), backend.ApplicationWindow(),
+                              nullptr, instance, nullptr);
+      break;
+    }
+    case ui::ControlKind::Button:
+      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+                              control.Left(), control.Top(), control.Width(), control.Height(),
+                              WindowOf(*control.Parent()), nullptr, instance, nullptr);
+      break;
+    case ui::ControlKind::RichEdit:
+    case ui::ControlKind::Edit:
+      hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+                              WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                                  ES_WANTRETURN | WS_VSCROLL,
+                              control.Left(), control.Top(), control.Width(), control.Height(),
+                              WindowOf(*control.Parent()), nullptr, instance, nullptr);
+      break;
+    default:
+      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
+                              control.Width(), control.Height(), WindowOf(*control.Parent()),
+                              nullptr, instance, nullptr);
+      break;
+  }
+  if (!hwnd_) return;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (control.Kind() != ui::ControlKind::Form) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend.FontHandle(control.Font())),
+                 FALSE);
+    if (control.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
+    EnableWindow(hwnd_, control.Enabled());
+  } else {
+    // The client size a form starts with.
+    ReportBounds();
+  }
+}
+
+Win32Peer::~Win32Peer() {
+  if (!hwnd_) return;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+void Win32Peer::Changed(ui::Change what) {
+  if (!hwnd_) return;
+  switch (what) {
+    case ui::Change::Bounds:
+      SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
+                   control_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      if (control_.Kind() == ui::ControlKind::Label) InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case ui::Change::Visible:
+      if (control_.Kind() == ui::ControlKind::Form)
+        ShowWindow(hwnd_, control_.Visible() ? SW_SHOW : SW_HIDE);
+      else
+        ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case ui::Change::Text:
+      if (control_.Kind() == ui::ControlKind::Label)
+        InvalidateRect(hwnd_, nullptr, TRUE);
+      else
+        SetWindowTextW(hwnd_, Widen(control_.Caption()).c_str());
+      break;
+    case ui::Change::Appearance:
+      if (control_.Kind() != ui::ControlKind::Form)
+        SendMessageW(hwnd_, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(backend_.FontHandle(control_.Font())), FALSE);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      if (control_.Kind() == ui::ControlKind::Form)
+        for (ui::Control* child : control_.Children())
+          if (HWND h = WindowOf(*child)) InvalidateRect(h, nullptr, TRUE);
+      break;
+    case ui::Change::Enabled:
+      EnableWindow(hwnd_, control_.Enabled());
+      break;
+    case ui::Change::Hint:
+      UpdateTooltip();
+      break;
+    case ui::Change::Focus:
+      SetFocus(hwnd_);
+      break;
+  }
+}
+
+HWND Win32Peer::TopLevelTooltip() {
+  ui::Form* form = FormOf(control_);
+  if (!form) return nullptr;
+  auto* formPeer = static_cast<Win32Peer*>(form->Peer());
+  if (!formPeer) return nullptr;
+  if (!formPeer->tooltip_) {
+    formPeer->tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         formPeer->hwnd_, nullptr, backend_.Instance(), nullptr);
+    SendMessageW(formPeer->tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  return formPeer->tooltip_;
+}
+
+void Win32Peer::UpdateTooltip() {
+  if (control_.Kind() == ui::ControlKind::Form) return;
+  bool wanted = control_.ShowHint() && !control_.Hint().empty();
+  if (!wanted && !tooltipAdded_) return;
+  HWND tip = TopLevelTooltip();
+  if (!tip) return;
+  std::wstring text = Widen(control_.Hint());
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = GetParent(hwnd_);
+  ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  ti.lpszText = text.data();
+  if (!wanted) {
+    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    tooltipAdded_ = false;
+  } else if (tooltipAdded_) {
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  } else {
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    tooltipAdded_ = true;
+  }
+}
+
+void Win32Peer::ReportBounds() {
+  RECT window{}, client{};
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  if (control_.Kind() == ui::ControlKind::Form) {
+    auto& form = static_cast<ui::Form&>(control_);
+    form.NotifyClientSize(client.right, client.bottom);
+    form.NotifyBounds(window.left, window.top, window.right - window.left,
+                      window.bottom - window.top);
+  }
+}
+
+bool Win32Peer::ShowContextMenu(LPARAM lp) {
+  for (ui::Control* c = &control_; c; c = c->Parent()) {
+    if (ui::PopupMenu* menu = c->PopupMenu()) {
+      POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (pt.x == -1 && pt.y == -1) GetCursorPos(&pt);  // from the keyboard
+      backend_.Popup(*menu, pt.x, pt.y);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Win32Peer::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
+  int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      // Moves and the release keep coming here while the button is held, also
+      // outside the window.
+      SetCapture(hwnd_);
+      ui::MouseButton b = msg == WM_LBUTTONDOWN   ? ui::MouseButton::Left
+                          : msg == WM_MBUTTONDOWN ? ui::MouseButton::Middle
+                                                  : ui::MouseButton::Right;
+      control_.NotifyMouseDown(b, x, y);
+      return true;
+    }
+    case WM_MOUSEMOVE:
+      control_.NotifyMouseMove(x, y);
+      return true;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP: {
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      ui::MouseButton b = msg == WM_LBUTTONUP   ? ui::MouseButton::Left
+                          : msg == WM_MBUTTONUP ? ui::MouseButton::Middle
+                                                : ui::MouseButton::Right;
+      control_.NotifyMouseUp(b, x, y);
+      return msg != WM_RBUTTONUP;  // the right release goes on to make WM_CONTEXTMENU
+    }
+    case WM_LBUTTONDBLCLK:
+      control_.NotifyDblClick();
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK Win32Peer::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Win32Peer* peer = FromHandle(hwnd);
+  if (!peer) return DefWindowProcW(hwnd, msg, wp, lp);
+  return peer->HandleForm(msg, wp, lp);
+}
+
+LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
+  auto& form = static_cast<ui::Form&>(control_);
+  switch (msg) {
+    case WM_SIZE:
+    case WM_MOVE:
+      ReportBounds();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      if (form.MinTrackWidth() > 0) info->ptMinTrackSize.x = form.MinTrackWidth();
+      if (form.MinTrackHeight() > 0) info->ptMinTrackSize.y = form.MinTrackHeight();
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(hwnd_, &r);
+      HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(form.Color()));
+      FillRect(reinterpret_cast<HDC>(wp), &r, brush);
+      DeleteObject(brush);
+      return 1;
+    }
+    case WM_CLOSE:
+      form.NotifyCloseRequest();
+      return 0;
+    case WM_COMMAND:
+      if (lp != 0 && HIWORD(wp) == BN_CLICKED) {
+        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lp))) child->control_.NotifyClick();
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (ShowContextMenu(lp)) return 0;
+      break;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wp);
+      UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      std::vector<std::string> files;
+      for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(Narrow(name));
+      }
+      DragFinish(drop);
+      form.NotifyDropFiles(files);
+      return 0;
+    }
+    case WM_HELP:
+      form.NotifyHelp();
+      return TRUE;
+    default:
+      if (HandleMouse(msg, wp, lp)) return 0;
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK Win32Peer::LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Win32Peer* peer = FromHandle(hwnd);
+  if (!peer) return DefWindowProcW(hwnd, msg, wp, lp);
+  return peer->HandleLabel(msg, wp, lp);
+}
+
+LRESULT Win32Peer::HandleLabel(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      PaintLabel();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_CONTEXTMENU:
+      if (ShowContextMenu(lp)) return 0;
+      break;
+    default:
+      if (HandleMouse(msg, wp, lp)) return 0;
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void Win32Peer::PaintLabel() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  auto& label = static_cast<ui::Label&>(control_);
+  // A transparent label shows its window's colour.
+  TColor back = label.Transparent() && label.Parent() ? label.Parent()->Color() : label.Color();
+  HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(back));
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, Win32Backend::ToColorRef(label.Font().Color));
+  HGDIOBJ old = SelectObject(dc, backend_.FontHandle(label.Font()));
+  std::wstring text = Widen(label.Caption());
+  UINT format = DT_NOPREFIX | DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : 0);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+  SelectObject(dc, old);
+  EndPaint(hwnd_, &ps);
+}
+
+}  // namespace tavlo::win32

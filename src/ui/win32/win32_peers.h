@@ -1,0 +1,42 @@
+#pragma once
+// The peers: one real window per portable control.
+#include <windows.h>
+
+#include "ui/control.h"
+#include "ui/win32/win32_backend.h"
+
+namespace tavlo::win32 {
+
+class Win32Peer : public ui::ControlPeer {
+ public:
+  Win32Peer(Win32Backend& backend, ui::Control& control);
+  ~Win32Peer() override;
+  void Changed(ui::Change what) override;
+
+  HWND Handle() const { return hwnd_; }
+  ui::Control& Control() const { return control_; }
+  Win32Backend& Backend() const { return backend_; }
+  static Win32Peer* FromHandle(HWND hwnd);
+
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static const wchar_t* LabelClass(HINSTANCE instance);
+
+ private:
+  LRESULT HandleForm(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleLabel(UINT msg, WPARAM wp, LPARAM lp);
+  bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+  bool ShowContextMenu(LPARAM lp);
+  void ReportBounds();
+  void PaintLabel();
+  void UpdateTooltip();
+  HWND TopLevelTooltip();
+
+  Win32Backend& backend_;
+  ui::Control& control_;
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;  // on a form: the tooltip of its children's hints
+  bool tooltipAdded_ = false;
+};
+
+}  // namespace tavlo::win32

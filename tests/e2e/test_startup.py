@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Start-up and exit of the real tavlo.exe under Wine.
+
+Run by hand: python3 tests/e2e/test_startup.py [-v] [StartupTest.test_...]
+(see harness.py for the environment variables).
+"""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import ProgramTestCase, wait_for  # noqa: E402
+from notefiles import (Ident, default_color_file, default_font_file, note_label_file,  # noqa: E402
+                       note_lines, read_component_stream, settings_file, sjis, split_lines)
+
+SETTINGS_FILES = ["font.dat", "color.dat", "tavlo.xxx"]
+
+# The main window's row of buttons, left to right: caption and enabled state.
+MAIN_BUTTONS = [("新", True), ("設", True), ("鍵", False), ("特", False),
+                ("層", True), ("", True), ("消", True), ("終", True)]
+
+BS_TYPEMASK = 0x0F
+PUSH_BUTTON_TYPES = (0x00, 0x01)  # BS_PUSHBUTTON, BS_DEFPUSHBUTTON
+
+
+def folder_state(program):
+    """Names, sizes and modification times of the program folder's files."""
+    state = {}
+    for name in program.files():
+        info = os.stat(program.path(name))
+        state[name] = (info.st_size, info.st_mtime_ns)
+    return state
+
+
+class StartupTest(ProgramTestCase):
+
+    def test_empty_folder_shows_main_window_with_its_button_row(self):
+        process = self.tavlo.start()
+        main = self.tavlo.wait_for_window("TfrmMain", children=True)[0]
+        self.tavlo.screenshot("main-window")
+
+        self.assertEqual(main["text"], "Tavlo")
+        self.assertEqual(main["client_size"], [265, 36])
+
+        # Positions relative to the main window's client area, whatever
+        # container the buttons may sit in.
+        origin_x, origin_y = main["client_origin"]
+        buttons = sorted(
+            ((c["rect"][0] - origin_x, c["rect"][1] - origin_y, c["rect"][2] - c["rect"][0],
+              c["rect"][3] - c["rect"][1], c["text"], c["enabled"], c["visible"],
+              (c["style"] & BS_TYPEMASK) in PUSH_BUTTON_TYPES)
+             for c in main["children"] if c["class"].lower() == "button"))
+        expected = [(8 + 32 * i, 8, 25, 25, caption, enabled, True, True)
+                    for i, (caption, enabled) in enumerate(MAIN_BUTTONS)]
+        self.assertEqual(buttons, expected,
+                         "(x, y, width, height, caption, enabled, visible, push button) of the buttons")
+        self.assertIsNone(process.poll(), "tavlo.exe ended while showing its main window")
+
+    def test_exit_button_writes_font_colour_and_settings_then_ends(self):
+        process = self.tavlo.start()
+        main = self.tavlo.wait_for_window("TfrmMain")[0]
+        left, top = main["rect"][:2]
+        watch = self.tavlo.watch()
+
+        self.tavlo.click_button("終")
+        self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+        events = watch.events()
+
+        with self.subTest("the three files appear in this order"):
+            arrived = []
+            for event, name in events:
+                if event in ("moved_to", "close_write") and name in SETTINGS_FILES and name not in arrived:
+                    arrived.append(name)
+            self.assertEqual(arrived, SETTINGS_FILES, events)
+
+        with self.subTest("each file replaced whole by a rename, never written in place"):
+            in_place = [name for event, name in events if event == "close_write" and name in SETTINGS_FILES]
+            self.assertEqual(in_place, [], events)
+            renamed = [name for event, name in events if event == "moved_to" and name in SETTINGS_FILES]
+            self.assertEqual(sorted(set(renamed)), sorted(SETTINGS_FILES), events)
+
+        with self.subTest("no temporary file left behind"):
+            self.assertEqual(self.tavlo.files(), sorted(SETTINGS_FILES + ["tavlo.exe"]))
+
+        with self.subTest("the settings file holds the defaults and the main window's place"):
+            lines = split_lines(self.tavlo.read("tavlo.xxx"))
+            self.assertEqual(len(lines), 18, lines)
+            expected = ["130", "177", "33", str(left), str(top), "0", "0", "10", " ", " ", " "]
+            self.assertEqual(lines[:11], [sjis(line) for line in expected])
+            self.assertEqual(lines[11:], [sjis("階層%s" % digit) for digit in "１２３４５６７"])
+
+        with self.subTest("font.dat and color.dat hold the default font and colour"):
+            font = read_component_stream(self.tavlo.read("font.dat"))
+            self.assertEqual((font.class_name, font.name), ("TFontDialog", "FontDialog1"))
+            self.assertEqual(font.properties.get("Font.Name"), sjis("ＭＳ Ｐゴシック"), font)
+            self.assertEqual(font.properties.get("Font.Height"), -12, font)
+            color = read_component_stream(self.tavlo.read("color.dat"))
+            self.assertEqual((color.class_name, color.name), ("TColorDialog", "ColorDialog1"))
+            self.assertEqual(color.properties.get("Color"), 8454143, color)
+
+        with self.subTest("the process and its windows are gone"):
+            self.assertEqual(self.tavlo.processes(), [])
+
+    def test_second_start_ends_at_once_and_leaves_the_first_running(self):
+        first = self.tavlo.start()
+        main = self.tavlo.wait_for_window("TfrmMain")[0]
+        before = folder_state(self.tavlo)
+
+        second = self.tavlo.start()
+        self.assertEqual(self.tavlo.wait_exit(second), 0, "exit code of the second tavlo.exe")
+
+        self.assertIsNone(first.poll(), "the first tavlo.exe ended")
+        self.assertEqual(len(self.tavlo.processes()), 1, "tavlo.exe processes after the second start")
+        mains = self.tavlo.windows_of_class("TfrmMain")
+        self.assertEqual([w["hwnd"] for w in mains], [main["hwnd"]], "the first instance's main window")
+        self.assertEqual(folder_state(self.tavlo), before, "the second start changed the program folder")
+        self.tavlo.screenshot("after-second-start")
+
+    def test_note_files_load_as_windows_and_are_renumbered_in_listing_order(self):
+        notes = {
+            # old number: (left, width, top, height, flags, colour, text, font name, font height)
+            2: (320, 200, 420, 60, 0, 8454143, "二番目の付箋", "ＭＳ Ｐゴシック", -12),
+            7: (600, 177, 120, 45, 6, 16772829, "七番目の付箋\n二行目", "ＭＳ ゴシック", -16),
+        }
+        self.tavlo.write("tavlo.xxx", settings_file())
+        self.tavlo.write("font.dat", default_font_file())
+        self.tavlo.write("color.dat", default_color_file())
+        for number, (left, width, top, height, flags, color, text, font, font_height) in notes.items():
+            self.tavlo.write("Label%d.da2" % number,
+                             note_lines(left, width, top, height, flags=flags, color=color))
+            self.tavlo.write("Label%d.dat" % number,
+                             note_label_file(text, number, color=color, font_name=font, font_height=font_height))
+        # New numbers follow the order in which the program's folder listing
+        # returns the files, which on Linux need not be name order.
+        listing = self.tavlo.folder_listing("Label*.dat")
+        self.assertEqual(sorted(listing), ["Label2.dat", "Label7.dat"])
+        load_order = [int(name[len("Label"):-len(".dat")]) for name in listing]
+
+        self.tavlo.start()
+        windows = self.tavlo.wait_for_window("TfrmTavlo", count=2)
+        self.tavlo.wait_for_window("TfrmMain")
+        self.tavlo.screenshot("notes-loaded")
+
+        bounds = sorted(tuple(w["rect"]) for w in windows)
+        expected_bounds = sorted((left, top, left + width, top + height)
+                                 for left, width, top, height, *_ in notes.values())
+        self.assertEqual(bounds, expected_bounds, "note window bounds (left, top, right, bottom)")
+
+        final = ["Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat", "color.dat", "font.dat",
+                 "tavlo.exe", "tavlo.xxx"]
+        wait_for(lambda: self.tavlo.files() == final, what="the program folder to hold exactly %s" % final)
+
+        for new_number, old_number in enumerate(load_order, start=1):
+            left, width, top, height, flags, color, text, font, font_height = notes[old_number]
+            with self.subTest(note=old_number, now=new_number):
+                self.assertEqual(self.tavlo.read("Label%d.da2" % new_number),
+                                 note_lines(left, width, top, height, flags=flags, color=color))
+                label = read_component_stream(self.tavlo.read("Label%d.dat" % new_number))
+                self.assertEqual((label.class_name, label.name), ("TLabel", "lbNaiyou"))
+                self.assertEqual(label.properties.get("Caption"), sjis(text), label)
+                self.assertEqual(label.properties.get("Font.Name"), sjis(font), label)
+                self.assertEqual(label.properties.get("Font.Height"), font_height, label)
+                self.assertEqual(label.properties.get("Color"), color, label)
+                self.assertEqual(label.properties.get("Align"), Ident("alClient"), label)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
