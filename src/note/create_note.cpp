@@ -44,11 +44,22 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
   note.lbNaiyou.SetTag(number);
   note.lbNaiyou.SetHint("No." + IntToStr(number));
 
-  if (record.SkipSave == 0) SaveNote(note);
-  if (LayerShown(note.FFlags.Layer())) note.Show();
-  // Each note is painted the moment it is made, also during a bulk load.
-  App().ProcessMessages();
-  if (record.SkipSave == 0) note.FSettingUp = false;
+  auto finish = [&] {
+    if (LayerShown(note.FFlags.Layer())) note.Show();
+    // Each note is painted the moment it is made, also during a bulk load.
+    App().ProcessMessages();
+    if (record.SkipSave == 0) note.FSettingUp = false;
+  };
+  if (record.SkipSave == 0) {
+    try {
+      SaveNote(note);
+    } catch (...) {
+      // The user is told; the note stays on the screen and is saved at its next change.
+      finish();
+      throw;
+    }
+  }
+  finish();
   return 0;
 }
 

@@ -189,11 +189,14 @@ void TfrmMain::SetAsideNoteFiles(const std::string& datPath, const std::string& 
     std::string base = FProgramDir + kSetAsidePrefix + ExtractFileName(path);
     std::string target = base;
     for (int i = 2; files.Exists(target); ++i) target = base + "." + IntToStr(i);
-    if (files.Rename(path, target)) FSetAside.push_back(target);
+    if (files.Rename(path, target)) {
+      FSetAside.push_back(target);
+    } else {
+      // Left where it is: no new note may take its number in this run.
+      FSetAside.push_back(path);
+      FFirstFreeNumber = std::max(FFirstFreeNumber, NumberInName(ExtractFileName(path)) + 1);
+    }
   }
-  // Until the next start that number stays taken by the files set aside.
-  int number = NumberInName(ExtractFileName(datPath));
-  FFirstFreeNumber = std::max(FFirstFreeNumber, number + 1);
 }
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {

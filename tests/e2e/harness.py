@@ -439,7 +439,9 @@ class Program:
                        stdout=subprocess.DEVNULL)
 
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y, "click", button)
+        # No "--sync": it waits 15 s when the pointer is already there. The X
+        # server delivers the move before the press anyway.
+        self.xdotool("mousemove", x, y, "click", button)
 
     def click_button(self, text, window_class="TfrmMain"):
         """Clicks the push button with this caption in the program's window of
@@ -456,7 +458,7 @@ class Program:
         <artifacts>/<test>/<name>.png and returns the path."""
         path = os.path.join(self.artifacts, name + ".png")
         # A pointer resting on a control would leave a tooltip in the picture.
-        self.xdotool("mousemove", "--sync", SCREEN[0] + 100, SCREEN[1] + 100)
+        self.xdotool("mousemove", SCREEN[0] + 100, SCREEN[1] + 100)
         subprocess.run(["import", "-display", self.session.display, "-window", "root",
                         "-crop", "%dx%d+0+0" % SCREEN, "+repage", path],
                        check=True, timeout=DEADLINE, stderr=subprocess.DEVNULL)

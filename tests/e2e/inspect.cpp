@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,23 +61,49 @@ std::string Quote(const std::string& text) {
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
-std::string Bool(bool value) { return value ? "true" : "false"; }
-
-std::string Num(long long value) { return std::to_string(value); }
-
-std::string Handle(HWND window) { return Num(static_cast<long long>(reinterpret_cast<intptr_t>(window))); }
-
-std::string Rect(const RECT& r) {
-    return "[" + Num(r.left) + "," + Num(r.top) + "," + Num(r.right) + "," + Num(r.bottom) + "]";
+std::string List(std::initializer_list<long long> values) {
+    std::string out = "[";
+    for (long long value : values) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(value);
+    }
+    out += ']';
+    return out;
 }
+
+std::string Rect(const RECT& r) { return List({r.left, r.top, r.right, r.bottom}); }
+
+long long Handle(HWND window) { return static_cast<long long>(reinterpret_cast<intptr_t>(window)); }
+
+// One JSON object, built by appending fields in order.
+class Object {
+public:
+    Object& Raw(const char* key, const std::string& json) {
+        out_ += out_.empty() ? '{' : ',';
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        out_ += json;
+        return *this;
+    }
+    Object& Str(const char* key, const std::string& utf8) { return Raw(key, Quote(utf8)); }
+    Object& Int(const char* key, long long value) { return Raw(key, std::to_string(value)); }
+    Object& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
+    std::string Text() const { return out_.empty() ? "{}" : out_ + "}"; }
+
+private:
+    std::string out_;
+};
 
 // Raw bytes to stdout: the CRT's text mode would turn "\n" into "\r\n" and
 // nothing here may be re-encoded on the way.
-void Emit(const std::string& line) {
-    std::string data = line + "\n";
+void Emit(const Object& object) {
+    std::string data = object.Text();
+    data += '\n';
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
 }
@@ -133,7 +160,7 @@ bool Contains(const std::vector<DWORD>& pids, DWORD pid) {
 }
 
 // Fields common to top-level and child windows.
-std::string WindowFields(HWND window, const std::wstring& text) {
+Object& AddWindowFields(Object& object, HWND window, const std::wstring& text) {
     RECT screen{};
     GetWindowRect(window, &screen);
     RECT client{};
@@ -142,14 +169,20 @@ std::string WindowFields(HWND window, const std::wstring& text) {
     ClientToScreen(window, &origin);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    auto style = static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull;
-    auto exStyle = static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull;
-    return "\"hwnd\":" + Handle(window) + ",\"pid\":" + Num(pid) + ",\"class\":" + Quote(Utf8(ClassOf(window))) +
-           ",\"text\":" + Quote(Utf8(text)) + ",\"rect\":" + Rect(screen) + ",\"client_origin\":[" +
-           Num(origin.x) + "," + Num(origin.y) + "],\"client_size\":[" + Num(client.right) + "," +
-           Num(client.bottom) + "],\"visible\":" + Bool(IsWindowVisible(window)) +
-           ",\"enabled\":" + Bool(IsWindowEnabled(window)) + ",\"style\":" + Num(static_cast<long long>(style)) +
-           ",\"exstyle\":" + Num(static_cast<long long>(exStyle));
+    auto style = static_cast<long long>(static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull);
+    auto exStyle =
+        static_cast<long long>(static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull);
+    return object.Int("hwnd", Handle(window))
+        .Int("pid", pid)
+        .Str("class", Utf8(ClassOf(window)))
+        .Str("text", Utf8(text))
+        .Raw("rect", Rect(screen))
+        .Raw("client_origin", List({origin.x, origin.y}))
+        .Raw("client_size", List({client.right, client.bottom}))
+        .Bool("visible", IsWindowVisible(window))
+        .Bool("enabled", IsWindowEnabled(window))
+        .Int("style", style)
+        .Int("exstyle", exStyle);
 }
 
 struct WindowList {
@@ -181,20 +214,23 @@ void EmitChild(HWND top, HWND child) {
     RECT inParent{};
     GetWindowRect(child, &inParent);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&inParent), 2);
-    Emit("{\"kind\":\"child\",\"top\":" + Handle(top) + ",\"parent\":" + Handle(parent) +
-         ",\"id\":" + Num(GetDlgCtrlID(child)) + ",\"pos\":" + Rect(inParent) + "," +
-         WindowFields(child, ControlText(child)) + "}");
+    Object object;
+    object.Str("kind", "child").Int("top", Handle(top)).Int("parent", Handle(parent)).Int("id", GetDlgCtrlID(child));
+    object.Raw("pos", Rect(inParent));
+    Emit(AddWindowFields(object, child, ControlText(child)));
 }
 
 int CmdEnv() {
-    Emit("{\"acp\":" + Num(GetACP()) + ",\"oemcp\":" + Num(GetOEMCP()) + ",\"screen\":[" +
-         Num(GetSystemMetrics(SM_CXSCREEN)) + "," + Num(GetSystemMetrics(SM_CYSCREEN)) +
-         "],\"tick\":" + Num(static_cast<long long>(GetTickCount64())) + "}");
+    Emit(Object()
+             .Int("acp", GetACP())
+             .Int("oemcp", GetOEMCP())
+             .Raw("screen", List({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
+             .Int("tick", static_cast<long long>(GetTickCount64())));
     return 0;
 }
 
 int CmdProcs(const wchar_t* image) {
-    for (DWORD pid : ProcessesNamed(image)) Emit("{\"pid\":" + Num(pid) + "}");
+    for (DWORD pid : ProcessesNamed(image)) Emit(Object().Int("pid", pid));
     return 0;
 }
 
@@ -205,8 +241,9 @@ int CmdWindows(const wchar_t* image, bool withChildren) {
     EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
     int z = 0;
     for (HWND window : list.windows) {
-        Emit("{\"kind\":\"top\",\"z\":" + Num(z++) + ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + "," +
-             WindowFields(window, StoredText(window)) + "}");
+        Object object;
+        object.Str("kind", "top").Int("z", z++).Int("owner", Handle(GetWindow(window, GW_OWNER)));
+        Emit(AddWindowFields(object, window, StoredText(window)));
         if (withChildren)
             for (HWND child : Descendants(window)) EmitChild(window, child);
     }
@@ -231,19 +268,26 @@ int CmdMsgBox(const wchar_t* caption) {
         // A message box keeps its message in the static control with id 0xFFFF.
         wchar_t text[4096] = {};
         GetDlgItemTextW(box, 0xFFFF, text, 4096);
-        std::string buttons;
+        std::string buttons = "[";
         for (HWND child : Descendants(box)) {
             if (lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0) continue;
             RECT r{};
             GetWindowRect(child, &r);
-            if (!buttons.empty()) buttons += ",";
-            buttons += "{\"hwnd\":" + Handle(child) + ",\"id\":" + Num(GetDlgCtrlID(child)) +
-                       ",\"text\":" + Quote(Utf8(ControlText(child))) + ",\"rect\":" + Rect(r) +
-                       ",\"visible\":" + Bool(IsWindowVisible(child)) + ",\"enabled\":" +
-                       Bool(IsWindowEnabled(child)) + "}";
+            if (buttons.size() > 1) buttons += ',';
+            buttons += Object()
+                           .Int("hwnd", Handle(child))
+                           .Int("id", GetDlgCtrlID(child))
+                           .Str("text", Utf8(ControlText(child)))
+                           .Raw("rect", Rect(r))
+                           .Bool("visible", IsWindowVisible(child))
+                           .Bool("enabled", IsWindowEnabled(child))
+                           .Text();
         }
-        Emit("{\"kind\":\"msgbox\"," + WindowFields(box, StoredText(box)) + ",\"message\":" + Quote(Utf8(text)) +
-             ",\"buttons\":[" + buttons + "]}");
+        buttons += ']';
+        Object object;
+        object.Str("kind", "msgbox");
+        AddWindowFields(object, box, StoredText(box)).Str("message", Utf8(text)).Raw("buttons", buttons);
+        Emit(object);
     }
     return 0;
 }
@@ -253,7 +297,7 @@ int CmdLs(const wchar_t* pattern) {
     HANDLE find = FindFirstFileW(pattern, &found);
     if (find == INVALID_HANDLE_VALUE) return 0;
     do {
-        Emit("{\"name\":" + Quote(Utf8(found.cFileName)) + "}");
+        Emit(Object().Str("name", Utf8(found.cFileName)));
     } while (FindNextFileW(find, &found));
     FindClose(find);
     return 0;
@@ -277,9 +321,9 @@ int CmdMessage(bool send, wchar_t** args) {
     if (send) {
         DWORD_PTR result = 0;
         BOOL ok = SendMessageTimeoutW(target, msg, w, l, SMTO_NORMAL, 30000, &result);
-        Emit("{\"ok\":" + Bool(ok) + ",\"result\":" + Num(static_cast<long long>(result)) + "}");
+        Emit(Object().Bool("ok", ok).Int("result", static_cast<long long>(result)));
     } else {
-        Emit("{\"ok\":" + Bool(PostMessageW(target, msg, w, l)) + "}");
+        Emit(Object().Bool("ok", PostMessageW(target, msg, w, l)));
     }
     return 0;
 }

@@ -74,13 +74,11 @@ void ProgramFolder::CopyFixture(const std::string& name) const {
   ::closedir(d);
 }
 
-TavloRun::TavloRun(const ProgramFolder& folder)
-    : services{files, clock, shell, folder.Path() + "tavlo.exe"} {}
-
 int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
+  os::Services services{*files, clock, shell, folder_.Path() + "tavlo.exe"};
   return RunTavlo(backend, services, lock);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/main_tavlo.h"
 #include "note/def_tavlo.h"
+#include "base/convert.h"
+#include "base/errors.h"
 #include "os/posix/posix_file_system.h"
 #include "support/headless_backend.h"
 
@@ -36,18 +38,22 @@ class ProgramFolder {
 // One run of the program: start-up, the script as the user, exit.
 class TavloRun {
  public:
-  explicit TavloRun(const ProgramFolder& folder);
+  explicit TavloRun(const ProgramFolder& folder) : folder_(folder) {}
 
   HeadlessBackend backend;
   FakeClock clock;
   RecordingShell shell;
-  os::PosixFileSystem files;
+  os::PosixFileSystem posixFiles;
+  // The program's files; a test may put a file system of its own here.
+  os::FileSystem* files = &posixFiles;
   FakeInstanceLock lock;
-  os::Services services;
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.
   int Run(const std::function<void(TfrmMain&)>& script = {});
+
+ private:
+  const ProgramFolder& folder_;
 };
 
 // The lines of a ".da2" file.

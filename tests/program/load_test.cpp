@@ -1,0 +1,340 @@
+// Loading the program folder at start-up: settings, default files, notes.
+#include <gtest/gtest.h>
+
+#include "store/line_list.h"
+#include "store/component_stream.h"
+#include "store/note_lines.h"
+
+#include <unistd.h>
+#include "support/program_fixture.h"
+
+namespace tavlo::testing {
+namespace {
+
+std::vector<std::string> Settings(const std::string& layerLine = "0", size_t extra = 0) {
+  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0", layerLine, "10", " ", " ", " ",
+           "一", "二", "三", "四", "五", "六", "七"};
+  for (size_t i = 0; i < extra; ++i) lines.push_back("extra " + std::to_string(i));
+  return lines;
+}
+
+std::string NoteDa2(int left, int top, std::int32_t flags = 0, int color = 8454143) {
+  return Da2({std::to_string(left), "177", std::to_string(top), "33", std::to_string(flags), "0",
+              std::to_string(color), " ", " ", "32", "32"});
+}
+
+std::vector<std::string> NoteFiles(const ProgramFolder& folder) {
+  std::vector<std::string> out;
+  for (const std::string& n : folder.Names())
+    if (n.rfind("Label", 0) == 0) out.push_back(n);
+  return out;
+}
+
+TEST(Load, NotesAreRenumberedInListingOrderAndRewritten) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  std::string oldLines2 = folder.Read("Label2.da2");
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    TfrmTavlo& first = *main.FNoteList[0];
+    TfrmTavlo& second = *main.FNoteList[1];
+    EXPECT_EQ(first.Number(), 1);
+    EXPECT_EQ(second.Number(), 2);
+    EXPECT_EQ(first.lbNaiyou.Caption(), "二番目のメモ\n二行目");
+    EXPECT_EQ(second.lbNaiyou.Caption(), "七番目のメモ");
+    EXPECT_EQ(first.Left(), 100);
+    EXPECT_EQ(first.Top(), 120);
+    EXPECT_EQ(second.Width(), 200);
+    EXPECT_EQ(second.Color(), 0xFFC0C0);
+    EXPECT_TRUE(first.Visible() && second.Visible());
+    EXPECT_TRUE(first.lbNaiyou.Visible());
+    // The hint comes back from the stream with the number the note was made with.
+    EXPECT_EQ(second.lbNaiyou.Hint(), "No.7");
+    EXPECT_FALSE(main.FLoading);
+    EXPECT_FALSE(first.FSettingUp);
+  });
+  std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat"};
+  EXPECT_EQ(NoteFiles(folder), expected);
+  EXPECT_EQ(folder.Read("Label1.da2"), oldLines2);
+  EXPECT_TRUE(run.backend.messages.empty());
+}
+
+TEST(Load, NoNoteIsOverwrittenWhateverTheListingOrder) {
+  // Listed Label1, Label10, Label2: the note of Label10 becomes 2 and that of
+  // Label2 becomes 3, so every new name was an unread note's old name.
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings()));
+  const char* texts[] = {"one", "ten", "two"};
+  const char* names[] = {"Label1", "Label10", "Label2"};
+  for (int i = 0; i < 3; ++i) {
+    folder.Write(std::string(names[i]) + ".da2", NoteDa2(10 * i, 10 * i));
+    folder.Write(std::string(names[i]) + ".dat", LabelStream(texts[i]));
+  }
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    EXPECT_EQ(main.FNoteList[1]->lbNaiyou.Caption(), "ten");
+  });
+  std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2",
+                                       "Label2.dat", "Label3.da2", "Label3.dat"};
+  EXPECT_EQ(NoteFiles(folder), expected);
+  // A second start reads back exactly what the first one had.
+  TavloRun again(folder);
+  again.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(main.FNoteList[i]->lbNaiyou.Caption(), texts[i]);
+      EXPECT_EQ(main.FNoteList[i]->Left(), 10 * i);
+    }
+  });
+}
+
+TEST(Load, DamagedFilesCostOnlyThemselves) {
+  ProgramFolder folder;
+  folder.CopyFixture("damaged");
+  std::string unreadable = folder.Read("Label3.dat");
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    // A broken "font.dat" costs the default font only: settings and notes load.
+    EXPECT_EQ(main.FontDialog1.Font, ui::Font{});
+    EXPECT_EQ(main.ColorDialog1.Color, 0x00C0FFC0);
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    TfrmTavlo& timer = *main.FNoteList[0];
+    TfrmTavlo& badLine = *main.FNoteList[1];
+    TfrmTavlo& noDa2 = *main.FNoteList[2];
+    EXPECT_TRUE(timer.FFlags.HasTimer());
+    EXPECT_DOUBLE_EQ(timer.FTimerAt, 45000.75);
+    // Bounds and flags up to the bad line; the rest as for a new note, never
+    // borrowed from the note before.
+    EXPECT_EQ(badLine.Left(), 40);
+    EXPECT_EQ(badLine.Width(), 160);
+    EXPECT_EQ(badLine.Top(), 50);
+    EXPECT_EQ(badLine.FFlags.Layer(), 2u);
+    EXPECT_FALSE(badLine.FFlags.HasTimer());
+    EXPECT_EQ(badLine.FTimerAt, 0);
+    EXPECT_EQ(badLine.Color(), 0x00C0FFC0);
+    EXPECT_EQ(badLine.FIconWidth, 32);
+    EXPECT_EQ(badLine.FFileName, " ");
+    // No ".da2": placed as a new note after the last one made (number 2).
+    EXPECT_EQ(noDa2.Left(), (1024 - 177) / 2 + 20);
+    EXPECT_EQ(noDa2.Top(), (768 - 33) / 2 + 20);
+    EXPECT_EQ(noDa2.lbNaiyou.Caption(), "da2 のないメモ");
+    EXPECT_EQ(noDa2.Number(), 3);
+  });
+  // The unreadable note is set aside whole, never deleted, and the user is told once.
+  EXPECT_EQ(folder.Read("Unreadable-Label3.dat"), unreadable);
+  EXPECT_TRUE(folder.Exists("Unreadable-Label3.da2"));
+  ASSERT_EQ(run.backend.messages.size(), 1u);
+  EXPECT_NE(run.backend.messages[0].text.find("Unreadable-Label3.dat"), std::string::npos);
+  std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2",
+                                       "Label2.dat", "Label3.da2", "Label3.dat"};
+  EXPECT_EQ(NoteFiles(folder), expected);
+}
+
+TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"seven lines", {"130", "177", "33", "300", "400", "0", "0"}},
+      {"letter case", {"VER1.10", "177", "33"}},
+      {"blank in mark", {"130 ", "177", "33", "300", "400", "0", "0", "10"}},
+      {"layer 9", {"130", "177", "33", "300", "400", "0", "9", "10", " "}},
+      {"not a number", {"130", "wide", "33", "300", "400", "0", "0", "10", " "}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Da2(c.lines));
+    folder.Write("Label4.da2", NoteDa2(1, 2));
+    folder.Write("Label4.dat", LabelStream("kept"));
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      EXPECT_TRUE(main.FNoteList.empty()) << c.name;
+      EXPECT_EQ(main.FDefaultWidth, 177);
+      EXPECT_EQ(main.FCurrentLayer, 0);
+      EXPECT_EQ(main.mmIni.Count(), 18u) << c.name;
+      // A new note must not take the number of a note file left unloaded.
+      main.btNew.NotifyClick();
+      ASSERT_EQ(main.FNoteList.size(), 1u);
+      EXPECT_EQ(main.FNoteList[0]->Number(), 5) << c.name;
+    });
+    EXPECT_EQ(folder.Read("Label4.dat"), LabelStream("kept")) << c.name;
+    store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+    EXPECT_EQ(saved.Get(0), "130") << c.name;
+    EXPECT_EQ(saved.Count(), 18u);
+    // The next start loads every note again.
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) { EXPECT_EQ(main.FNoteList.size(), 2u) << c.name; });
+  }
+}
+
+TEST(Load, SettingsLinesAreReadAndExtraLinesSurviveASave) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings("3", 2)));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.Left(), 300);
+    EXPECT_EQ(main.Top(), 400);
+    EXPECT_EQ(main.FCurrentLayer, 3);
+    EXPECT_TRUE(main.mnu3KaisouItems[3]->Checked());
+    EXPECT_FALSE(main.mnu3KaisouItems[0]->Checked());
+    EXPECT_EQ(main.mnu3KaisouItems[1]->Caption, "一");
+    EXPECT_EQ(main.mnuKaisouItems[7]->Caption, "七");
+    main.SetLeft(333);
+  });
+  store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  ASSERT_EQ(saved.Count(), 20u);
+  EXPECT_EQ(saved.Get(3), "333");
+  EXPECT_EQ(saved.Get(11), "一");
+  EXPECT_EQ(saved.Get(18), "extra 0");
+  EXPECT_EQ(saved.Get(19), "extra 1");
+}
+
+TEST(Load, LayerEightChecksAllLayersAndIsKept) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings("8")));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.FCurrentLayer, 8);
+    EXPECT_TRUE(main.mnu3KaisouItems[0]->Checked());
+  });
+  EXPECT_EQ(store::LineList::Parse(folder.Read("tavlo.xxx")).Get(6), "8");
+}
+
+TEST(Load, OlderFormatIsConvertedToTheCurrentOne) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2({"Ver1.10", "150", "40", "5", "6", "7", "8", "12"}));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.Left(), 200);
+    EXPECT_EQ(main.Top(), 240);
+    EXPECT_EQ(main.FDefaultWidth, 150);
+    ASSERT_EQ(main.mmIni.Count(), 18u);
+    EXPECT_EQ(main.mmIni.Get(0), "130");
+    EXPECT_EQ(main.mmIni.Get(11), "階層１");
+  });
+}
+
+TEST(Load, AutoLaunchAsksOnceAndItsAnswerHolds) {
+  struct Case {
+    std::uint32_t tick;
+    std::vector<int> answers;
+    size_t questions, launches;
+  } cases[] = {
+      {60000, {}, 0, 2},                // near system start: no question
+      {3600000, {ui::idYes}, 1, 2},     // later: asked once, yes for all
+      {3600000, {ui::idNo}, 1, 0},      // no stops every auto-launch of this start
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Da2(Settings()));
+    for (int n = 1; n <= 2; ++n) {
+      folder.Write("Label" + std::to_string(n) + ".da2",
+                   Da2({"0", "177", "0", "33", "1", "0", "0", "C:\\app" + std::to_string(n) + ".exe",
+                        " ", "32", "32"}));
+      folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("x"));
+    }
+    TavloRun run(folder);
+    run.clock.tick = c.tick;
+    run.backend.messageAnswers.assign(c.answers.begin(), c.answers.end());
+    run.Run();
+    size_t questions = 0;
+    for (const auto& m : run.backend.messages)
+      if (m.caption == "自動起動" && m.text == "自動起動をしますか？") ++questions;
+    EXPECT_EQ(questions, c.questions);
+    ASSERT_EQ(run.shell.launches.size(), c.launches);
+    if (c.launches) {
+      EXPECT_EQ(run.shell.launches[0].file, "C:\\app1.exe");
+      EXPECT_EQ(run.shell.launches[0].directory, "C:\\");
+    }
+  }
+}
+
+TEST(Load, VisibilityAtStartFollowsTheLayerNotTheHiddenBit) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings("5")));
+  store::NoteFlags hidden;
+  hidden.SetHidden(true);
+  store::NoteFlags layer3;
+  layer3.SetLayer(3);
+  store::NoteFlags layer5;
+  layer5.SetLayer(5);
+  folder.Write("Label1.da2", NoteDa2(0, 0, hidden.Signed()));
+  folder.Write("Label2.da2", NoteDa2(0, 0, layer3.Signed()));
+  folder.Write("Label3.da2", NoteDa2(0, 0, layer5.Signed()));
+  for (int n = 1; n <= 3; ++n) folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("x"));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    EXPECT_TRUE(main.FNoteList[0]->Visible());
+    EXPECT_TRUE(main.FNoteList[0]->FFlags.Hidden());
+    EXPECT_FALSE(main.FNoteList[1]->Visible());
+    EXPECT_TRUE(main.FNoteList[2]->Visible());
+  });
+}
+
+TEST(Load, ANoteSavedWhileEditedLoadsWithItsTextVisible) {
+  store::Component label{"TLabel", "lbNaiyou", {}, {}};
+  label.properties.push_back({"Caption", store::Value::String("editing")});
+  label.properties.push_back({"Visible", store::Value::Bool(false)});
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("Label1.da2", NoteDa2(0, 0));
+  folder.Write("Label1.dat", store::WriteComponentStream(label));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_TRUE(main.FNoteList[0]->lbNaiyou.Visible());
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "editing");
+  });
+}
+
+TEST(Notes, NumbersFollowTheListAndFilesFollowTheNotes) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    for (int i = 0; i < 3; ++i) main.btNew.NotifyClick();
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    EXPECT_EQ(main.FNoteList[0]->Left(), 423);
+    EXPECT_EQ(main.FNoteList[2]->Left(), 443);
+    EXPECT_EQ(main.FNoteList[2]->lbNaiyou.Caption(), kDefaultNoteText);
+    EXPECT_EQ(main.FNoteList[2]->lbNaiyou.Hint(), "No.3");
+    main.DeleteNote(*main.FNoteList[2]);
+    EXPECT_FALSE(folder.Exists("Label3.dat"));
+    main.btNew.NotifyClick();
+    EXPECT_EQ(main.FNoteList.back()->Number(), 3);
+    main.DeleteNote(*main.FNoteList[1]);
+    main.btNew.NotifyClick();
+    EXPECT_EQ(main.FNoteList.back()->Number(), 4);
+    // Deleting a note whose ".da2" is gone deletes its ".dat" quietly.
+    ::unlink((folder.Path() + "Label1.da2").c_str());
+    main.DeleteNote(*main.FNoteList[0]);
+    EXPECT_FALSE(folder.Exists("Label1.dat"));
+    EXPECT_TRUE(run.backend.messages.empty());
+  });
+}
+
+TEST(Notes, DragMovesByThePointersTravelAndSavesAtTheRelease) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    main.btNew.NotifyClick();
+    TfrmTavlo& note = *main.FNoteList[0];
+    note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 5, 6);
+    // The label moves with the window, so the pointer's label coordinates
+    // show the travel since the last move.
+    note.lbNaiyou.NotifyMouseMove(25, 46);
+    note.lbNaiyou.NotifyMouseMove(-1000, 6);
+    EXPECT_EQ(note.Left(), 423 + 20 - 1005);
+    EXPECT_EQ(note.Top(), 367 + 40);
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "423");
+    note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, -1000, 6);
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), IntToStr(note.Left()));
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(2), "407");
+  });
+}
+
+}  // namespace
+}  // namespace tavlo::testing

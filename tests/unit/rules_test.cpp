@@ -1,0 +1,267 @@
+// The pure rules of the note store as tables: flags, placement, note-file
+// lines, conversions and line lists.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "base/convert.h"
+#include "base/date_time.h"
+#include "base/errors.h"
+#include "store/line_list.h"
+#include "store/note_flags.h"
+#include "store/note_lines.h"
+#include "store/note_record.h"
+
+namespace tavlo::store {
+namespace {
+
+struct FlagField {
+  const char* name;
+  std::uint32_t mask;
+  void (*set)(NoteFlags&, unsigned);
+  unsigned (*get)(const NoteFlags&);
+  unsigned max;
+};
+
+const FlagField kFields[] = {
+    {"auto-launch", 0x1, [](NoteFlags& f, unsigned v) { f.SetAutoLaunch(v); },
+     [](const NoteFlags& f) -> unsigned { return f.AutoLaunch(); }, 1},
+    {"argument mode", 0xE, [](NoteFlags& f, unsigned v) { f.SetArgumentMode(v); },
+     [](const NoteFlags& f) { return f.ArgumentMode(); }, 7},
+    {"timer action", 0xE0, [](NoteFlags& f, unsigned v) { f.SetTimerAction(v); },
+     [](const NoteFlags& f) { return f.TimerAction(); }, 7},
+    {"repeat kind", 0x700, [](NoteFlags& f, unsigned v) { f.SetRepeatKind(v); },
+     [](const NoteFlags& f) { return f.RepeatKind(); }, 7},
+    {"repeat weekday", 0x7000, [](NoteFlags& f, unsigned v) { f.SetRepeatWeekday(v); },
+     [](const NoteFlags& f) { return f.RepeatWeekday(); }, 7},
+    {"button mode", 0x8000, [](NoteFlags& f, unsigned v) { f.SetButtonMode(v); },
+     [](const NoteFlags& f) -> unsigned { return f.ButtonMode(); }, 1},
+    {"layer", 0x70000, [](NoteFlags& f, unsigned v) { f.SetLayer(v); },
+     [](const NoteFlags& f) { return f.Layer(); }, 7},
+    {"hidden", 0x80000, [](NoteFlags& f, unsigned v) { f.SetHidden(v); },
+     [](const NoteFlags& f) -> unsigned { return f.Hidden(); }, 1},
+};
+
+TEST(NoteFlags, EachFieldChangesOnlyItsOwnBits) {
+  for (const FlagField& field : kFields) {
+    for (std::uint32_t start : {0u, 0xFFFFFFFFu, 0xA5A5A5A5u}) {
+      for (unsigned value = 0; value <= field.max; ++value) {
+        NoteFlags flags(start);
+        field.set(flags, value);
+        EXPECT_EQ(field.get(flags), value) << field.name;
+        EXPECT_EQ(flags.Word() & ~field.mask, start & ~field.mask) << field.name << " " << value;
+      }
+    }
+  }
+}
+
+TEST(NoteFlags, SignedWordRoundTripsEveryBit) {
+  for (std::int32_t value : {0, 1, -1, INT32_MIN, INT32_MAX, 131072, -2147000000}) {
+    EXPECT_EQ(NoteFlags::FromSigned(value).Signed(), value);
+  }
+  NoteFlags flags = NoteFlags::FromSigned(-1);
+  EXPECT_EQ(flags.Layer(), 7u);
+  EXPECT_TRUE(flags.HasTimer());
+}
+
+TEST(NewNotePlacement, FansOutByTheLastNoteNumber) {
+  struct Case {
+    int last, left, top;
+  } cases[] = {{0, 423, 367}, {1, 433, 377}, {9, 513, 457}, {10, 443, 367},
+               {11, 453, 377}, {20, 463, 367}, {23, 493, 397}};
+  ui::Font font;
+  for (const Case& c : cases) {
+    NewNoteInput in{1024, 768, 177, 33, c.last, 0, 0, &font, 8454143};
+    NoteRecord record;
+    record.SkipSave = 5;
+    record.Text = "left over";
+    FillNewNoteDefaults(in, record);
+    EXPECT_EQ(record.Left, c.left) << c.last;
+    EXPECT_EQ(record.Top, c.top) << c.last;
+    EXPECT_EQ(record.Width, 177);
+    EXPECT_EQ(record.Height, 33);
+    EXPECT_EQ(record.SkipSave, 5);
+    EXPECT_FALSE(record.Text);
+    EXPECT_EQ(record.IconWidth, 32);
+    EXPECT_EQ(record.Color, 8454143);
+    EXPECT_EQ(record.Font, &font);
+  }
+}
+
+TEST(NewNotePlacement, TakesButtonModeAndLayerFromTheirLowestBits) {
+  NoteRecord record;
+  NewNoteInput in{1024, 768, 177, 33, 0, 3, 13, nullptr, 0};
+  FillNewNoteDefaults(in, record);
+  EXPECT_TRUE(record.Flags.ButtonMode());
+  EXPECT_EQ(record.Flags.Layer(), 5u);
+  EXPECT_EQ(record.Flags.Word(), 0x58000u);
+  // Odd halves truncate toward zero.
+  NewNoteInput odd{1023, 767, 178, 34, 0, 0, 0, nullptr, 0};
+  FillNewNoteDefaults(odd, record);
+  EXPECT_EQ(record.Left, 422);
+  EXPECT_EQ(record.Top, 366);
+}
+
+TEST(NoteLines, RecordBecomesElevenLinesAndIsConsumed) {
+  NoteRecord record;
+  record.Left = 423;
+  record.Top = 367;
+  record.Width = 177;
+  record.Height = 33;
+  record.Flags.SetLayer(2);
+  record.Color = 8454143;
+  record.Text = "text";
+  record.FileName = " ";
+  record.IconWidth = 32;
+  record.IconHeight = 32;
+  LineList lines = RecordToLines(record);
+  std::vector<std::string> expected = {"423", "177", "367", "33", "131072", "0",
+                                       "8454143", " ", " ", "32", "32"};
+  EXPECT_EQ(lines.Lines(), expected);
+  EXPECT_FALSE(record.Text || record.FileName || record.ExternalName);
+
+  record.TimerAt = EncodeDateTime({2000, 1, 14, 12, 30});
+  record.Color = static_cast<TColor>(0x80000005);
+  record.FileName = "C:\\Tools\\メモ帳.exe";
+  record.ExternalName = "key1";
+  lines = RecordToLines(record);
+  EXPECT_EQ(lines.Get(5), "36539.5208333333");
+  EXPECT_EQ(lines.Get(6), "-2147483643");
+  EXPECT_EQ(lines.Get(7), "C:\\Tools\\メモ帳.exe");
+  EXPECT_EQ(lines.Get(8), "key1");
+}
+
+TEST(NoteLines, ReadingStopsAtTheFirstBadLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int taken;
+  } cases[] = {
+      {"complete", {"1", "2", "3", "4", "-1", "36539.5", "255", "a.exe", "k", "40", "50"}, 11},
+      {"bad timer", {"1", "2", "3", "4", "5", "soon", "255", "a.exe", "k", "40", "50"}, 5},
+      {"short", {"1", "2", "3"}, 3},
+      {"not a number first", {"x"}, 0},
+      {"trailing blank in a number", {"1 ", "2"}, 0},
+  };
+  for (const Case& c : cases) {
+    LineList lines;
+    for (const auto& l : c.lines) lines.Append(l);
+    NoteRecord record;
+    record.Color = 77;
+    record.IconWidth = 99;
+    EXPECT_EQ(LinesToRecord(lines, record), c.taken) << c.name;
+    if (c.taken == 11) {
+      EXPECT_EQ(record.Left, 1);
+      EXPECT_EQ(record.Width, 2);
+      EXPECT_EQ(record.Top, 3);
+      EXPECT_EQ(record.Height, 4);
+      EXPECT_EQ(record.Flags.Signed(), -1);
+      EXPECT_DOUBLE_EQ(record.TimerAt, 36539.5);
+      EXPECT_EQ(*record.FileName, "a.exe");
+      EXPECT_EQ(*record.ExternalName, "k");
+      EXPECT_EQ(record.IconHeight, 50);
+    } else {
+      EXPECT_EQ(record.Color, 77) << c.name;  // untouched after the bad line
+      EXPECT_EQ(record.IconWidth, 99) << c.name;
+    }
+  }
+}
+
+TEST(NoteLines, SingleSpaceMeansNoneButAnEmptyLineIsAText) {
+  LineList lines = LineList::Parse("1\r\n2\r\n3\r\n4\r\n0\r\n0\r\n0\r\n \r\n\r\n32\r\n32\r\n");
+  NoteRecord record;
+  ASSERT_EQ(LinesToRecord(lines, record), 11);
+  EXPECT_FALSE(record.FileName);
+  ASSERT_TRUE(record.ExternalName);
+  EXPECT_EQ(*record.ExternalName, "");
+}
+
+TEST(Conversions, StrToIntAcceptsWhatTheFilesHold) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } good[] = {{"0", 0},           {"-12", -12},         {"+7", 7},
+              {"  42", 42},       {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+              {"$FF", 255},       {"0x10", 16},         {"$FFFFFFFF", -1}};
+  for (const Case& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+  for (const char* bad : {"", " ", "-", "12 ", "1.5", "2147483648", "-2147483649", "abc", "$", "１２"})
+    EXPECT_THROW(StrToInt(bad), ConvertError) << bad;
+  try {
+    StrToInt("abc");
+  } catch (const ConvertError& e) {
+    EXPECT_STREQ(e.what(), "'abc' は整数ではありません");
+  }
+}
+
+TEST(Conversions, FloatTextUsesFifteenSignificantDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {36539.52083333333, "36539.5208333333"},
+               {45000.75, "45000.75"},
+               {-1.5, "-1.5"},
+               {1e20, "1E20"},
+               {1.5e-6, "1.5E-6"},
+               {0.0001, "0.0001"},
+               {123456789012345.0, "123456789012345"},
+               {1234567890123456.0, "1.23456789012346E15"},
+               {0.1 + 0.2, "0.3"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloatToStr(c.value), c.text);
+    EXPECT_NEAR(StrToFloat(c.text), c.value, std::abs(c.value) * 1e-14);
+  }
+  for (const char* bad : {"", "x", "1.2.3", "1e", "nan", "inf", "1,5"})
+    EXPECT_THROW(StrToFloat(bad), ConvertError) << bad;
+  EXPECT_DOUBLE_EQ(StrToFloat(" 2.5 "), 2.5);
+}
+
+TEST(Conversions, PathPartsNeverSplitADoubleByteCharacter) {
+  // "表" is 95 5C: its trail byte is a backslash.
+  const std::string hyou = "\x95\x5C";
+  struct Case {
+    std::string path, folder, name, ext;
+  } cases[] = {
+      {"C:\\Tools\\app.exe", "C:\\Tools\\", "app.exe", ".exe"},
+      {"C:\\" + hyou + "\\a" + hyou + ".txt", "C:\\" + hyou + "\\", "a" + hyou + ".txt", ".txt"},
+      {"C:\\" + hyou, "C:\\", hyou, ""},
+      {"C:app", "C:", "app", ""},
+      {"noext", "", "noext", ""},
+      {"/tmp/x.tar.gz", "/tmp/", "x.tar.gz", ".gz"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+  }
+  EXPECT_EQ(UpperCase("abc" + hyou + "x"), "ABC" + hyou + "X");
+  EXPECT_EQ(Trim("\t x \r\n"), "x");
+}
+
+TEST(DateTime, EncodesAndDecodesWallClockDays) {
+  EXPECT_DOUBLE_EQ(EncodeDateTime({1899, 12, 30}), 0);
+  EXPECT_DOUBLE_EQ(EncodeDateTime({1900, 1, 1}), 2);
+  EXPECT_DOUBLE_EQ(EncodeDateTime({2000, 1, 14, 12}), 36539.5);
+  DateTimeParts p = DecodeDateTime(EncodeDateTime({2024, 2, 29, 23, 59, 59, 999}));
+  EXPECT_EQ(p.year, 2024);
+  EXPECT_EQ(p.month, 2);
+  EXPECT_EQ(p.day, 29);
+  EXPECT_EQ(p.hour, 23);
+  EXPECT_EQ(p.second, 59);
+  EXPECT_EQ(p.millisecond, 999);
+}
+
+TEST(LineList, SplitsAtAnyLineEndAndWritesCrLf) {
+  LineList lines = LineList::Parse("a\r\nb\nc\rd\r\n\r\ne");
+  std::vector<std::string> expected = {"a", "b", "c", "d", "", "e"};
+  EXPECT_EQ(lines.Lines(), expected);
+  EXPECT_EQ(lines.Get(99), "");
+  lines.Replace(99, "x");
+  EXPECT_EQ(lines.Count(), 6u);
+  EXPECT_EQ(lines.Serialize(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
+  EXPECT_EQ(LineList::Parse("").Count(), 0u);
+  EXPECT_EQ(LineList::Parse("x\r\n").Count(), 1u);
+}
+
+}  // namespace
+}  // namespace tavlo::store
