@@ -76,11 +76,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
     button.SetVisible(true);
     x += 32;
   }
-  btNew.OnClick = [this](ui::Control&) {
-    store::NoteRecord record;
-    NewNoteDefaults(record);
-    CreateNote(record);
-  };
+  btNew.OnClick = [this](ui::Control&) { btNewClick(); };
   btHide.OnClick = [this](ui::Control&) { SetVisible(false); };
   btEnd.OnClick = [this](ui::Control&) { btEndClick(); };
 
@@ -106,7 +102,7 @@ void TfrmMain::BuildNoteMenu() {
   ui::PopupMenu& m = PopupMenu1;
   ui::MenuItem& showTop = m.Add("mnuShowTop", "常に手前に表示(&S)");
   showTop.Enabled = false;
-  m.Add("mnuHide", "非表示(&V)");
+  m.Add("mnuHide", "非表示(&V)").OnClick = [this](ui::MenuItem&) { mnuHideClick(); };
   mnuKaisou = &m.Add("mnuKaisou", "階層(&K)");
   mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
   for (int layer = 1; layer <= 7; ++layer) {
@@ -118,16 +114,16 @@ void TfrmMain::BuildNoteMenu() {
   for (ui::MenuItem* item : mnuKaisouItems) item->RadioItem = true;
   mnuKaisouItems[0]->SetChecked(true);
   m.Add("N5", "-");
-  m.Add("mnuNew", "新規付箋(&N)");
-  m.Add("mnuCopy", "複製(&C)");
+  m.Add("mnuNew", "新規付箋(&N)").OnClick = [this](ui::MenuItem&) { mnuNewClick(); };
+  m.Add("mnuCopy", "複製(&C)").OnClick = [this](ui::MenuItem&) { mnuCopyClick(); };
   m.Add("N1", "-");
-  m.Add("mnuFont", "フォントの変更(&F)");
-  m.Add("mnuColor", "付箋の色変更(&H)");
+  m.Add("mnuFont", "フォントの変更(&F)").OnClick = [this](ui::MenuItem&) { mnuFontClick(); };
+  m.Add("mnuColor", "付箋の色変更(&H)").OnClick = [this](ui::MenuItem&) { mnuColorClick(); };
   m.Add("N2", "-");
   m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)");
   TimerOn1 = &m.Add("TimerOn1", "Timer On(&T)");
   m.Add("N3", "-");
-  m.Add("mnuEnd", "削除(&E)");
+  m.Add("mnuEnd", "削除(&E)").OnClick = [this](ui::MenuItem&) { mnuEndClick(); };
   m.Add("N4", "-");
   mnuAboutVersion = &m.Add("mnuAboutVersion", kAppTitle);
   mnuAboutCredit = &m.Add("mnuAboutCredit", "作: ruv ／ 付箋をいつもそばに");

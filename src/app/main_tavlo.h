@@ -69,6 +69,24 @@ class TfrmMain : public ui::Form {
   // ---- Note windows (note/) ----
   int CreateNote(store::NoteRecord& record);
   void BindNotePopup(TfrmTavlo& note);
+  // The open note that reference names, or none: references held by menus
+  // and entries are checked before use, so a deleted note is never reached.
+  TfrmTavlo* FindNote(std::intptr_t reference) const;
+  // The note the note menu was last opened on, if it is still open.
+  TfrmTavlo* ServedNote() const;
+  void StartEdit(TfrmTavlo& note);
+  void CommitEdit(TfrmTavlo& note);
+  void btNewClick();
+  void mnuNewClick();
+  void mnuCopyClick();
+  void mnuEndClick();
+  void mnuFontClick();
+  void mnuColorClick();
+  void mnuHideClick();
+  void ReshowNote(ui::MenuItem& entry);
+  // The caption of a hidden note's entry in the tray menu's "表示" list.
+  static std::string HiddenEntryCaption(const std::string& text);
+  void RemoveHiddenEntries(TfrmTavlo& note);
   bool LayerShown(unsigned layer) const {
     return layer == 0 || FCurrentLayer == 0 || static_cast<int>(layer) == FCurrentLayer;
   }

@@ -42,10 +42,16 @@ TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
     lbNaiyouMouseUp(b, x, y);
   };
 
+  lbNaiyou.OnDblClick = [this](ui::Control&) { main_.StartEdit(*this); };
+
   reNaiyou.SetVisible(false);
   reNaiyou.SetWordWrap(false);
   reNaiyou.SetHint("ESCキーか右クリックで確定します");
   reNaiyou.SetShowHint(true);
+  reNaiyou.OnKeyUp = [this](ui::Control&, int key) {
+    if (key == ui::VK_ESCAPE_KEY) main_.CommitEdit(*this);
+  };
+  reNaiyou.OnMouseUp = [this](ui::Control&, ui::MouseButton, int, int) { main_.CommitEdit(*this); };
 
   OnResize = [this](ui::Control&) { FormResize(); };
   OnShow = [this](ui::Form&) { FormShow(); };

@@ -215,6 +215,8 @@ void TfrmMain::DeleteNote(TfrmTavlo& note) {
   files.Delete(NoteFileName(note.Number(), ".da2"));
   note.Close();
   FNoteList.erase(it);
+  // A hidden note's entry goes with it, so nothing can reach the closed window.
+  RemoveHiddenEntries(note);
   App().Release(note);
 }
 

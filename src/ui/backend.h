@@ -2,6 +2,7 @@
 // What a back end provides: peers for controls, the message loop, and every
 // interaction that waits for the user. The Win32 back end drives real windows;
 // the headless back end of the tests answers from a script.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@ class Control;
 class ControlPeer;
 class Form;
 class PopupMenu;
+struct Font;
 class Timer;
 
 struct Point {
@@ -70,6 +72,11 @@ class Backend {
   virtual void AcceptFiles(Form& form, bool accept) = 0;
   // The outer size of a window whose client area has this size.
   virtual Size OuterSizeFor(const Form& form, int clientWidth, int clientHeight) = 0;
+
+  // The common dialogs, modal; true when the user confirmed. The value goes in
+  // as the dialog's start and comes out as the choice.
+  virtual bool RunFontDialog(Font& font) = 0;
+  virtual bool RunColorDialog(std::int32_t& color) = 0;
 };
 
 }  // namespace tavlo::ui

@@ -184,4 +184,34 @@ RichEdit::RichEdit(Control& parent, std::string name)
   CreatePeer();
 }
 
+void RichEdit::SetLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  SetCaption(text);
+}
+
+std::vector<std::string> RichEdit::Lines() const {
+  std::vector<std::string> lines;
+  const std::string& text = Caption();
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+void RichEdit::SelectAll() {
+  selStart_ = static_cast<int>(Caption().size());
+  selLength_ = -selStart_;
+  Tell(Change::Selection);
+}
+
+void RichEdit::NotifyKeyUp(int key) {
+  if (OnKeyUp) App().Guard([&] { OnKeyUp(*this, key); });
+}
+
 }  // namespace tavlo::ui

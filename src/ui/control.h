@@ -26,7 +26,7 @@ enum class Align { None, Top, Bottom, Left, Right, Client };
 enum class MouseButton { Left, Right, Middle };
 
 // What changed in a control's state, so a peer updates only that.
-enum class Change { Bounds, Visible, Text, Appearance, Enabled, Hint, Focus };
+enum class Change { Bounds, Visible, Text, Appearance, Enabled, Hint, Focus, Selection };
 
 class ControlPeer {
  public:
@@ -178,20 +178,33 @@ class Button : public Control {
   Button(Control& parent, std::string name);
 };
 
-// A multi-line text editor (the in-place editor of a note).
+// A multi-line text editor (the in-place editor of a note). Its text is its
+// lines, each followed by CR LF; the user's typing arrives through NotifyText.
 class RichEdit : public Control {
  public:
   RichEdit(Control& parent, std::string name);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool v) { wordWrap_ = v; }
-  std::function<void(Control& sender, int key)> OnKeyUp;
-  void NotifyKeyUp(int key) {
-    if (OnKeyUp) OnKeyUp(*this, key);
-  }
+
+  void SetLines(const std::vector<std::string>& lines);
+  // The lines split at CR LF; a last line that is empty is not counted, so a
+  // text ending with a line break has as many lines as line breaks.
+  std::vector<std::string> Lines() const;
+  // Selects from the end back to the start, so typing replaces everything.
+  void SelectAll();
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
   void SetFocus() { Tell(Change::Focus); }
+
+  std::function<void(Control& sender, int key)> OnKeyUp;
+  void NotifyKeyUp(int key);
 
  private:
   bool wordWrap_ = true;
+  int selStart_ = 0;
+  int selLength_ = 0;
 };
+
+constexpr int VK_ESCAPE_KEY = 27;
 
 }  // namespace tavlo::ui

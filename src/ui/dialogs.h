@@ -8,8 +8,12 @@
 
 namespace tavlo::ui {
 
+class Application;
+
 class FontDialog {
  public:
+  // Runs the dialog on Font; true when the user confirmed, Font then holds the choice.
+  bool Execute(Application& app);
   ui::Font Font;
   int MinFontSize = 0;
   int MaxFontSize = 0;
@@ -20,6 +24,7 @@ class FontDialog {
 
 class ColorDialog {
  public:
+  bool Execute(Application& app);
   TColor Color = clBlack;
   bool Ctl3D = true;
   int DesignLeft = 0;

@@ -39,8 +39,11 @@ class MenuItem {
   MenuItem& Item(size_t index) const { return *items_.at(index); }
   const std::vector<std::unique_ptr<MenuItem>>& Items() const { return items_; }
 
+  // The handler runs from a copy, so it may remove its own item.
   void Click() {
-    if (OnClick) OnClick(*this);
+    if (!OnClick) return;
+    auto handler = OnClick;
+    handler(*this);
   }
 
  private:

@@ -20,9 +20,12 @@
 // Exit code 0 when the command ran (an empty answer is not an error), 2 on a
 // usage error.
 
+// windows.h first: the other two need its types.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
+// clang-format on
 
 #include <cstdint>
 #include <cstdio>
@@ -35,44 +38,46 @@
 namespace {
 
 std::string Utf8(const wchar_t* text, int length = -1) {
-    if (length == 0) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    if (length < 0 && !out.empty() && out.back() == '\0') out.pop_back();
-    return out;
+  if (length == 0) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+  if (length < 0 && !out.empty() && out.back() == '\0') out.pop_back();
+  return out;
 }
 
-std::string Utf8(const std::wstring& text) { return Utf8(text.c_str(), static_cast<int>(text.size())); }
+std::string Utf8(const std::wstring& text) {
+  return Utf8(text.c_str(), static_cast<int>(text.size()));
+}
 
 // A JSON string literal of a UTF-8 text.
 std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
     }
-    out += '"';
-    return out;
+  }
+  out += '"';
+  return out;
 }
 
 std::string List(std::initializer_list<long long> values) {
-    std::string out = "[";
-    for (long long value : values) {
-        if (out.size() > 1) out += ',';
-        out += std::to_string(value);
-    }
-    out += ']';
-    return out;
+  std::string out = "[";
+  for (long long value : values) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(value);
+  }
+  out += ']';
+  return out;
 }
 
 std::string Rect(const RECT& r) { return List({r.left, r.top, r.right, r.bottom}); }
@@ -81,278 +86,288 @@ long long Handle(HWND window) { return static_cast<long long>(reinterpret_cast<i
 
 // One JSON object, built by appending fields in order.
 class Object {
-public:
-    Object& Raw(const char* key, const std::string& json) {
-        out_ += out_.empty() ? '{' : ',';
-        out_ += '"';
-        out_ += key;
-        out_ += "\":";
-        out_ += json;
-        return *this;
-    }
-    Object& Str(const char* key, const std::string& utf8) { return Raw(key, Quote(utf8)); }
-    Object& Int(const char* key, long long value) { return Raw(key, std::to_string(value)); }
-    Object& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
-    std::string Text() const { return out_.empty() ? "{}" : out_ + "}"; }
+ public:
+  Object& Raw(const char* key, const std::string& json) {
+    out_ += out_.empty() ? '{' : ',';
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    out_ += json;
+    return *this;
+  }
+  Object& Str(const char* key, const std::string& utf8) { return Raw(key, Quote(utf8)); }
+  Object& Int(const char* key, long long value) { return Raw(key, std::to_string(value)); }
+  Object& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
+  std::string Text() const { return out_.empty() ? "{}" : out_ + "}"; }
 
-private:
-    std::string out_;
+ private:
+  std::string out_;
 };
 
 // Raw bytes to stdout: the CRT's text mode would turn "\n" into "\r\n" and
 // nothing here may be re-encoded on the way.
 void Emit(const Object& object) {
-    std::string data = object.Text();
-    data += '\n';
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+  std::string data = object.Text();
+  data += '\n';
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), data.data(), static_cast<DWORD>(data.size()), &written,
+            nullptr);
 }
 
 int Usage(const char* message) {
-    std::fprintf(stderr, "inspect: %s\n", message);
-    return 2;
+  std::fprintf(stderr, "inspect: %s\n", message);
+  return 2;
 }
 
 std::wstring ClassOf(HWND window) {
-    wchar_t buffer[256] = {};
-    int n = GetClassNameW(window, buffer, 256);
-    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+  wchar_t buffer[256] = {};
+  int n = GetClassNameW(window, buffer, 256);
+  return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 // The caption the system keeps for the window: never blocks on a busy program.
 std::wstring StoredText(HWND window) {
-    std::vector<wchar_t> buffer(8192);
-    int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
-    return std::wstring(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
+  std::vector<wchar_t> buffer(8192);
+  int n = InternalGetWindowText(window, buffer.data(), static_cast<int>(buffer.size()));
+  return std::wstring(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 // The text as the control itself reports it (an edit control's caption is its
 // content), with a timeout so that a hung program cannot hang the tests.
 std::wstring ControlText(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
-        return StoredText(window);
-    std::vector<wchar_t> buffer(length + 2);
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                             SMTO_ABORTIFHUNG, 2000, &copied))
-        return StoredText(window);
-    return std::wstring(buffer.data(), copied <= length ? copied : length);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+    return StoredText(window);
+  std::vector<wchar_t> buffer(length + 2);
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
+                           reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG, 2000,
+                           &copied))
+    return StoredText(window);
+  return std::wstring(buffer.data(), copied <= length ? copied : length);
 }
 
 std::vector<DWORD> ProcessesNamed(const wchar_t* image) {
-    std::vector<DWORD> pids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return pids;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
-        if (lstrcmpiW(entry.szExeFile, image) == 0) pids.push_back(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return pids;
+  std::vector<DWORD> pids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, image) == 0) pids.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return pids;
 }
 
 bool Contains(const std::vector<DWORD>& pids, DWORD pid) {
-    for (DWORD p : pids)
-        if (p == pid) return true;
-    return false;
+  for (DWORD p : pids)
+    if (p == pid) return true;
+  return false;
 }
 
 // Fields common to top-level and child windows.
 Object& AddWindowFields(Object& object, HWND window, const std::wstring& text) {
-    RECT screen{};
-    GetWindowRect(window, &screen);
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    auto style = static_cast<long long>(static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull);
-    auto exStyle =
-        static_cast<long long>(static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull);
-    return object.Int("hwnd", Handle(window))
-        .Int("pid", pid)
-        .Str("class", Utf8(ClassOf(window)))
-        .Str("text", Utf8(text))
-        .Raw("rect", Rect(screen))
-        .Raw("client_origin", List({origin.x, origin.y}))
-        .Raw("client_size", List({client.right, client.bottom}))
-        .Bool("visible", IsWindowVisible(window))
-        .Bool("enabled", IsWindowEnabled(window))
-        .Int("style", style)
-        .Int("exstyle", exStyle);
+  RECT screen{};
+  GetWindowRect(window, &screen);
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  auto style = static_cast<long long>(
+      static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull);
+  auto exStyle = static_cast<long long>(
+      static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull);
+  return object.Int("hwnd", Handle(window))
+      .Int("pid", pid)
+      .Str("class", Utf8(ClassOf(window)))
+      .Str("text", Utf8(text))
+      .Raw("rect", Rect(screen))
+      .Raw("client_origin", List({origin.x, origin.y}))
+      .Raw("client_size", List({client.right, client.bottom}))
+      .Bool("visible", IsWindowVisible(window))
+      .Bool("enabled", IsWindowEnabled(window))
+      .Int("style", style)
+      .Int("exstyle", exStyle);
 }
 
 struct WindowList {
-    std::vector<DWORD> pids;
-    std::vector<HWND> windows;
+  std::vector<DWORD> pids;
+  std::vector<HWND> windows;
 };
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
-    auto* list = reinterpret_cast<WindowList*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (Contains(list->pids, pid)) list->windows.push_back(window);
-    return TRUE;
+  auto* list = reinterpret_cast<WindowList*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (Contains(list->pids, pid)) list->windows.push_back(window);
+  return TRUE;
 }
 
 BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
-    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
-    return TRUE;
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
 }
 
 std::vector<HWND> Descendants(HWND window) {
-    std::vector<HWND> children;
-    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
-    return children;
+  std::vector<HWND> children;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
 }
 
 void EmitChild(HWND top, HWND child) {
-    HWND parent = GetParent(child);
-    RECT inParent{};
-    GetWindowRect(child, &inParent);
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&inParent), 2);
-    Object object;
-    object.Str("kind", "child").Int("top", Handle(top)).Int("parent", Handle(parent)).Int("id", GetDlgCtrlID(child));
-    object.Raw("pos", Rect(inParent));
-    Emit(AddWindowFields(object, child, ControlText(child)));
+  HWND parent = GetParent(child);
+  RECT inParent{};
+  GetWindowRect(child, &inParent);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&inParent), 2);
+  Object object;
+  object.Str("kind", "child")
+      .Int("top", Handle(top))
+      .Int("parent", Handle(parent))
+      .Int("id", GetDlgCtrlID(child));
+  object.Raw("pos", Rect(inParent));
+  Emit(AddWindowFields(object, child, ControlText(child)));
 }
 
 int CmdEnv() {
-    Emit(Object()
-             .Int("acp", GetACP())
-             .Int("oemcp", GetOEMCP())
-             .Raw("screen", List({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
-             .Int("tick", static_cast<long long>(GetTickCount64())));
-    return 0;
+  Emit(Object()
+           .Int("acp", GetACP())
+           .Int("oemcp", GetOEMCP())
+           .Raw("screen", List({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
+           .Int("tick", static_cast<long long>(GetTickCount64())));
+  return 0;
 }
 
 int CmdProcs(const wchar_t* image) {
-    for (DWORD pid : ProcessesNamed(image)) Emit(Object().Int("pid", pid));
-    return 0;
+  for (DWORD pid : ProcessesNamed(image)) Emit(Object().Int("pid", pid));
+  return 0;
 }
 
 int CmdWindows(const wchar_t* image, bool withChildren) {
-    WindowList list;
-    list.pids = ProcessesNamed(image);
-    if (list.pids.empty()) return 0;
-    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
-    int z = 0;
-    for (HWND window : list.windows) {
-        Object object;
-        object.Str("kind", "top").Int("z", z++).Int("owner", Handle(GetWindow(window, GW_OWNER)));
-        Emit(AddWindowFields(object, window, StoredText(window)));
-        if (withChildren)
-            for (HWND child : Descendants(window)) EmitChild(window, child);
-    }
-    return 0;
+  WindowList list;
+  list.pids = ProcessesNamed(image);
+  if (list.pids.empty()) return 0;
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&list));
+  int z = 0;
+  for (HWND window : list.windows) {
+    Object object;
+    object.Str("kind", "top").Int("z", z++).Int("owner", Handle(GetWindow(window, GW_OWNER)));
+    Emit(AddWindowFields(object, window, StoredText(window)));
+    if (withChildren)
+      for (HWND child : Descendants(window)) EmitChild(window, child);
+  }
+  return 0;
 }
 
 struct BoxSearch {
-    std::wstring caption;
-    std::vector<HWND> boxes;
+  std::wstring caption;
+  std::vector<HWND> boxes;
 };
 
 BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    if (ClassOf(window) == L"#32770" && StoredText(window) == search->caption) search->boxes.push_back(window);
-    return TRUE;
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  if (ClassOf(window) == L"#32770" && StoredText(window) == search->caption)
+    search->boxes.push_back(window);
+  return TRUE;
 }
 
 int CmdMsgBox(const wchar_t* caption) {
-    BoxSearch search{caption, {}};
-    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
-    for (HWND box : search.boxes) {
-        // A message box keeps its message in the static control with id 0xFFFF.
-        wchar_t text[4096] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 4096);
-        std::string buttons = "[";
-        for (HWND child : Descendants(box)) {
-            if (lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0) continue;
-            RECT r{};
-            GetWindowRect(child, &r);
-            if (buttons.size() > 1) buttons += ',';
-            buttons += Object()
-                           .Int("hwnd", Handle(child))
-                           .Int("id", GetDlgCtrlID(child))
-                           .Str("text", Utf8(ControlText(child)))
-                           .Raw("rect", Rect(r))
-                           .Bool("visible", IsWindowVisible(child))
-                           .Bool("enabled", IsWindowEnabled(child))
-                           .Text();
-        }
-        buttons += ']';
-        Object object;
-        object.Str("kind", "msgbox");
-        AddWindowFields(object, box, StoredText(box)).Str("message", Utf8(text)).Raw("buttons", buttons);
-        Emit(object);
+  BoxSearch search{caption, {}};
+  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
+  for (HWND box : search.boxes) {
+    // A message box keeps its message in the static control with id 0xFFFF.
+    wchar_t text[4096] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 4096);
+    std::string buttons = "[";
+    for (HWND child : Descendants(box)) {
+      if (lstrcmpiW(ClassOf(child).c_str(), L"Button") != 0) continue;
+      RECT r{};
+      GetWindowRect(child, &r);
+      if (buttons.size() > 1) buttons += ',';
+      buttons += Object()
+                     .Int("hwnd", Handle(child))
+                     .Int("id", GetDlgCtrlID(child))
+                     .Str("text", Utf8(ControlText(child)))
+                     .Raw("rect", Rect(r))
+                     .Bool("visible", IsWindowVisible(child))
+                     .Bool("enabled", IsWindowEnabled(child))
+                     .Text();
     }
-    return 0;
+    buttons += ']';
+    Object object;
+    object.Str("kind", "msgbox");
+    AddWindowFields(object, box, StoredText(box))
+        .Str("message", Utf8(text))
+        .Raw("buttons", buttons);
+    Emit(object);
+  }
+  return 0;
 }
 
 int CmdLs(const wchar_t* pattern) {
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE) return 0;
-    do {
-        Emit(Object().Str("name", Utf8(found.cFileName)));
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return 0;
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(pattern, &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    Emit(Object().Str("name", Utf8(found.cFileName)));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return 0;
 }
 
 bool ParseNumber(const wchar_t* text, long long& value) {
-    wchar_t* end = nullptr;
-    value = std::wcstoll(text, &end, 0);
-    return end != text && *end == L'\0';
+  wchar_t* end = nullptr;
+  value = std::wcstoll(text, &end, 0);
+  return end != text && *end == L'\0';
 }
 
 int CmdMessage(bool send, wchar_t** args) {
-    long long window = 0, message = 0, wParam = 0, lParam = 0;
-    if (!ParseNumber(args[0], window) || !ParseNumber(args[1], message) || !ParseNumber(args[2], wParam) ||
-        !ParseNumber(args[3], lParam))
-        return Usage("post/send want numbers: <hwnd> <msg> <wparam> <lparam>");
-    HWND target = reinterpret_cast<HWND>(static_cast<intptr_t>(window));
-    auto msg = static_cast<UINT>(message);
-    auto w = static_cast<WPARAM>(wParam);
-    auto l = static_cast<LPARAM>(lParam);
-    if (send) {
-        DWORD_PTR result = 0;
-        BOOL ok = SendMessageTimeoutW(target, msg, w, l, SMTO_NORMAL, 30000, &result);
-        Emit(Object().Bool("ok", ok).Int("result", static_cast<long long>(result)));
-    } else {
-        Emit(Object().Bool("ok", PostMessageW(target, msg, w, l)));
-    }
-    return 0;
+  long long window = 0, message = 0, wParam = 0, lParam = 0;
+  if (!ParseNumber(args[0], window) || !ParseNumber(args[1], message) ||
+      !ParseNumber(args[2], wParam) || !ParseNumber(args[3], lParam))
+    return Usage("post/send want numbers: <hwnd> <msg> <wparam> <lparam>");
+  HWND target = reinterpret_cast<HWND>(static_cast<intptr_t>(window));
+  auto msg = static_cast<UINT>(message);
+  auto w = static_cast<WPARAM>(wParam);
+  auto l = static_cast<LPARAM>(lParam);
+  if (send) {
+    DWORD_PTR result = 0;
+    BOOL ok = SendMessageTimeoutW(target, msg, w, l, SMTO_NORMAL, 30000, &result);
+    Emit(Object().Bool("ok", ok).Int("result", static_cast<long long>(result)));
+  } else {
+    Emit(Object().Bool("ok", PostMessageW(target, msg, w, l)));
+  }
+  return 0;
 }
 
 int Run(int argc, wchar_t** argv) {
-    if (argc < 2) return Usage("no command (env, procs, windows, msgbox, ls, post, send)");
-    std::wstring command = argv[1];
-    if (command == L"env") return CmdEnv();
-    if (command == L"procs" && argc == 3) return CmdProcs(argv[2]);
-    if (command == L"windows" && (argc == 3 || argc == 4)) {
-        bool children = argc == 4 && std::wstring(argv[3]) == L"--children";
-        if (argc == 4 && !children) return Usage("windows <image> [--children]");
-        return CmdWindows(argv[2], children);
-    }
-    if (command == L"msgbox" && argc == 3) return CmdMsgBox(argv[2]);
-    if (command == L"ls" && argc == 3) return CmdLs(argv[2]);
-    if ((command == L"post" || command == L"send") && argc == 6) return CmdMessage(command == L"send", argv + 2);
-    return Usage("unknown command or wrong number of arguments");
+  if (argc < 2) return Usage("no command (env, procs, windows, msgbox, ls, post, send)");
+  std::wstring command = argv[1];
+  if (command == L"env") return CmdEnv();
+  if (command == L"procs" && argc == 3) return CmdProcs(argv[2]);
+  if (command == L"windows" && (argc == 3 || argc == 4)) {
+    bool children = argc == 4 && std::wstring(argv[3]) == L"--children";
+    if (argc == 4 && !children) return Usage("windows <image> [--children]");
+    return CmdWindows(argv[2], children);
+  }
+  if (command == L"msgbox" && argc == 3) return CmdMsgBox(argv[2]);
+  if (command == L"ls" && argc == 3) return CmdLs(argv[2]);
+  if ((command == L"post" || command == L"send") && argc == 6)
+    return CmdMessage(command == L"send", argv + 2);
+  return Usage("unknown command or wrong number of arguments");
 }
 
 }  // namespace
 
 int main() {
-    // The narrow argv would pass through the ANSI code page; the wide command
-    // line keeps Japanese captions and paths intact.
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return Usage("cannot read the command line");
-    int rc = Run(argc, argv);
-    LocalFree(argv);
-    return rc;
+  // The narrow argv would pass through the ANSI code page; the wide command
+  // line keeps Japanese captions and paths intact.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return Usage("cannot read the command line");
+  int rc = Run(argc, argv);
+  LocalFree(argv);
+  return rc;
 }

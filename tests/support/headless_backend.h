@@ -13,6 +13,7 @@
 #include "ui/application.h"
 #include "ui/backend.h"
 #include "ui/control.h"
+#include "ui/font.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
 
@@ -32,8 +33,14 @@ class HeadlessBackend : public ui::Backend {
   std::deque<int> messageAnswers;
   // Runs inside a popup menu; may click an item. Without it menus are dismissed.
   std::function<void(ui::PopupMenu&, int x, int y)> onPopup;
+  // The user's actions while pending events run (inside ProcessMessages).
+  std::function<void()> onProcessMessages;
   // The user's actions while the message loop runs.
   std::function<void(ui::Application&)> userScript;
+  // The user in the font and colour dialogs: change the value and return true
+  // to confirm. Without them, the dialogs are cancelled.
+  std::function<bool(ui::Font&)> onFontDialog;
+  std::function<bool(std::int32_t&)> onColorDialog;
   ui::Size screen{1024, 768};
   ui::Point cursor{0, 0};
 
@@ -53,7 +60,10 @@ class HeadlessBackend : public ui::Backend {
   std::unique_ptr<ui::ControlPeer> CreatePeer(ui::Control& control) override;
   void RunMessageLoop() override;
   void Quit() override { quit_ = true; }
-  void ProcessMessages() override { ++processMessagesCalls; }
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (onProcessMessages) onProcessMessages();
+  }
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void Popup(ui::PopupMenu& menu, int x, int y) override;
   void TimerChanged(ui::Timer& timer) override;
@@ -70,10 +80,21 @@ class HeadlessBackend : public ui::Backend {
   void SetForeground(ui::Form& form) override { frontOrder.push_back(&form); }
   void AcceptFiles(ui::Form&, bool) override {}
   ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+  bool RunFontDialog(ui::Font& font) override {
+    ++fontDialogs;
+    return onFontDialog && onFontDialog(font);
+  }
+  bool RunColorDialog(std::int32_t& color) override {
+    ++colorDialogs;
+    return onColorDialog && onColorDialog(color);
+  }
+  int fontDialogs = 0;
+  int colorDialogs = 0;
   // The frame around a form's client area: left+right and top+bottom.
   static ui::Size FrameOf(const ui::Form& form);
 
   int processMessagesCalls = 0;
+  ui::Application* App() const { return app_; }
 
  private:
   ui::Application* app_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/win32/win32_backend.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include "ui/form.h"
@@ -290,6 +291,58 @@ ui::Size Win32Backend::OuterSizeFor(const ui::Form& form, int clientWidth, int c
   RECT r{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&r, FormStyleBits(form), FALSE, FormExStyleBits(form));
   return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace tavlo::win32
+
+namespace tavlo::win32 {
+
+namespace {
+// The window the common dialogs belong to: the active one, or the main window.
+HWND DialogOwner(ui::Application* app, HWND fallback) {
+  if (HWND active = GetActiveWindow()) return active;
+  return app && app->MainForm() ? WindowOf(*app->MainForm()) : fallback;
+}
+}  // namespace
+
+bool Win32Backend::RunFontDialog(ui::Font& font) {
+  LOGFONTW lf{};
+  lf.lfHeight = font.Height;
+  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
+  lf.lfCharSet = static_cast<BYTE>(font.Charset);
+  std::wstring face = Widen(font.Name);
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = DialogOwner(app_, appWindow_);
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  cf.rgbColors = ToColorRef(font.Color);
+  if (!ChooseFontW(&cf)) return false;
+  font.Name = Narrow(lf.lfFaceName);
+  font.Height = lf.lfHeight;
+  font.Charset = lf.lfCharSet;
+  font.Color = static_cast<TColor>(cf.rgbColors);
+  font.Style = static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? ui::fsBold : 0) |
+                                         (lf.lfItalic ? ui::fsItalic : 0) |
+                                         (lf.lfUnderline ? ui::fsUnderline : 0) |
+                                         (lf.lfStrikeOut ? ui::fsStrikeOut : 0));
+  return true;
+}
+
+bool Win32Backend::RunColorDialog(std::int32_t& color) {
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = DialogOwner(app_, appWindow_);
+  cc.rgbResult = ToColorRef(color);
+  cc.lpCustColors = customColors_;
+  cc.Flags = CC_RGBINIT;
+  if (!ChooseColorW(&cc)) return false;
+  color = static_cast<std::int32_t>(cc.rgbResult);
+  return true;
 }
 
 }  // namespace tavlo::win32

@@ -48,6 +48,8 @@ class Win32Backend : public ui::Backend {
   void SetForeground(ui::Form& form) override;
   void AcceptFiles(ui::Form& form, bool accept) override;
   ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+  bool RunFontDialog(ui::Font& font) override;
+  bool RunColorDialog(std::int32_t& color) override;
 
   // Window styles of a form, as its peer creates it.
   static DWORD FormStyleBits(const ui::Form& form);
@@ -66,6 +68,7 @@ class Win32Backend : public ui::Backend {
   std::vector<std::pair<ui::Font, HFONT>> fonts_;
   std::map<UINT_PTR, ui::Timer*> timers_;
   UINT_PTR nextTimerId_ = 1;
+  COLORREF customColors_[16] = {};
 };
 
 HWND WindowOf(const ui::Control& control);

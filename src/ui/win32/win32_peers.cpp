@@ -76,6 +76,7 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
                                   ES_WANTRETURN | WS_VSCROLL,
                               control.Left(), control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
+      if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::EditSubclassProc, 1, 0);
       break;
     default:
       hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
@@ -118,11 +119,25 @@ void Win32Peer::Changed(ui::Change what) {
         ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
       break;
     case ui::Change::Text:
-      if (control_.Kind() == ui::ControlKind::Label)
+      if (control_.Kind() == ui::ControlKind::Label) {
         InvalidateRect(hwnd_, nullptr, TRUE);
-      else
-        SetWindowTextW(hwnd_, Widen(control_.Caption()).c_str());
+      } else {
+        std::wstring text = Widen(control_.Caption());
+        int length = GetWindowTextLengthW(hwnd_);
+        std::wstring current(static_cast<size_t>(length) + 1, L'\0');
+        GetWindowTextW(hwnd_, current.data(), length + 1);
+        current.resize(static_cast<size_t>(length));
+        if (current != text) SetWindowTextW(hwnd_, text.c_str());
+      }
       break;
+    case ui::Change::Selection: {
+      auto& edit = static_cast<ui::RichEdit&>(control_);
+      // The program counts bytes; the control counts UTF-16 units.
+      int start = static_cast<int>(Widen(edit.Caption().substr(0, static_cast<size_t>(edit.SelStart()))).size());
+      int end = static_cast<int>(Widen(edit.Caption().substr(0, static_cast<size_t>(edit.SelStart() + edit.SelLength()))).size());
+      SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+      break;
+    }
     case ui::Change::Appearance:
       if (control_.Kind() != ui::ControlKind::Form)
         SendMessageW(hwnd_, WM_SETFONT,
@@ -274,9 +289,22 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
       form.NotifyCloseRequest();
       return 0;
     case WM_COMMAND:
-      if (lp != 0 && HIWORD(wp) == BN_CLICKED) {
-        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lp))) child->control_.NotifyClick();
-        return 0;
+      if (lp != 0) {
+        Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lp));
+        if (!child) break;
+        if (HIWORD(wp) == BN_CLICKED && child->control_.Kind() == ui::ControlKind::Button) {
+          child->control_.NotifyClick();
+          return 0;
+        }
+        if (HIWORD(wp) == EN_CHANGE) {
+          // The typed text becomes the control's state before anything reads it.
+          int length = GetWindowTextLengthW(child->hwnd_);
+          std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+          GetWindowTextW(child->hwnd_, text.data(), length + 1);
+          text.resize(static_cast<size_t>(length));
+          child->control_.NotifyText(Narrow(text));
+          return 0;
+        }
       }
       break;
     case WM_CONTEXTMENU:
@@ -328,6 +356,38 @@ LRESULT Win32Peer::HandleLabel(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK Win32Peer::EditSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                             DWORD_PTR) {
+  Win32Peer* peer = FromHandle(hwnd);
+  if (peer) {
+    auto& edit = static_cast<ui::RichEdit&>(peer->control_);
+    switch (msg) {
+      case WM_KEYUP:
+        edit.NotifyKeyUp(static_cast<int>(wp));
+        if (!IsWindow(hwnd)) return 0;
+        break;
+      case WM_LBUTTONUP:
+      case WM_MBUTTONUP:
+      case WM_RBUTTONUP: {
+        LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        ui::MouseButton b = msg == WM_LBUTTONUP   ? ui::MouseButton::Left
+                            : msg == WM_MBUTTONUP ? ui::MouseButton::Middle
+                                                  : ui::MouseButton::Right;
+        edit.NotifyMouseUp(b, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return result;
+      }
+      case WM_CONTEXTMENU:
+        return 0;  // the right button commits the text instead
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &Win32Peer::EditSubclassProc, 1);
+        break;
+      default:
+        break;
+    }
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 void Win32Peer::PaintLabel() {

@@ -21,6 +21,8 @@ class Win32Peer : public ui::ControlPeer {
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static const wchar_t* LabelClass(HINSTANCE instance);
+  static LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                           UINT_PTR id, DWORD_PTR data);
 
  private:
   LRESULT HandleForm(UINT msg, WPARAM wp, LPARAM lp);

@@ -1,0 +1,122 @@
+// The commands of the note menu, and the other ways to make a note.
+#include <algorithm>
+
+#include "app/main_tavlo.h"
+#include "note/def_tavlo.h"
+
+namespace tavlo {
+
+namespace {
+constexpr size_t kHiddenCaptionBytes = 20;
+}
+
+TfrmTavlo* TfrmMain::FindNote(std::intptr_t reference) const {
+  // A menu or entry may outlive the note it was made for: it reaches the
+  // note only while the note is still open.
+  auto it = std::find_if(FNoteList.begin(), FNoteList.end(), [&](TfrmTavlo* note) {
+    return reinterpret_cast<std::intptr_t>(note) == reference;
+  });
+  return it == FNoteList.end() ? nullptr : *it;
+}
+
+TfrmTavlo* TfrmMain::ServedNote() const { return FindNote(PopupMenu1.Tag); }
+
+void TfrmMain::btNewClick() {
+  store::NoteRecord record;
+  NewNoteDefaults(record);
+  CreateNote(record);
+}
+
+void TfrmMain::mnuNewClick() {
+  TfrmTavlo* served = ServedNote();
+  if (!served) return;
+  store::NoteRecord record;
+  NewNoteDefaults(record);
+  record.Left = served->Left() + 10;
+  record.Top = served->Top() + 10;
+  CreateNote(record);
+}
+
+void TfrmMain::mnuCopyClick() {
+  TfrmTavlo* served = ServedNote();
+  if (!served) return;
+  store::NoteRecord record;
+  NoteToRecord(*served, record);
+  record.Left += 10;
+  record.Top += 10;
+  CreateNote(record);
+}
+
+void TfrmMain::mnuEndClick() {
+  if (TfrmTavlo* served = ServedNote()) DeleteNote(*served);
+}
+
+void TfrmMain::mnuFontClick() {
+  TfrmTavlo* served = ServedNote();
+  if (!served) return;
+  // The dialog holds the default font; it is lent to this note and given back.
+  ui::Font defaultFont = FontDialog1.Font;
+  FontDialog1.Font = served->lbNaiyou.Font();
+  bool confirmed = FontDialog1.Execute(App());
+  ui::Font chosen = FontDialog1.Font;
+  FontDialog1.Font = defaultFont;
+  if (!confirmed || !FindNote(reinterpret_cast<std::intptr_t>(served))) return;
+  served->lbNaiyou.SetFont(chosen);
+  served->lbNaiyou.SetParentFont(false);
+  SaveNoteLabel(*served);
+}
+
+void TfrmMain::mnuColorClick() {
+  TfrmTavlo* served = ServedNote();
+  if (!served) return;
+  TColor defaultColor = ColorDialog1.Color;
+  ColorDialog1.Color = served->Color();
+  bool confirmed = ColorDialog1.Execute(App());
+  TColor chosen = ColorDialog1.Color;
+  ColorDialog1.Color = defaultColor;
+  if (!confirmed || !FindNote(reinterpret_cast<std::intptr_t>(served))) return;
+  served->SetColor(chosen);
+  served->lbNaiyou.SetColor(chosen);
+  SaveNoteLabel(*served);
+  SaveNote(*served);
+}
+
+std::string TfrmMain::HiddenEntryCaption(const std::string& text) {
+  // Committed texts end with LF: a short text loses its last byte. The cut of a
+  // long text is made at byte 20 even inside a double-byte character.
+  if (text.size() <= kHiddenCaptionBytes) return text.empty() ? text : text.substr(0, text.size() - 1);
+  return text.substr(0, kHiddenCaptionBytes) + "...";
+}
+
+void TfrmMain::mnuHideClick() {
+  TfrmTavlo* served = ServedNote();
+  if (!served) return;
+  ui::MenuItem& entry = mnu3Visible->Add("", HiddenEntryCaption(served->lbNaiyou.Caption()));
+  entry.Tag = reinterpret_cast<std::intptr_t>(served);
+  entry.OnClick = [this](ui::MenuItem& item) { ReshowNote(item); };
+  served->FFlags.SetHidden(true);
+  SaveNote(*served);
+  served->SetVisible(false);
+}
+
+void TfrmMain::ReshowNote(ui::MenuItem& entry) {
+  TfrmTavlo* note = FindNote(entry.Tag);
+  if (note) {
+    note->SetVisible(true);
+    note->FFlags.SetHidden(false);
+  }
+  entry.OnClick = nullptr;
+  entry.Tag = 0;
+  mnu3Visible->Remove(entry);  // the entry is gone from here on; touch nothing of it
+  if (note) SaveNote(*note);
+}
+
+void TfrmMain::RemoveHiddenEntries(TfrmTavlo& note) {
+  auto reference = reinterpret_cast<std::intptr_t>(&note);
+  std::vector<ui::MenuItem*> entries;
+  for (const auto& item : mnu3Visible->Items())
+    if (item->Tag == reference) entries.push_back(item.get());
+  for (ui::MenuItem* entry : entries) mnu3Visible->Remove(*entry);
+}
+
+}  // namespace tavlo

@@ -1,0 +1,21 @@
+#include "ui/dialogs.h"
+
+#include "ui/application.h"
+
+namespace tavlo::ui {
+
+bool FontDialog::Execute(Application& app) {
+  ui::Font chosen = Font;
+  if (!app.GetBackend().RunFontDialog(chosen)) return false;
+  Font = chosen;
+  return true;
+}
+
+bool ColorDialog::Execute(Application& app) {
+  std::int32_t chosen = Color;
+  if (!app.GetBackend().RunColorDialog(chosen)) return false;
+  Color = chosen;
+  return true;
+}
+
+}  // namespace tavlo::ui
