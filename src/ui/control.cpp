@@ -45,6 +45,8 @@ void Control::Resized() {
 void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
+  // An aligned control takes or gives back its room in the parent.
+  if (parent_ && align_ != ui::Align::None) parent_->Realign();
   Tell(Change::Visible);
 }
 

@@ -337,3 +337,21 @@ TEST(NoteWindow, SmallestSizeIsHeld) {
 
 }  // namespace
 }  // namespace tavlo::testing
+
+namespace tavlo::testing {
+namespace {
+
+TEST(InPlaceEdit, TheEditorFillsTheNote) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main);
+    note.lbNaiyou.NotifyDblClick();
+    EXPECT_EQ(note.reNaiyou.Width(), note.ClientWidth());
+    EXPECT_EQ(note.reNaiyou.Height(), note.ClientHeight());
+    EXPECT_GT(note.reNaiyou.Width(), 0);
+  });
+}
+
+}  // namespace
+}  // namespace tavlo::testing

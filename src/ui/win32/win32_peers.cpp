@@ -251,6 +251,10 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
       return msg != WM_RBUTTONUP;  // the right release goes on to make WM_CONTEXTMENU
     }
     case WM_LBUTTONDBLCLK:
+      // The second press of a double-click: its release belongs to this
+      // control too, even when the double-click put another control under the
+      // pointer (the note's editor).
+      SetCapture(hwnd_);
       control_.NotifyDblClick();
       return true;
     default:
