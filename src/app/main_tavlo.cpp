@@ -77,7 +77,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
     x += 32;
   }
   btNew.OnClick = [this](ui::Control&) { btNewClick(); };
-  btHide.OnClick = [this](ui::Control&) { SetVisible(false); };
+  btHide.OnClick = [this](ui::Control&) { btHideClick(); };
   btEnd.OnClick = [this](ui::Control&) { btEndClick(); };
 
   FontDialog1.Font = ui::Font{};
@@ -94,6 +94,11 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
+  OnMessage = [this](ui::Form&, unsigned message, std::uintptr_t, std::intptr_t lParam) {
+    if (message != WM_TRAYNOTIFY) return false;
+    WMTrayNotify(lParam);
+    return true;
+  };
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -111,7 +116,10 @@ void TfrmMain::BuildNoteMenu() {
     item.Tag = layer;
     mnuKaisouItems[static_cast<size_t>(layer)] = &item;
   }
-  for (ui::MenuItem* item : mnuKaisouItems) item->RadioItem = true;
+  for (ui::MenuItem* item : mnuKaisouItems) {
+    item->RadioItem = true;
+    item->OnClick = [this](ui::MenuItem& clicked) { mnuAllKaisouClick(clicked); };
+  }
   mnuKaisouItems[0]->SetChecked(true);
   m.Add("N5", "-");
   m.Add("mnuNew", "新規付箋(&N)").OnClick = [this](ui::MenuItem&) { mnuNewClick(); };
@@ -144,11 +152,14 @@ void TfrmMain::BuildTrayMenu() {
     mnu3KaisouItems[static_cast<size_t>(layer)] = &item;
   }
   mnu3KaisouItems[0] = &Mnu3MainKaisou->Add("mnu3Zensou", "全層");
-  for (ui::MenuItem* item : mnu3KaisouItems) item->RadioItem = true;
+  for (ui::MenuItem* item : mnu3KaisouItems) {
+    item->RadioItem = true;
+    item->OnClick = [this](ui::MenuItem& clicked) { mnu3Kaisou1Click(clicked); };
+  }
   mnu3KaisouItems[0]->SetChecked(true);
   ui::MenuItem& sort = m.Add("mnu3Seiretsu", "整列");
-  sort.Add("mnu3LeftSort", "左整列");
-  sort.Add("mnu3RightSort", "右整列");
+  sort.Add("mnu3LeftSort", "左整列").OnClick = [this](ui::MenuItem&) { ArrangeNotes(true); };
+  sort.Add("mnu3RightSort", "右整列").OnClick = [this](ui::MenuItem&) { ArrangeNotes(false); };
   ui::MenuItem& exit = m.Add("Exit1", "終了(&E)");
   exit.OnClick = [this](ui::MenuItem&) { btEndClick(); };
 }
@@ -157,6 +168,7 @@ void TfrmMain::FormCreate() {
   FNoteList.clear();
   FProgramDir = ExtractFilePath(Services().exePath);
   FAboutClicks = 0;
+  AddTrayIcon();
   LoadSettings();
   Timer2.SetEnabled(true);
 }
@@ -166,7 +178,10 @@ void TfrmMain::FormShow() {
   SetAcceptFiles(true);
 }
 
-void TfrmMain::FormClose() { WriteDefaultFiles(); }
+void TfrmMain::FormClose() {
+  RemoveTrayIcon();
+  WriteDefaultFiles();
+}
 
 void TfrmMain::FormDestroy() {
   SaveSettings();

@@ -24,6 +24,8 @@ class TfrmTavlo;
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
 inline constexpr char kMutexName[] = "ruvtavlo";
 inline constexpr char kHelpFile[] = "Tavlo.Hlp";
+// The tray icon's callback message (WM_USER + 400).
+inline constexpr unsigned WM_TRAYNOTIFY = 0x400 + 400;
 
 class TfrmMain : public ui::Form {
  public:
@@ -42,6 +44,12 @@ class TfrmMain : public ui::Form {
   void mnuAboutCreditClick();
   // The greeting the credit item shows after this many clicks.
   static const std::string& CreditGreeting(int clicks);
+
+  // ---- Tray icon (app/tray_icon.cpp) ----
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  void WMTrayNotify(std::intptr_t mouseMessage);
+  void btHideClick();
 
   // ---- Settings (store/settings.cpp) ----
   void LoadSettings();
@@ -94,6 +102,12 @@ class TfrmMain : public ui::Form {
   // ---- Layers (layers/) ----
   void LoadLayerNames();
   void StoreLayerNames();
+  // Shows and hides every note for the current layer.
+  void ApplyLayer(int layer);
+  void mnu3Kaisou1Click(ui::MenuItem& item);
+  void mnuAllKaisouClick(ui::MenuItem& item);
+  // Lines the notes of the current layer up in columns and saves them all.
+  void ArrangeNotes(bool fromLeft);
 
   // ---- Launching (links/) ----
   void LaunchLinkedFile(TfrmTavlo& note);

@@ -75,6 +75,12 @@ class Backend {
 
   // The common dialogs, modal; true when the user confirmed. The value goes in
   // as the dialog's start and comes out as the choice.
+  // The notification-area icon of the program, owned by a form that receives
+  // callbackMessage with the mouse message in lParam. The back end puts it back
+  // when the taskbar is created anew (the shell restarted).
+  virtual void AddTrayIcon(Form& owner, unsigned callbackMessage, const std::string& tip) = 0;
+  virtual void RemoveTrayIcon() = 0;
+
   virtual bool RunFontDialog(Font& font) = 0;
   virtual bool RunColorDialog(std::int32_t& color) = 0;
 };

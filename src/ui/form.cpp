@@ -79,4 +79,11 @@ void Form::SetAcceptFiles(bool accept) {
 
 void Form::NotifyHelp() { App().ShowHelp(HelpContext()); }
 
+bool Form::NotifyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (!OnMessage) return false;
+  bool handled = false;
+  App().Guard([&] { handled = OnMessage(*this, message, wParam, lParam); });
+  return handled;
+}
+
 }  // namespace tavlo::ui

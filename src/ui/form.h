@@ -1,5 +1,6 @@
 #pragma once
 // A top-level window: the main window, a note, a dialog.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ class Form : public Control {
   void SetAcceptFiles(bool accept);
 
   std::function<void(Form&)> OnShow, OnClose;
+  // Window messages of the program's own range (from WM_USER on), before
+  // default handling: true when handled.
+  std::function<bool(Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>
+      OnMessage;
   std::function<void(Form&, const std::vector<std::string>& files)> OnDropFiles;
 
   // Back end side.
@@ -68,6 +73,7 @@ class Form : public Control {
   // The user asked to close the window (the close box, Alt+F4).
   void NotifyCloseRequest() { Close(); }
   void NotifyHelp();
+  bool NotifyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:
   void Resized() override;

@@ -80,6 +80,19 @@ class HeadlessBackend : public ui::Backend {
   void SetForeground(ui::Form& form) override { frontOrder.push_back(&form); }
   void AcceptFiles(ui::Form&, bool) override {}
   ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+  void AddTrayIcon(ui::Form& owner, unsigned callbackMessage, const std::string& tip) override {
+    trayOwner = &owner;
+    trayMessage = callbackMessage;
+    trayTip = tip;
+  }
+  void RemoveTrayIcon() override { trayOwner = nullptr; }
+  ui::Form* trayOwner = nullptr;
+  unsigned trayMessage = 0;
+  std::string trayTip;
+  // A mouse message on the tray icon, as the shell delivers it.
+  void TrayMouse(std::intptr_t mouseMessage) {
+    if (trayOwner) trayOwner->NotifyMessage(trayMessage, 1, mouseMessage);
+  }
   bool RunFontDialog(ui::Font& font) override {
     ++fontDialogs;
     return onFontDialog && onFontDialog(font);

@@ -72,9 +72,11 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   // have no taskbar buttons, and it carries the timers.
   appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
                                nullptr, nullptr, instance, nullptr);
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 Win32Backend::~Win32Backend() {
+  RemoveTrayIcon();
   for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
   for (auto& [font, handle] : fonts_) DeleteObject(handle);
   if (appWindow_) DestroyWindow(appWindow_);
@@ -343,6 +345,37 @@ bool Win32Backend::RunColorDialog(std::int32_t& color) {
   if (!ChooseColorW(&cc)) return false;
   color = static_cast<std::int32_t>(cc.rgbResult);
   return true;
+}
+
+}  // namespace tavlo::win32
+
+namespace tavlo::win32 {
+
+void Win32Backend::AddTrayIcon(ui::Form& owner, unsigned callbackMessage, const std::string& tip) {
+  trayIcon_ = NOTIFYICONDATAW{};
+  trayIcon_.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  trayIcon_.hWnd = WindowOf(owner);
+  trayIcon_.uID = 1;
+  trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  trayIcon_.uCallbackMessage = callbackMessage;
+  trayIcon_.hIcon = LoadIconW(instance_, L"MAINICON");
+  if (!trayIcon_.hIcon) trayIcon_.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  lstrcpynW(trayIcon_.szTip, Widen(tip).c_str(), 64);
+  // A refused icon is not an error: the program goes on, and a taskbar created
+  // later still gets the icon.
+  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  trayIconAdded_ = true;
+}
+
+void Win32Backend::RemoveTrayIcon() {
+  if (!trayIconAdded_) return;
+  Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
+  trayIconAdded_ = false;
+}
+
+void Win32Backend::TaskbarCreated() {
+  // Without this, a hidden main window would be out of reach after the shell restarts.
+  if (trayIconAdded_) Shell_NotifyIconW(NIM_ADD, &trayIcon_);
 }
 
 }  // namespace tavlo::win32

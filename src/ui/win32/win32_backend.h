@@ -2,6 +2,7 @@
 // The Win32 back end: real windows for the portable controls, the message
 // loop, menus, message boxes, timers and help.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <map>
 #include <memory>
@@ -48,6 +49,11 @@ class Win32Backend : public ui::Backend {
   void SetForeground(ui::Form& form) override;
   void AcceptFiles(ui::Form& form, bool accept) override;
   ui::Size OuterSizeFor(const ui::Form& form, int clientWidth, int clientHeight) override;
+  void AddTrayIcon(ui::Form& owner, unsigned callbackMessage, const std::string& tip) override;
+  void RemoveTrayIcon() override;
+  // The shell's broadcast after a restart of the taskbar.
+  UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
+  void TaskbarCreated();
   bool RunFontDialog(ui::Font& font) override;
   bool RunColorDialog(std::int32_t& color) override;
 
@@ -69,6 +75,9 @@ class Win32Backend : public ui::Backend {
   std::map<UINT_PTR, ui::Timer*> timers_;
   UINT_PTR nextTimerId_ = 1;
   COLORREF customColors_[16] = {};
+  UINT taskbarCreated_ = 0;
+  bool trayIconAdded_ = false;
+  NOTIFYICONDATAW trayIcon_{};
 };
 
 HWND WindowOf(const ui::Control& control);

@@ -333,6 +333,13 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
       form.NotifyHelp();
       return TRUE;
     default:
+      if (msg == backend_.TaskbarCreatedMessage()) {
+        backend_.TaskbarCreated();
+        return 0;
+      }
+      if (msg >= WM_USER && msg < 0xC000 &&
+          form.NotifyMessage(msg, static_cast<std::uintptr_t>(wp), static_cast<std::intptr_t>(lp)))
+        return 0;
       if (HandleMouse(msg, wp, lp)) return 0;
       break;
   }
