@@ -169,7 +169,9 @@ class FolderWatch:
         for bit, _name in self._MASKS:
             mask |= bit
         if self._libc.inotify_add_watch(self._fd, os.fsencode(folder), mask) < 0:
-            raise HarnessError("inotify_add_watch: %s" % os.strerror(ctypes.get_errno()))
+            error = ctypes.get_errno()
+            os.close(self._fd)
+            raise HarnessError("inotify_add_watch: %s" % os.strerror(error))
         self._events = []
         _open_resources.append(self)
 
