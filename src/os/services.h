@@ -2,6 +2,7 @@
 // The system services the program calls, behind interfaces so that the tests
 // can run the whole program without Windows.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/types.h"
@@ -32,10 +33,11 @@ class InstanceLock {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Opens or runs a file; parameters and directory may be empty. The result is
-  // not examined by the program.
-  virtual void Execute(const std::string& file, const std::string& parameters,
-                       const std::string& directory) = 0;
+  // Opens or runs a file with the shell's default action. Parameters and
+  // directory may be left out (none) or empty. The program never examines the
+  // result: what fails shows only what the shell itself shows.
+  virtual void Execute(const std::string& file, const std::optional<std::string>& parameters,
+                       const std::optional<std::string>& directory) = 0;
 };
 
 struct Services {

@@ -83,6 +83,7 @@ class Backend {
 
   virtual bool RunFontDialog(Font& font) = 0;
   virtual bool RunColorDialog(std::int32_t& color) = 0;
+  virtual bool RunOpenDialog(std::string& fileName) = 0;
 };
 
 }  // namespace tavlo::ui

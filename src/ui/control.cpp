@@ -99,8 +99,21 @@ void Control::Realign() {
     c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
   };
   for (ui::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
-    for (Control* child : children_) {
-      if (child->align_ != pass || !child->visible_) continue;
+    // Controls of one alignment line up in the order they stand now, so a
+    // control moved past the others (a splitter) is placed after them.
+    std::vector<Control*> line;
+    for (Control* child : children_)
+      if (child->align_ == pass && child->visible_) line.push_back(child);
+    std::stable_sort(line.begin(), line.end(), [pass](const Control* a, const Control* b) {
+      switch (pass) {
+        case Align::Top: return a->top_ < b->top_;
+        case Align::Bottom: return a->top_ + a->height_ > b->top_ + b->height_;
+        case Align::Left: return a->left_ < b->left_;
+        case Align::Right: return a->left_ + a->width_ > b->left_ + b->width_;
+        default: return false;
+      }
+    });
+    for (Control* child : line) {
       switch (pass) {
         case Align::Top:
           place(child, freeLeft, freeTop, freeRight - freeLeft, child->height_);
@@ -178,6 +191,73 @@ void Label::SetWordWrap(bool v) {
 Button::Button(Control& parent, std::string name)
     : Control(parent.App(), &parent, ControlKind::Button, std::move(name)) {
   CreatePeer();
+}
+
+void Button::SetGlyphSource(const std::string& path) {
+  glyphSource_ = path;
+  Tell(Change::Appearance);
+}
+
+Image::Image(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::Image, std::move(name)) {
+  CreatePeer();
+}
+
+void Image::SetIconSource(const std::string& path) {
+  iconSource_ = path;
+  Tell(Change::Appearance);
+}
+
+Splitter::Splitter(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::Splitter, std::move(name)) {
+  SetBounds(0, 0, 3, 100);
+  CreatePeer();
+  // The splitter's own drag; its handlers stay inside the control.
+  OnMouseDown = [this](Control&, MouseButton b, int x, int) {
+    if (b == MouseButton::Left) Press(x);
+  };
+  OnMouseMove = [this](Control&, int x, int) { Drag(x); };
+  OnMouseUp = [this](Control&, MouseButton, int, int) { Release(); };
+}
+
+void Splitter::Reseat() {
+  if (!Parent()) return;
+  SetBounds(Parent()->ClientWidth() + 1000, Top(), Width(), Height());
+  Parent()->Realign();
+}
+
+Control* Splitter::Target() const {
+  // The visible control of the same alignment that ends where the splitter begins.
+  if (!Parent()) return nullptr;
+  for (Control* sibling : Parent()->Children())
+    if (sibling != this && sibling->Visible() && sibling->Align() == Align() &&
+        sibling->Left() + sibling->Width() == Left())
+      return sibling;
+  return nullptr;
+}
+
+void Splitter::Press(int x) {
+  pressX_ = x;
+  dragging_ = true;
+}
+
+void Splitter::Drag(int x) {
+  Control* target = Target();
+  if (!dragging_ || !target || !Parent()) return;
+  int width = target->Width() + (x - pressX_);
+  // Neither the control nor what is left of the parent gets narrower than the minimum.
+  int most = Parent()->ClientWidth() - Width() - minSize_ - target->Left();
+  width = std::min(width, most);
+  width = std::max(width, minSize_);
+  if (width == target->Width()) return;
+  target->SetWidth(width);
+  Parent()->Realign();
+}
+
+void Splitter::Release() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (OnMoved) App().Guard([this] { OnMoved(*this); });
 }
 
 RichEdit::RichEdit(Control& parent, std::string name)

@@ -176,6 +176,46 @@ class Label : public Control {
 class Button : public Control {
  public:
   Button(Control& parent, std::string name);
+  // A button that shows a picture instead of a caption: the shell icon of
+  // this file on a white square (empty: none).
+  const std::string& GlyphSource() const { return glyphSource_; }
+  void SetGlyphSource(const std::string& path);
+
+ private:
+  std::string glyphSource_;
+};
+
+// A picture: the shell icon of a file drawn on a white 32 x 32 square and
+// stretched to the control's size. A file without an icon shows the square.
+class Image : public Control {
+ public:
+  Image(Control& parent, std::string name);
+  const std::string& IconSource() const { return iconSource_; }
+  void SetIconSource(const std::string& path);
+
+ private:
+  std::string iconSource_;
+};
+
+// A bar the user drags to resize the aligned control before it.
+class Splitter : public Control {
+ public:
+  Splitter(Control& parent, std::string name);
+  int MinSize() const { return minSize_; }
+  void SetMinSize(int size) { minSize_ = size; }
+  // Puts the splitter after every other control of its alignment.
+  void Reseat();
+  NotifyEvent OnMoved;
+
+ private:
+  Control* Target() const;
+  void Press(int x);
+  void Drag(int x);
+  void Release();
+
+  int minSize_ = 30;
+  int pressX_ = 0;
+  bool dragging_ = false;
 };
 
 // A multi-line text editor (the in-place editor of a note). Its text is its

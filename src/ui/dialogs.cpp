@@ -18,4 +18,11 @@ bool ColorDialog::Execute(Application& app) {
   return true;
 }
 
+bool OpenDialog::Execute(Application& app) {
+  std::string chosen = FileName;
+  if (!app.GetBackend().RunOpenDialog(chosen)) return false;
+  FileName = chosen;
+  return true;
+}
+
 }  // namespace tavlo::ui

@@ -31,4 +31,11 @@ class ColorDialog {
   int DesignTop = 0;
 };
 
+// Asks for a file to open.
+class OpenDialog {
+ public:
+  bool Execute(Application& app);
+  std::string FileName;
+};
+
 }  // namespace tavlo::ui

@@ -132,10 +132,11 @@ class StartupTest(ProgramTestCase):
                              note_lines(left, width, top, height, flags=flags, color=color))
             self.tavlo.write("Label%d.dat" % number,
                              note_label_file(text, number, color=color, font_name=font, font_height=font_height))
-        # New numbers follow the order in which the program's folder listing
-        # returns the files, which on Linux need not be name order.
-        listing = self.tavlo.folder_listing("Label*.dat")
-        self.assertEqual(sorted(listing), ["Label2.dat", "Label7.dat"])
+        # New numbers follow the program's listing order: names compared as
+        # Windows file systems sort them (upper-cased), whatever order the disk
+        # under Wine returns them in.
+        listing = sorted(self.tavlo.folder_listing("Label*.dat"), key=str.upper)
+        self.assertEqual(listing, ["Label2.dat", "Label7.dat"])
         load_order = [int(name[len("Label"):-len(".dat")]) for name in listing]
 
         self.tavlo.start()

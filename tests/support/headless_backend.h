@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ class HeadlessBackend : public ui::Backend {
   void TrayMouse(std::intptr_t mouseMessage) {
     if (trayOwner) trayOwner->NotifyMessage(trayMessage, 1, mouseMessage);
   }
+  // The user in the open dialog: set the name and return true to confirm.
+  std::function<bool(std::string&)> onOpenDialog;
+  bool RunOpenDialog(std::string& fileName) override {
+    return onOpenDialog && onOpenDialog(fileName);
+  }
   bool RunFontDialog(ui::Font& font) override {
     ++fontDialogs;
     return onFontDialog && onFontDialog(font);
@@ -130,11 +136,12 @@ class FakeClock : public os::Clock {
 class RecordingShell : public os::Shell {
  public:
   struct Launch {
-    std::string file, parameters, directory;
+    std::string file;
+    std::optional<std::string> parameters, directory;
   };
   std::vector<Launch> launches;
-  void Execute(const std::string& file, const std::string& parameters,
-               const std::string& directory) override {
+  void Execute(const std::string& file, const std::optional<std::string>& parameters,
+               const std::optional<std::string>& directory) override {
     launches.push_back({file, parameters, directory});
   }
 };

@@ -115,10 +115,14 @@ TDateTime Win32Clock::Now() {
 
 std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
 
-void Win32Shell::Execute(const std::string& file, const std::string& parameters,
-                         const std::string& directory) {
-  ShellExecuteW(nullptr, nullptr, Widen(file).c_str(), Widen(parameters).c_str(),
-                Widen(directory).c_str(), SW_SHOWNORMAL);
+void Win32Shell::Execute(const std::string& file, const std::optional<std::string>& parameters,
+                         const std::optional<std::string>& directory) {
+  // Converted from code page 932 here, so paths are right on any display language.
+  std::wstring wideFile = Widen(file);
+  std::wstring wideParameters = parameters ? Widen(*parameters) : std::wstring();
+  std::wstring wideDirectory = directory ? Widen(*directory) : std::wstring();
+  ShellExecuteW(nullptr, nullptr, wideFile.c_str(), parameters ? wideParameters.c_str() : nullptr,
+                directory ? wideDirectory.c_str() : nullptr, SW_SHOWNORMAL);
 }
 
 bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {

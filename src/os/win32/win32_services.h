@@ -22,8 +22,8 @@ class Win32Clock : public os::Clock {
 
 class Win32Shell : public os::Shell {
  public:
-  void Execute(const std::string& file, const std::string& parameters,
-               const std::string& directory) override;
+  void Execute(const std::string& file, const std::optional<std::string>& parameters,
+               const std::optional<std::string>& directory) override;
 };
 
 class Win32InstanceLock : public os::InstanceLock {
