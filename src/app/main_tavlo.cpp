@@ -53,6 +53,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       btHide(*this, "btHide"),
       btEnd(*this, "btEnd"),
       PopupMenu1("PopupMenu1"),
+      PopupMenu2("PopupMenu2"),
       PopupMenu3("PopupMenu3"),
       Timer1(app, 1000),
       Timer2(app, 1000),
@@ -88,12 +89,14 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   ColorDialog1.DesignTop = 40;
 
   BuildNoteMenu();
+  BuildLinkMenu();
   BuildTrayMenu();
   SetPopupMenu(&PopupMenu3);
 
   Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
+  OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) { MainDropFiles(files); };
   OnMessage = [this](ui::Form&, unsigned message, std::uintptr_t, std::intptr_t lParam) {
     if (message != WM_TRAYNOTIFY) return false;
     WMTrayNotify(lParam);
@@ -128,7 +131,7 @@ void TfrmMain::BuildNoteMenu() {
   m.Add("mnuFont", "フォントの変更(&F)").OnClick = [this](ui::MenuItem&) { mnuFontClick(); };
   m.Add("mnuColor", "付箋の色変更(&H)").OnClick = [this](ui::MenuItem&) { mnuColorClick(); };
   m.Add("N2", "-");
-  m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)");
+  m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)").OnClick = [this](ui::MenuItem&) { mnuShellClick(); };
   TimerOn1 = &m.Add("TimerOn1", "Timer On(&T)");
   m.Add("N3", "-");
   m.Add("mnuEnd", "削除(&E)").OnClick = [this](ui::MenuItem&) { mnuEndClick(); };
@@ -136,6 +139,34 @@ void TfrmMain::BuildNoteMenu() {
   mnuAboutVersion = &m.Add("mnuAboutVersion", kAppTitle);
   mnuAboutCredit = &m.Add("mnuAboutCredit", "作: ruv ／ 付箋をいつもそばに");
   mnuAboutCredit->OnClick = [this](ui::MenuItem&) { mnuAboutCreditClick(); };
+}
+
+void TfrmMain::BuildLinkMenu() {
+  ui::PopupMenu& m = PopupMenu2;
+  ui::MenuItem& launch = m.Add("mnu2Kidou", "起動(&R)");
+  for (size_t k = 0; k < 3; ++k) {
+    mnu2Names[k] = &launch.Add("mnu2Name" + IntToStr(static_cast<int>(k) + 1), "");
+    mnu2Names[k]->Visible = false;
+    mnu2Names[k]->OnClick = [this](ui::MenuItem& item) { mnu2Name1Click(item); };
+  }
+  mnu2AutoKido = &m.Add("mnu2AutoKido", "自動起動");
+  mnu2AutoKido->OnClick = [this](ui::MenuItem&) { mnu2AutoKidoClick(); };
+  m.Add("N6", "-");
+  ui::MenuItem& arguments = m.Add("K1", "引数の設定");
+  const char* const names[] = {"mnu2Normal", "mnu2TavloHik", "mnu2Ikkatu", "mnu2NoHikisuu"};
+  const char* const captions[] = {"標準（引数ごとにファイルを起動）", "付箋の内容を引数として扱う",
+                                  "複数の引数を一括して処理", "引数は受け付けない"};
+  for (size_t mode = 0; mode < 4; ++mode) {
+    ui::MenuItem& item = arguments.Add(names[mode], captions[mode]);
+    item.Tag = static_cast<std::intptr_t>(mode);
+    item.RadioItem = true;
+    item.GroupIndex = 1;
+    item.OnClick = [this](ui::MenuItem& clicked) { mnu2NormalClick(clicked); };
+    mnu2ArgumentModes[mode] = &item;
+  }
+  mnu2ArgumentModes[0]->SetChecked(true);
+  mnu2Button = &m.Add("mnu2Button", "ボタン化");
+  mnu2Button->OnClick = [this](ui::MenuItem&) { mnu2ButtonClick(); };
 }
 
 void TfrmMain::BuildTrayMenu() {

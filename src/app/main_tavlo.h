@@ -109,7 +109,19 @@ class TfrmMain : public ui::Form {
   // Lines the notes of the current layer up in columns and saves them all.
   void ArrangeNotes(bool fromLeft);
 
-  // ---- Launching (links/) ----
+  // ---- Links and launching (links/) ----
+  void ShowFileLink(TfrmTavlo& note);
+  void ApplyButtonMode(TfrmTavlo& note);
+  void PrepareLinkMenu(TfrmTavlo& note);
+  // The note the link menu was last prepared for, if it is still open.
+  TfrmTavlo* LinkMenuNote() const;
+  void mnuShellClick();
+  void mnu2AutoKidoClick();
+  void mnu2NormalClick(ui::MenuItem& item);
+  void mnu2ButtonClick();
+  void mnu2Name1Click(ui::MenuItem& item);
+  void NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& files);
+  void MainDropFiles(const std::vector<std::string>& files);
   void LaunchLinkedFile(TfrmTavlo& note);
 
   // ---- State ----
@@ -134,13 +146,19 @@ class TfrmMain : public ui::Form {
   ui::Button btNew, btProp, btLock, btSpecial, btKaisou, btDummy2, btHide, btEnd;
 
   ui::PopupMenu PopupMenu1;  // the note menu
+  ui::PopupMenu PopupMenu2;  // the link menu
   ui::PopupMenu PopupMenu3;  // the tray menu, also this window's own menu
+  ui::OpenDialog OpenDialog1;
   // Items the program reaches by name.
   ui::MenuItem* mnuKaisou = nullptr;
   std::array<ui::MenuItem*, 8> mnuKaisouItems{};  // 0 "全階層", 1-7 the layers
   ui::MenuItem* TimerOn1 = nullptr;
   ui::MenuItem* mnuAboutVersion = nullptr;
   ui::MenuItem* mnuAboutCredit = nullptr;
+  std::array<ui::MenuItem*, 3> mnu2Names{};  // the recent arguments
+  ui::MenuItem* mnu2AutoKido = nullptr;
+  std::array<ui::MenuItem*, 4> mnu2ArgumentModes{};  // by argument mode 0-3
+  ui::MenuItem* mnu2Button = nullptr;
   ui::MenuItem* mnu3New = nullptr;
   ui::MenuItem* mnu3Settei = nullptr;
   ui::MenuItem* mnu3Visible = nullptr;
@@ -157,6 +175,7 @@ class TfrmMain : public ui::Form {
 
  private:
   void BuildNoteMenu();
+  void BuildLinkMenu();
   void BuildTrayMenu();
 
   os::Services& services_;

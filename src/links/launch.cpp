@@ -1,14 +1,25 @@
 // Launching a note's linked file through the shell.
 #include "app/main_tavlo.h"
-#include "base/convert.h"
+#include "links/link_rules.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
 
 void TfrmMain::LaunchLinkedFile(TfrmTavlo& note) {
-  // The linked program starts in its own folder. A note without a link holds a
-  // single space, whose launch fails quietly in the shell.
-  Services().shell.Execute(note.FFileName, "", ExtractFilePath(note.FFileName));
+  // The note's text is the argument only in argument mode 1; an unlinked note
+  // hands its " " to the shell, which fails quietly.
+  std::optional<std::string> parameters;
+  if (note.FFlags.ArgumentMode() == 1) parameters = note.lbNaiyou.Caption();
+  Services().shell.Execute(note.FFileName, parameters, links::FolderPart(note.FFileName));
+}
+
+void TfrmMain::mnu2Name1Click(ui::MenuItem& item) {
+  TfrmTavlo* note = LinkMenuNote();
+  if (!note) return;
+  // The argument file's own folder, without the quote that opens the argument.
+  std::string argument = item.Caption;
+  Services().shell.Execute(note->FFileName, argument,
+                           links::FolderPart(links::Unquoted(argument)));
 }
 
 }  // namespace tavlo

@@ -32,6 +32,7 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
   note.FIconHeight = record.IconHeight;
   note.FFileName = record.FileName ? *record.FileName : store::kNoName;
   record.FileName.reset();
+  ShowFileLink(note);  // nothing for an unlinked note
 
   if (note.FFlags.HasTimer()) {
     note.FTimerAt = record.TimerAt;

@@ -55,6 +55,9 @@ TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
 
   OnResize = [this](ui::Control&) { FormResize(); };
   OnShow = [this](ui::Form&) { FormShow(); };
+  OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) {
+    main_.NoteDropFiles(*this, files);
+  };
 }
 
 TfrmTavlo::~TfrmTavlo() = default;

@@ -3,6 +3,7 @@
 // label that shows the note's text in its font on its colour. The window is the
 // live form of the note; the store writes it out after every change.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "base/types.h"
@@ -34,6 +35,10 @@ class TfrmTavlo : public ui::Form {
   int FDragX = 0, FDragY = 0;
   std::string FFileName;
   store::NoteFlags FFlags;
+  // The link controls of a linked note; none until a file is linked.
+  std::unique_ptr<ui::Image> FIconImage;
+  std::unique_ptr<ui::Button> FIconButton;
+  std::unique_ptr<ui::Splitter> FIconSplitter;
   TDateTime FTimerAt = 0;
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;

@@ -66,9 +66,14 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
     record.ExternalName.reset();
   else
     record.ExternalName = note.FExternalName;
-  // A linked note's icon size is reported by its link controls once links exist.
-  record.IconWidth = 32;
-  record.IconHeight = 32;
+  if (note.FIconImage) {
+    ui::Button* button = note.FIconButton.get();
+    record.IconWidth = button && button->Visible() ? button->Width() : note.FIconImage->Width();
+    record.IconHeight = note.Height();
+  } else {
+    record.IconWidth = 32;
+    record.IconHeight = 32;
+  }
 }
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {

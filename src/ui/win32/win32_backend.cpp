@@ -335,6 +335,22 @@ bool Win32Backend::RunFontDialog(ui::Font& font) {
   return true;
 }
 
+bool Win32Backend::RunOpenDialog(std::string& fileName) {
+  // Long paths are taken whole.
+  std::wstring buffer(32768, L'\0');
+  std::wstring initial = Widen(fileName);
+  if (initial.size() < buffer.size()) std::copy(initial.begin(), initial.end(), buffer.begin());
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = DialogOwner(app_, appWindow_);
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  fileName = Narrow(buffer.c_str());
+  return true;
+}
+
 bool Win32Backend::RunColorDialog(std::int32_t& color) {
   CHOOSECOLORW cc{};
   cc.lStructSize = sizeof cc;

@@ -56,6 +56,7 @@ class Win32Backend : public ui::Backend {
   void TaskbarCreated();
   bool RunFontDialog(ui::Font& font) override;
   bool RunColorDialog(std::int32_t& color) override;
+  bool RunOpenDialog(std::string& fileName) override;
 
   // Window styles of a form, as its peer creates it.
   static DWORD FormStyleBits(const ui::Form& form);

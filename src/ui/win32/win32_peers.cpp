@@ -15,6 +15,7 @@ namespace tavlo::win32 {
 namespace {
 
 constexpr wchar_t kLabelClass[] = L"TLabel";
+constexpr wchar_t kSplitterClass[] = L"TSplitter";
 
 ui::Form* FormOf(ui::Control& control) {
   ui::Control* c = &control;
@@ -49,6 +50,22 @@ const wchar_t* Win32Peer::LabelClass(HINSTANCE instance) {
   return kLabelClass;
 }
 
+const wchar_t* Win32Peer::SplitterClass(HINSTANCE instance) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Win32Peer::LabelProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZEWE));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSplitterClass;
+    RegisterClassExW(&wc);
+    registered = true;
+  }
+  return kSplitterClass;
+}
+
 Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
     : backend_(backend), control_(control) {
   HINSTANCE instance = backend.Instance();
@@ -68,6 +85,12 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
       hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
                               control.Left(), control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
+      if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
+      break;
+    case ui::ControlKind::Splitter:
+      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD, control.Left(),
+                              control.Top(), control.Width(), control.Height(),
+                              WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
     case ui::ControlKind::Edit:
@@ -76,7 +99,8 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
                                   ES_WANTRETURN | WS_VSCROLL,
                               control.Left(), control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
-      if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::EditSubclassProc, 1, 0);
+      // Keys and button releases in the editor reach the program.
+      if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     default:
       hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
@@ -87,6 +111,7 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (control.Kind() != ui::ControlKind::Form) {
+    UpdatePicture();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend.FontHandle(control.Font())),
                  FALSE);
     if (control.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
@@ -98,6 +123,7 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
 }
 
 Win32Peer::~Win32Peer() {
+  if (picture_) DeleteObject(picture_);
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
@@ -139,6 +165,7 @@ void Win32Peer::Changed(ui::Change what) {
       break;
     }
     case ui::Change::Appearance:
+      UpdatePicture();
       if (control_.Kind() != ui::ControlKind::Form)
         SendMessageW(hwnd_, WM_SETFONT,
                      reinterpret_cast<WPARAM>(backend_.FontHandle(control_.Font())), FALSE);
@@ -355,9 +382,15 @@ LRESULT CALLBACK Win32Peer::LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 LRESULT Win32Peer::HandleLabel(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
-      PaintLabel();
+      if (control_.Kind() == ui::ControlKind::Image)
+        PaintImage();
+      else if (control_.Kind() == ui::ControlKind::Label)
+        PaintLabel();
+      else
+        break;  // the splitter: its class background is all it shows
       return 0;
     case WM_ERASEBKGND:
+      if (control_.Kind() == ui::ControlKind::Splitter) break;
       return 1;  // painted whole in WM_PAINT
     case WM_CONTEXTMENU:
       if (ShowContextMenu(lp)) return 0;
@@ -369,36 +402,113 @@ LRESULT Win32Peer::HandleLabel(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-LRESULT CALLBACK Win32Peer::EditSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                             DWORD_PTR) {
+LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                              DWORD_PTR) {
   Win32Peer* peer = FromHandle(hwnd);
-  if (peer) {
-    auto& edit = static_cast<ui::RichEdit&>(peer->control_);
+  if (!peer) return DefSubclassProc(hwnd, msg, wp, lp);
+  ui::Control& control = peer->control_;
+  int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  auto button = [msg] {
     switch (msg) {
-      case WM_KEYUP:
-        edit.NotifyKeyUp(static_cast<int>(wp));
-        if (!IsWindow(hwnd)) return 0;
-        break;
-      case WM_LBUTTONUP:
-      case WM_MBUTTONUP:
-      case WM_RBUTTONUP: {
-        LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-        ui::MouseButton b = msg == WM_LBUTTONUP   ? ui::MouseButton::Left
-                            : msg == WM_MBUTTONUP ? ui::MouseButton::Middle
-                                                  : ui::MouseButton::Right;
-        edit.NotifyMouseUp(b, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return result;
-      }
-      case WM_CONTEXTMENU:
-        return 0;  // the right button commits the text instead
-      case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &Win32Peer::EditSubclassProc, 1);
-        break;
-      default:
-        break;
+      case WM_LBUTTONDOWN: case WM_LBUTTONUP: return ui::MouseButton::Left;
+      case WM_MBUTTONDOWN: case WM_MBUTTONUP: return ui::MouseButton::Middle;
+      default: return ui::MouseButton::Right;
     }
+  };
+  switch (msg) {
+    case WM_KEYUP:
+      if (control.Kind() == ui::ControlKind::RichEdit)
+        static_cast<ui::RichEdit&>(control).NotifyKeyUp(static_cast<int>(wp));
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      // The control's own press first (a button looks pressed, the caret moves).
+      LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+      if (IsWindow(hwnd) && FromHandle(hwnd) == peer) control.NotifyMouseDown(button(), x, y);
+      return result;
+    }
+    case WM_MOUSEMOVE:
+      control.NotifyMouseMove(x, y);
+      break;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP: {
+      LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+      if (IsWindow(hwnd) && FromHandle(hwnd) == peer) control.NotifyMouseUp(button(), x, y);
+      return result;
+    }
+    case WM_CONTEXTMENU:
+      // A button shows the menu of its own or of its window; the editor none,
+      // since its right button commits the text.
+      if (control.Kind() != ui::ControlKind::RichEdit) peer->ShowContextMenu(lp);
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, &Win32Peer::SystemControlProc, 1);
+      break;
+    default:
+      break;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+HBITMAP Win32Peer::IconBitmap(const std::string& path) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT square{0, 0, 32, 32};
+  FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SHFILEINFOW info{};
+  // The return value tells whether there is an icon; the handle may be garbage otherwise.
+  if (SHGetFileInfoW(Widen(path).c_str(), 0, &info, sizeof info, SHGFI_ICON) && info.hIcon) {
+    DrawIconEx(dc, 0, 0, info.hIcon, 32, 32, 0, nullptr, DI_NORMAL);
+    DestroyIcon(info.hIcon);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+void Win32Peer::UpdatePicture() {
+  std::string source;
+  if (control_.Kind() == ui::ControlKind::Image)
+    source = static_cast<ui::Image&>(control_).IconSource();
+  else if (control_.Kind() == ui::ControlKind::Button)
+    source = static_cast<ui::Button&>(control_).GlyphSource();
+  else
+    return;
+  if (picture_) {
+    DeleteObject(picture_);
+    picture_ = nullptr;
+  }
+  if (source.empty()) return;
+  picture_ = IconBitmap(source);
+  if (control_.Kind() == ui::ControlKind::Button) {
+    LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style | BS_BITMAP);
+    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32Peer::PaintImage() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  if (picture_) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture_);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, 32, 32, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  } else {
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  EndPaint(hwnd_, &ps);
 }
 
 void Win32Peer::PaintLabel() {

@@ -21,8 +21,11 @@ class Win32Peer : public ui::ControlPeer {
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static const wchar_t* LabelClass(HINSTANCE instance);
-  static LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                           UINT_PTR id, DWORD_PTR data);
+  // For the system's own controls (buttons, edits): keys, mouse and the
+  // context menu reach the program.
+  static LRESULT CALLBACK SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                            UINT_PTR id, DWORD_PTR data);
+  static const wchar_t* SplitterClass(HINSTANCE instance);
 
  private:
   LRESULT HandleForm(UINT msg, WPARAM wp, LPARAM lp);
@@ -31,6 +34,11 @@ class Win32Peer : public ui::ControlPeer {
   bool ShowContextMenu(LPARAM lp);
   void ReportBounds();
   void PaintLabel();
+  void PaintImage();
+  // The shell icon of a file on a white 32 x 32 square (white alone when the
+  // file has no icon); the caller owns the bitmap.
+  HBITMAP IconBitmap(const std::string& path);
+  void UpdatePicture();
   void UpdateTooltip();
   HWND TopLevelTooltip();
 
@@ -39,6 +47,7 @@ class Win32Peer : public ui::ControlPeer {
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;  // on a form: the tooltip of its children's hints
   bool tooltipAdded_ = false;
+  HBITMAP picture_ = nullptr;  // an image's or a button's picture
 };
 
 }  // namespace tavlo::win32

@@ -1,0 +1,58 @@
+#include "links/link_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace tavlo::links {
+namespace {
+
+// "表" is 95 5C and "ソ" is 83 5C: their trail bytes look like a backslash.
+const std::string kHyou = "\x95\x5C";
+const std::string kSo = "\x83\x5C";
+
+TEST(LinkRules, FolderPartKeepsRootsAndNeverSplitsACharacter) {
+  struct Case {
+    std::string path, folder;
+  } cases[] = {
+      {"C:\\Tools\\app.exe", "C:\\Tools"},
+      {"C:\\app.exe", "C:\\"},
+      {"\\\\server\\share\\app.exe", "\\\\server\\share"},
+      {"\\app.exe", "\\"},
+      {"C:app.exe", "C:"},
+      {"app.exe", ""},
+      {"", ""},
+      {"C:\\" + kHyou + "\\a.exe", "C:\\" + kHyou},
+      {"C:\\" + kSo + ".exe", "C:\\"},
+      {"C:\\dir\\" + kHyou, "C:\\dir"},
+      {"C:\\a\\\\b.exe", "C:\\a\\\\"},  // a backslash after a backslash stays
+  };
+  for (const Case& c : cases) EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+}
+
+TEST(LinkRules, OnlyExeAndLnkAreExecutableInAnyCase) {
+  for (const char* name : {"app.exe", "app.Exe", "tool.lnk", "C:\\x\\T.LNK", "a.b.exe"})
+    EXPECT_TRUE(IsExecutable(name)) << name;
+  for (const char* name : {"readme.txt", "app.exe.txt", "exe", "C:\\dir.exe\\file", "app.ex", ""})
+    EXPECT_FALSE(IsExecutable(name)) << name;
+}
+
+TEST(LinkRules, RecentArgumentsKeepTheNewestThree) {
+  std::array<std::string, 3> recent;
+  for (const char* q : {"1", "2", "3", "4", "5"}) PushRecentArgument(recent, q);
+  EXPECT_EQ(recent, (std::array<std::string, 3>{"5", "4", "3"}));
+  std::array<std::string, 3> twice;
+  PushRecentArgument(twice, "a");
+  PushRecentArgument(twice, "a");
+  EXPECT_EQ(twice, (std::array<std::string, 3>{"a", "a", ""}));
+}
+
+TEST(LinkRules, HintsNameTheFile) {
+  std::string hint = ImageHint("C:\\Tools\\メモ.exe");
+  EXPECT_EQ(hint, "ダブルクリックでメモ.exeが起動します");
+  EXPECT_EQ(ButtonHint(hint), "クリックでメモ.exeが起動します");
+  std::string longName(200, 'x');
+  EXPECT_EQ(ButtonHint(ImageHint(longName)).size(), std::string("クリックで").size() + 99);
+  EXPECT_EQ(Unquoted("\"C:\\a b\\c.txt\""), "C:\\a b\\c.txt");
+}
+
+}  // namespace
+}  // namespace tavlo::links
