@@ -237,6 +237,8 @@ NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
 
 void NoteLabelStream::ApplyTo(ui::Label& label) const {
   for (const auto& setter : setters_) setter(label);
+  // The stored bounds give way to the label's alignment, as after any load.
+  if (label.Parent()) label.Parent()->Realign();
 }
 
 }  // namespace tavlo::store

@@ -295,3 +295,23 @@ TEST(Links, ALinkedNoteComesBackLinkedAtTheNextStart) {
 
 }  // namespace
 }  // namespace tavlo::testing
+
+namespace tavlo::testing {
+namespace {
+
+TEST(Links, TheStoredLabelBoundsGiveWayToTheIconAtLoad) {
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) { LinkedNote(main, "C:\\app.exe"); });
+  }
+  TavloRun again(folder);
+  again.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = *main.FNoteList[0];
+    EXPECT_EQ(note.lbNaiyou.Left(), 32 + note.FIconSplitter->Width());
+    EXPECT_EQ(note.lbNaiyou.Left() + note.lbNaiyou.Width(), note.ClientWidth());
+  });
+}
+
+}  // namespace
+}  // namespace tavlo::testing
