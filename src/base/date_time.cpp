@@ -43,6 +43,9 @@ TDateTime EncodeDateTime(const DateTimeParts& p) {
 
 DateTimeParts DecodeDateTime(TDateTime value) {
   DateTimeParts p;
+  // Days outside years 1 to 9999 (or not a number at all) have no calendar
+  // date; they decode as the epoch rather than overflow.
+  if (!(value > -693594.0 && value < 2958466.0)) return p;
   double whole = std::trunc(value);
   double fraction = std::fabs(value - whole);
   long long ms = std::llround(fraction * 86400000.0);

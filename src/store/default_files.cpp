@@ -40,43 +40,42 @@ size_t IndexOfName(const char* const (&names)[N], const std::string& name) {
 }
 
 // Font properties in the order they are stored.
-void AddFont(std::vector<Property>& props, const ui::Font& font) {
-  if (font.Charset != ui::kDefaultCharset)
-    props.push_back({"Font.Charset", Value::Charset(font.Charset)});
-  if (font.Color != clWindowText) props.push_back({"Font.Color", Value::Color(font.Color)});
-  props.push_back({"Font.Height", Value::Int(font.Height)});
-  props.push_back({"Font.Name", Value::String(font.Name)});
-  if (font.Pitch != ui::FontPitch::Default)
-    props.push_back({"Font.Pitch", Value::Ident(kPitchNames[static_cast<int>(font.Pitch)])});
-  if (font.Style != 0) {
+void AddFont(std::vector<Property>& props, const StoredFont& font) {
+  if (font.charset) props.push_back({"Font.Charset", Value::Charset(*font.charset)});
+  if (font.color) props.push_back({"Font.Color", Value::Color(*font.color)});
+  if (font.height) props.push_back({"Font.Height", Value::Int(*font.height)});
+  if (font.name) props.push_back({"Font.Name", Value::String(*font.name)});
+  if (font.pitch)
+    props.push_back({"Font.Pitch", Value::Ident(kPitchNames[static_cast<int>(*font.pitch)])});
+  if (font.style) {
     std::vector<std::string> members;
     for (int bit = 0; bit < 4; ++bit)
-      if (font.Style & (1 << bit)) members.emplace_back(kStyleNames[bit]);
+      if (*font.style & (1 << bit)) members.emplace_back(kStyleNames[bit]);
     props.push_back({"Font.Style", Value::Set(std::move(members))});
   }
 }
 
-// Applies one "Font.*" property to font; false when the name is not a font's.
-bool ReadFontProperty(const Property& p, ui::Font& font) {
+// Reads one "Font.*" property into font; false when the name is not a font's.
+bool ReadFontProperty(const Property& p, StoredFont& font) {
   if (p.name == "Font.Charset") {
-    font.Charset = ValueToCharset(p.value);
+    font.charset = ValueToCharset(p.value);
   } else if (p.name == "Font.Color") {
-    font.Color = ValueToColor(p.value);
+    font.color = ValueToColor(p.value);
   } else if (p.name == "Font.Height") {
-    font.Height = ValueToInt(p.value);
+    font.height = ValueToInt(p.value);
   } else if (p.name == "Font.Name") {
-    font.Name = ValueToString(p.value);
+    font.name = ValueToString(p.value);
   } else if (p.name == "Font.Pitch") {
-    font.Pitch = static_cast<ui::FontPitch>(IndexOfName(kPitchNames, IdentOf(p.value)));
+    font.pitch = static_cast<ui::FontPitch>(IndexOfName(kPitchNames, IdentOf(p.value)));
   } else if (p.name == "Font.Style") {
     if (p.value.type != ValueType::Set) Bad("Font.Style");
     std::uint8_t style = 0;
     for (const std::string& m : p.value.members)
       style |= static_cast<std::uint8_t>(1u << IndexOfName(kStyleNames, m));
-    font.Style = style;
+    font.style = style;
   } else if (p.name == "Font.Size") {
     // Points at the platform's usual 96 dots per inch.
-    font.Height = -(ValueToInt(p.value) * 96 + 36) / 72;
+    font.height = -(ValueToInt(p.value) * 96 + 36) / 72;
   } else {
     return p.name.rfind("Font.", 0) == 0;  // other font details are not kept
   }
@@ -85,9 +84,31 @@ bool ReadFontProperty(const Property& p, ui::Font& font) {
 
 }  // namespace
 
+StoredFont StoredFont::Of(const ui::Font& font) {
+  StoredFont stored;
+  if (font.Charset != ui::kDefaultCharset) stored.charset = font.Charset;
+  if (font.Color != clWindowText) stored.color = font.Color;
+  stored.height = font.Height;
+  stored.name = font.Name;
+  if (font.Pitch != ui::FontPitch::Default) stored.pitch = font.Pitch;
+  if (font.Style != 0) stored.style = font.Style;
+  return stored;
+}
+
+bool StoredFont::Empty() const { return *this == StoredFont{}; }
+
+void StoredFont::ApplyTo(ui::Font& font) const {
+  if (charset) font.Charset = *charset;
+  if (color) font.Color = *color;
+  if (height) font.Height = *height;
+  if (name) font.Name = *name;
+  if (pitch) font.Pitch = *pitch;
+  if (style) font.Style = *style;
+}
+
 std::string WriteFontDialog(const ui::FontDialog& dialog) {
   Component c{kFontDialogClass, "FontDialog1", {}, {}};
-  AddFont(c.properties, dialog.Font);
+  AddFont(c.properties, StoredFont::Of(dialog.Font));
   if (dialog.MinFontSize != 0)
     c.properties.push_back({"MinFontSize", Value::Int(dialog.MinFontSize)});
   if (dialog.MaxFontSize != 0)
@@ -102,8 +123,9 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog) {
   CheckClass(c, kFontDialogClass);
   // What the stream holds is applied over the dialog as it stands.
   ui::FontDialog read = dialog;
+  StoredFont font;
   for (const Property& p : c.properties) {
-    if (ReadFontProperty(p, read.Font)) continue;
+    if (ReadFontProperty(p, font)) continue;
     if (p.name == "MinFontSize")
       read.MinFontSize = ValueToInt(p.value);
     else if (p.name == "MaxFontSize")
@@ -113,6 +135,7 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog) {
     else if (p.name == "Top")
       read.DesignTop = ValueToInt(p.value);
   }
+  font.ApplyTo(read.Font);
   dialog = read;
 }
 
@@ -143,102 +166,90 @@ void ReadColorDialog(std::string_view bytes, ui::ColorDialog& dialog) {
   dialog = read;
 }
 
-std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef) {
-  Component c{kLabelClass, label.Name(), {}, {}};
+std::string WriteNoteLabel(const NoteLabelData& label) {
+  Component c{kLabelClass, label.name, {}, {}};
   auto& props = c.properties;
-  if (label.Tag() != 0) props.push_back({"Tag", Value::Int(label.Tag())});
-  props.push_back({"Left", Value::Int(label.Left())});
-  props.push_back({"Top", Value::Int(label.Top())});
-  props.push_back({"Width", Value::Int(label.Width())});
-  props.push_back({"Height", Value::Int(label.Height())});
-  if (!label.Hint().empty()) props.push_back({"Hint", Value::String(label.Hint())});
-  if (label.Align() != ui::Align::None)
-    props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(label.Align())])});
-  if (!label.AutoSize()) props.push_back({"AutoSize", Value::Bool(false)});
-  if (!label.Caption().empty()) props.push_back({"Caption", Value::String(label.Caption())});
-  if (!label.ParentColor()) props.push_back({"Color", Value::Color(label.Color())});
-  if (!label.ParentFont()) AddFont(props, label.Font());
-  if (!label.ParentColor()) props.push_back({"ParentColor", Value::Bool(false)});
-  if (!label.ParentFont()) props.push_back({"ParentFont", Value::Bool(false)});
-  if (!label.ParentShowHint()) props.push_back({"ParentShowHint", Value::Bool(false)});
-  if (!popupMenuRef.empty()) props.push_back({"PopupMenu", Value::Ident(popupMenuRef)});
-  if (label.ShowHint()) props.push_back({"ShowHint", Value::Bool(true)});
-  if (label.Transparent()) props.push_back({"Transparent", Value::Bool(true)});
-  if (!label.Visible()) props.push_back({"Visible", Value::Bool(false)});
-  if (label.WordWrap()) props.push_back({"WordWrap", Value::Bool(true)});
+  auto addInt = [&](const char* name, const auto& v) {
+    if (v) props.push_back({name, Value::Int(*v)});
+  };
+  auto addBool = [&](const char* name, const std::optional<bool>& v) {
+    if (v) props.push_back({name, Value::Bool(*v)});
+  };
+  addInt("Tag", label.tag);
+  addInt("Left", label.left);
+  addInt("Top", label.top);
+  addInt("Width", label.width);
+  addInt("Height", label.height);
+  if (label.hint) props.push_back({"Hint", Value::String(*label.hint)});
+  if (label.align)
+    props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(*label.align)])});
+  addBool("AutoSize", label.autoSize);
+  if (label.caption) props.push_back({"Caption", Value::String(*label.caption)});
+  if (label.color) props.push_back({"Color", Value::Color(*label.color)});
+  AddFont(props, label.font);
+  addBool("ParentColor", label.parentColor);
+  addBool("ParentFont", label.parentFont);
+  addBool("ParentShowHint", label.parentShowHint);
+  if (label.popupMenu) props.push_back({"PopupMenu", Value::Ident(*label.popupMenu)});
+  addBool("ShowHint", label.showHint);
+  addBool("Transparent", label.transparent);
+  addBool("Visible", label.visible);
+  addBool("WordWrap", label.wordWrap);
   return WriteComponentStream(c);
 }
 
-NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
+NoteLabelData ReadNoteLabel(std::string_view bytes) {
   Component c = ReadComponentStream(bytes);
   CheckClass(c, kLabelClass);
-  NoteLabelStream stream;
-  auto& set = stream.setters_;
-  std::vector<Property> fontProperties;
-  ui::Font scratch;
+  NoteLabelData label;
+  label.name = c.name;
   for (const Property& p : c.properties) {
     const std::string& n = p.name;
     const Value& v = p.value;
-    if (ReadFontProperty(p, scratch)) {
-      fontProperties.push_back(p);
-    } else if (n == "Tag") {
-      set.push_back([x = ValueToInt(v)](ui::Label& l) { l.SetTag(x); });
+    if (ReadFontProperty(p, label.font)) continue;
+    if (n == "Tag") {
+      label.tag = ValueToInt(v);
     } else if (n == "Left") {
-      set.push_back([x = ValueToInt(v)](ui::Label& l) { l.SetLeft(x); });
+      label.left = ValueToInt(v);
     } else if (n == "Top") {
-      set.push_back([x = ValueToInt(v)](ui::Label& l) { l.SetTop(x); });
+      label.top = ValueToInt(v);
     } else if (n == "Width") {
-      set.push_back([x = ValueToInt(v)](ui::Label& l) { l.SetWidth(x); });
+      label.width = ValueToInt(v);
     } else if (n == "Height") {
-      set.push_back([x = ValueToInt(v)](ui::Label& l) { l.SetHeight(x); });
+      label.height = ValueToInt(v);
     } else if (n == "Hint") {
-      set.push_back([x = ValueToString(v)](ui::Label& l) { l.SetHint(x); });
+      label.hint = ValueToString(v);
     } else if (n == "Align") {
-      ui::Align a = kAligns[IndexOfName(kAlignNames, IdentOf(v))];
-      set.push_back([a](ui::Label& l) { l.SetAlign(a); });
+      label.align = kAligns[IndexOfName(kAlignNames, IdentOf(v))];
     } else if (n == "AutoSize") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetAutoSize(x); });
+      label.autoSize = ValueToBool(v);
     } else if (n == "Caption") {
-      set.push_back([x = ValueToString(v)](ui::Label& l) { l.SetCaption(x); });
+      label.caption = ValueToString(v);
     } else if (n == "Color") {
-      set.push_back([x = ValueToColor(v)](ui::Label& l) { l.SetColor(x); });
+      label.color = ValueToColor(v);
     } else if (n == "ParentColor") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetParentColor(x); });
+      label.parentColor = ValueToBool(v);
     } else if (n == "ParentFont") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetParentFont(x); });
+      label.parentFont = ValueToBool(v);
     } else if (n == "ParentShowHint") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetParentShowHint(x); });
+      label.parentShowHint = ValueToBool(v);
     } else if (n == "PopupMenu") {
       if (v.type == ValueType::Ident)
-        stream.popupMenuRef_ = v.text;
+        label.popupMenu = v.text;
       else if (v.type != ValueType::Nil)
         Bad("PopupMenu");
     } else if (n == "ShowHint") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetShowHint(x); });
+      label.showHint = ValueToBool(v);
     } else if (n == "Transparent") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetTransparent(x); });
+      label.transparent = ValueToBool(v);
     } else if (n == "Visible") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetVisible(x); });
+      label.visible = ValueToBool(v);
     } else if (n == "WordWrap") {
-      set.push_back([x = ValueToBool(v)](ui::Label& l) { l.SetWordWrap(x); });
+      label.wordWrap = ValueToBool(v);
     }
     // Other properties of a label (from a newer or older writer) are stepped over.
   }
-  if (!fontProperties.empty()) {
-    // Checked above; applied over the label's font as it stands.
-    set.push_back([props = std::move(fontProperties)](ui::Label& l) {
-      ui::Font f = l.Font();
-      for (const Property& p : props) ReadFontProperty(p, f);
-      l.SetFont(f);
-    });
-  }
-  return stream;
-}
-
-void NoteLabelStream::ApplyTo(ui::Label& label) const {
-  for (const auto& setter : setters_) setter(label);
-  // The stored bounds give way to the label's alignment, as after any load.
-  if (label.Parent()) label.Parent()->Realign();
+  return label;
 }
 
 }  // namespace tavlo::store

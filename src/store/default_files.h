@@ -3,14 +3,19 @@
 // of every note), the default font ("font.dat") and the default colour
 // ("color.dat"). Reading applies a stream only when all of it is good, so a
 // broken file never leaves an object half changed.
-#include <functional>
+//
+// Nothing here needs a window: a label's stream reads into plain data, which
+// the program puts onto its label (store/note_label.h) and the command-line
+// tool shows as it is.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "base/types.h"
 #include "ui/control.h"
 #include "ui/dialogs.h"
+#include "ui/font.h"
 
 namespace tavlo::store {
 
@@ -20,22 +25,50 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog);
 std::string WriteColorDialog(const ui::ColorDialog& dialog);
 void ReadColorDialog(std::string_view bytes, ui::ColorDialog& dialog);
 
-// popupMenuRef: "frmMain.PopupMenu1" once the note menu was bound to the label,
-// empty otherwise.
-std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef);
+// The "Font.*" properties of a stream; a field is set only when the stream
+// holds it.
+struct StoredFont {
+  std::optional<int> charset;
+  std::optional<TColor> color;
+  std::optional<int> height;
+  std::optional<std::string> name;
+  std::optional<ui::FontPitch> pitch;
+  std::optional<std::uint8_t> style;
 
-// A note label's stream, checked whole before anything is applied: Parse
-// throws StreamError for a stream that cannot be read, ApplyTo never fails.
-class NoteLabelStream {
- public:
-  static NoteLabelStream Parse(std::string_view bytes);
-  void ApplyTo(ui::Label& label) const;
-  // The stored menu reference, resolved by name by the caller.
-  const std::optional<std::string>& PopupMenuRef() const { return popupMenuRef_; }
+  // What the writer stores of font: name and height always, the others only
+  // when they differ from the values a stream leaves out.
+  static StoredFont Of(const ui::Font& font);
+  bool Empty() const;
+  // Overwrites the fields of font that are set here.
+  void ApplyTo(ui::Font& font) const;
 
- private:
-  std::vector<std::function<void(ui::Label&)>> setters_;
-  std::optional<std::string> popupMenuRef_;
+  bool operator==(const StoredFont&) const = default;
 };
+
+// A note label's stream as plain data; a field is set only when the stream
+// holds that property.
+struct NoteLabelData {
+  std::string name;
+  std::optional<std::int64_t> tag;  // read back only within 32 bits
+  std::optional<std::int32_t> left, top, width, height;
+  std::optional<std::string> hint;
+  std::optional<ui::Align> align;
+  std::optional<bool> autoSize;
+  std::optional<std::string> caption;  // the note's text
+  std::optional<TColor> color;
+  StoredFont font;
+  std::optional<bool> parentColor, parentFont, parentShowHint;
+  // The menu reference as stored ("frmMain.PopupMenu1"); unset for none or nil.
+  std::optional<std::string> popupMenu;
+  std::optional<bool> showHint, transparent, visible, wordWrap;
+
+  bool operator==(const NoteLabelData&) const = default;
+};
+
+// Throws StreamError for a stream that cannot be read or is not a label's.
+// Properties of a label that the program does not keep are stepped over.
+NoteLabelData ReadNoteLabel(std::string_view bytes);
+// The fields that are set, in the order the program has always stored them.
+std::string WriteNoteLabel(const NoteLabelData& label);
 
 }  // namespace tavlo::store

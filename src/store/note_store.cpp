@@ -9,7 +9,8 @@
 #include "base/convert.h"
 #include "base/errors.h"
 #include "note/def_tavlo.h"
-#include "store/default_files.h"
+#include "store/note_file_names.h"
+#include "store/note_label.h"
 #include "store/note_lines.h"
 
 namespace tavlo {
@@ -17,16 +18,6 @@ namespace tavlo {
 namespace {
 constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
-
-// The note number in a name "Label" N ".dat" / ".da2"; 0 when there is none.
-int NumberInName(const std::string& name) {
-  if (name.size() < 6 || UpperCase(name.substr(0, 5)) != "LABEL") return 0;
-  size_t i = 5;
-  long long n = 0;
-  while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n < 100000000)
-    n = n * 10 + (name[i++] - '0');
-  return i > 5 && i < name.size() && name[i] == '.' ? static_cast<int>(n) : 0;
-}
 }  // namespace
 
 std::string TfrmMain::NoteFileName(int number, const char* extension) const {
@@ -109,14 +100,14 @@ void TfrmMain::LoadAllNotes() {
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
   std::vector<std::string> paths;
-  for (const std::string& name : files.List(FProgramDir, "Label*.dat"))
+  for (const std::string& name : files.List(FProgramDir, store::kNoteLabelPattern))
     paths.push_back(FProgramDir + name);
 
   // Old files are removed only after every note has been written under its new
   // number, so no moment of the load holds a note in memory alone.
   std::vector<std::string> oldFiles;
   for (const std::string& datPath : paths) {
-    std::string da2Path = datPath.substr(0, datPath.size() - 3) + "da2";
+    std::string da2Path = store::Da2PathFor(datPath);
     std::string labelBytes;
     try {
       labelBytes = files.ReadAll(datPath);
@@ -160,7 +151,7 @@ void TfrmMain::LoadAllNotes() {
     if (note.FFlags.AutoLaunch()) {
       if (!approved && !asked) {
         approved = App().ShowMessageBox("自動起動をしますか？", "自動起動",
-                                    ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
+                                        ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
         asked = true;
       }
       if (approved) LaunchLinkedFile(note);
@@ -199,7 +190,8 @@ void TfrmMain::SetAsideNoteFiles(const std::string& datPath, const std::string& 
     } else {
       // Left where it is: no new note may take its number in this run.
       FSetAside.push_back(path);
-      FFirstFreeNumber = std::max(FFirstFreeNumber, NumberInName(ExtractFileName(path)) + 1);
+      FFirstFreeNumber =
+          std::max(FFirstFreeNumber, store::NoteNumberInName(ExtractFileName(path)) + 1);
     }
   }
 }
@@ -208,7 +200,7 @@ void TfrmMain::ReserveUnloadedNoteNumbers() {
   int highest = 0;
   for (const char* pattern : {"Label*.dat", "Label*.da2"})
     for (const std::string& name : Services().files.List(FProgramDir, pattern))
-      highest = std::max(highest, NumberInName(name));
+      highest = std::max(highest, store::NoteNumberInName(name));
   FFirstFreeNumber = std::max(FFirstFreeNumber, highest + 1);
 }
 

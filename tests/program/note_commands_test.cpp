@@ -355,3 +355,24 @@ TEST(InPlaceEdit, TheEditorFillsTheNote) {
 
 }  // namespace
 }  // namespace tavlo::testing
+
+namespace tavlo::testing {
+namespace {
+
+TEST(InPlaceEdit, AnEmptiedNoteStaysEmptyAfterARestart) {
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      TfrmTavlo& note = NewNote(main);
+      note.lbNaiyou.NotifyDblClick();
+      note.reNaiyou.NotifyText("");
+      note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+    });
+  }
+  TavloRun again(folder);
+  again.Run([&](TfrmMain& main) { EXPECT_EQ(main.FNoteList.at(0)->lbNaiyou.Caption(), ""); });
+}
+
+}  // namespace
+}  // namespace tavlo::testing

@@ -1,0 +1,36 @@
+#pragma once
+// A note's label and its stream: what the program stores of the label, and
+// how a stored label is put back on one. The stream format itself is in
+// store/default_files.h.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/default_files.h"
+#include "ui/control.h"
+
+namespace tavlo::store {
+
+// What the program stores of label: every property that differs from a new
+// label's class defaults. popupMenuRef: "frmMain.PopupMenu1" once the note menu
+// was bound to the label, empty otherwise.
+NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef);
+
+std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef);
+
+// A note label's stream, checked whole before anything is applied: Parse
+// throws StreamError for a stream that cannot be read, ApplyTo never fails.
+class NoteLabelStream {
+ public:
+  static NoteLabelStream Parse(std::string_view bytes);
+  // Sets what the stream holds, in the order the program stores it; the font's
+  // stored fields go over the label's font as it stands.
+  void ApplyTo(ui::Label& label) const;
+  // The stored menu reference, resolved by name by the caller.
+  const std::optional<std::string>& PopupMenuRef() const { return data_.popupMenu; }
+
+ private:
+  NoteLabelData data_;
+};
+
+}  // namespace tavlo::store

@@ -1,0 +1,385 @@
+// The command line: what each command prints, its exit code, its errors, and
+// that no folder or stream, however broken, makes it write, throw or crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+#include "commands.h"
+#include "encoding.h"
+#include "json.h"
+#include "note_fixtures.h"
+#include "note_json.h"
+#include "store/component_stream.h"
+
+namespace tavlo::notes::testing {
+namespace {
+
+CommandResult Tool(std::vector<std::string> args) {
+  ReadOnlyFiles files;
+  return RunCommand(args, files);
+}
+
+std::string Path(const ProgramFolder& folder) { return folder.Path(); }
+
+// Two notes that use every field: a daily timer on layer 2 with a link, and a
+// hidden auto-launch note whose flag word has its top bit set.
+void WriteTwoNotes(const ProgramFolder& folder) {
+  store::NoteRecord timer = Record(10, 20);
+  timer.Flags.SetLayer(2);
+  timer.Flags.SetTimerAction(1);
+  timer.Flags.SetRepeatKind(2);
+  timer.TimerAt = 45000.75;
+  timer.FileName = "C:\\メモ.txt";
+  WriteNote(folder, "Label5", timer, Label("一行目\r\n\"二\"行目\t"));
+
+  store::NoteRecord hidden = Record(-5, 0);
+  hidden.Flags = store::NoteFlags::FromSigned(INT32_MIN);
+  hidden.Flags.SetHidden(true);
+  hidden.Flags.SetButtonMode(true);
+  hidden.Flags.SetAutoLaunch(true);
+  hidden.Flags.SetArgumentMode(5);
+  hidden.FileName = "notepad.exe";
+  hidden.ExternalName = "key`1";
+  store::NoteLabelData label = Label("```code```");
+  ui::Font font;
+  font.Name = "Arial";
+  font.Style = ui::fsBold | ui::fsStrikeOut;
+  font.Color = 255;
+  label.font = store::StoredFont::Of(font);
+  WriteNote(folder, "Label6", hidden, label);
+
+  std::vector<std::string> settings = {"130", "177", "33", "300",  "400", "0",  "0",  "10", " ",
+                                       " ",   " ",   "一", "仕事", "三",  "四", "五", "六", "七"};
+  folder.Write("tavlo.xxx", tavlo::testing::Da2(settings));
+}
+
+TEST(Commands, ListWritesEveryFieldOfEachNoteOnOneLine) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  CommandResult r = Tool({"list", Path(folder)});
+  EXPECT_EQ(r.exitCode, kExitOk);
+  EXPECT_EQ(r.err, "");
+  const std::string expected = U8(
+      u8R"({"number":5,"left":10,"top":20,"width":177,"height":33,"flags":131616,"layer":2,)"
+      u8R"("hidden":false,"autoLaunch":false,"argumentMode":0,"buttonMode":false,"timerAction":1,)"
+      u8R"("repeatKind":2,"repeatWeekday":0,"timerAt":45000.75,"timerAtText":"2023-03-15T18:00:00",)"
+      u8R"("color":8454143,"file":"C:\\メモ.txt","key":null,"iconWidth":32,"iconHeight":32,)"
+      u8R"("text":"一行目\r\n\"二\"行目\t","font":{"name":"ＭＳ Ｐゴシック","height":-12,)"
+      u8R"("charset":128,"color":-2147483640,"style":[]},"problems":[]})"
+      "\n"
+      u8R"({"number":6,"left":-5,"top":0,"width":177,"height":33,"flags":-2146926581,"layer":0,)"
+      u8R"("hidden":true,"autoLaunch":true,"argumentMode":5,"buttonMode":true,"timerAction":0,)"
+      u8R"("repeatKind":0,"repeatWeekday":0,"timerAt":0,"timerAtText":null,"color":8454143,)"
+      u8R"("file":"notepad.exe","key":"key`1","iconWidth":32,"iconHeight":32,)"
+      u8R"("text":"```code```","font":{"name":"Arial","height":-12,"charset":128,"color":255,)"
+      u8R"("style":["bold","strikeout"]},"problems":[]})"
+      "\n");
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(Commands, ShowPrettyPrintsOneNoteByItsNumber) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  CommandResult shown = Tool({"show", Path(folder), "6"});
+  EXPECT_EQ(shown.exitCode, kExitOk);
+  EXPECT_EQ(shown.out.rfind("{\n  \"number\": 6,\n  \"left\": -5,\n", 0), 0u);
+  EXPECT_NE(shown.out.find("  \"font\": {\n    \"name\": \"Arial\",\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("    \"style\": [\n      \"bold\",\n      \"strikeout\"\n    ]\n"),
+            std::string::npos);
+  EXPECT_NE(shown.out.find("  \"problems\": []\n}\n"), std::string::npos);
+
+  for (const char* number : {"7", "0", "x", "-5", "99999999999"}) {
+    CommandResult r = Tool({"show", Path(folder), number});
+    EXPECT_EQ(r.exitCode, kExitError) << number;
+    EXPECT_EQ(r.out, "") << number;
+    EXPECT_NE(r.err, "") << number;
+  }
+}
+
+TEST(Commands, ExportJsonHoldsTheLayerNamesAndEveryNote) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  CommandResult r = Tool({"export", Path(folder), "--format=json"});
+  EXPECT_EQ(r.exitCode, kExitOk);
+  EXPECT_EQ(r.out.rfind("{\n  \"layers\": [\n", 0), 0u);
+  EXPECT_NE(r.out.find(U8(u8"    \"一\",\n    \"仕事\",\n")), std::string::npos);
+  EXPECT_NE(r.out.find("  \"notes\": [\n    {\n      \"number\": 5,"), std::string::npos);
+  EXPECT_NE(r.out.find("      \"number\": 6,"), std::string::npos);
+  // json is the default format.
+  EXPECT_EQ(Tool({"export", Path(folder)}).out, r.out);
+}
+
+TEST(Commands, ExportMarkdownIsForAPersonToRead) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  CommandResult r = Tool({"export", "--format", "markdown", Path(folder)});
+  EXPECT_EQ(r.exitCode, kExitOk);
+  const std::string expected =
+      U8(u8"## No.5\n"
+         u8"\n"
+         u8"```text\n"
+         u8"一行目\n"
+         u8"\"二\"行目\t\n"
+         u8"```\n"
+         u8"\n"
+         u8"- 階層: 2 (仕事)\n"
+         u8"- タイマー: 2023-03-15T18:00:00 (毎日、動作 1)\n"
+         u8"- リンク: `C:\\メモ.txt`\n"
+         u8"\n"
+         u8"## No.6\n"
+         u8"\n"
+         u8"````text\n"
+         u8"```code```\n"
+         u8"````\n"
+         u8"\n"
+         u8"- 階層: 全層\n"
+         u8"- 表示: 隠しています\n"
+         u8"- リンク: `notepad.exe` (起動時に開きます)\n"
+         u8"- 付箋キー: ``key`1``\n"
+         u8"\n");
+  const std::string title = U8(u8"# Tavlo の付箋: ");
+  ASSERT_EQ(r.out.substr(0, title.size()), title);
+  EXPECT_EQ(r.out.substr(r.out.find("\n\n") + 2), expected);
+}
+
+TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
+  store::Component child{"TMenuItem", "Item1", {{"Caption", store::Value::String("開く")}}, {}};
+  store::CollectionItem indexed{3, {{"Width", store::Value::Int(40)}}};
+  store::CollectionItem plain{std::nullopt, {}};
+  store::Component root{
+      "TForm1",
+      "Form1",
+      {
+          {"Int", store::Value::Int(-300)},
+          {"Int64", store::Value::Int(std::int64_t{1} << 40)},
+          {"Extended", store::Value::Extended(1.5)},
+          {"NotANumber", store::Value::Extended(std::numeric_limits<double>::quiet_NaN())},
+          {"Single", store::Value::Single(0.25f)},
+          {"Currency", store::Value::Currency(-12345)},
+          {"Date", store::Value::Date(45000.75)},
+          {"String", store::Value::String("付箋")},
+          {"Wide", store::Value::WideString(std::string("\x42\x30", 2))},
+          {"Utf8", store::Value::Utf8String("\xC3\xA9\xFF")},
+          {"Ident", store::Value::Ident("clWindow")},
+          {"Yes", store::Value::Bool(true)},
+          {"No", store::Value::Bool(false)},
+          {"Bytes", store::Value::Binary(std::string("\x00\xFF", 2))},
+          {"Style", store::Value::Set({"fsBold", "fsItalic"})},
+          {"Items", store::Value::List({store::Value::Int(1), store::Value::String("a")})},
+          {"Menu", store::Value::Nil()},
+          {"Columns", store::Value::Collection({indexed, plain})},
+      },
+      {child},
+  };
+  const std::string expected = U8(
+      u8R"({"class":"TForm1","name":"Form1","properties":[)"
+      u8R"({"name":"Int","type":"int","value":-300},)"
+      u8R"({"name":"Int64","type":"int64","value":1099511627776},)"
+      u8R"({"name":"Extended","type":"extended","value":1.5},)"
+      u8R"({"name":"NotANumber","type":"extended","value":"NaN"},)"
+      u8R"({"name":"Single","type":"single","value":0.25},)"
+      u8R"({"name":"Currency","type":"currency","value":-1.2345},)"
+      u8R"({"name":"Date","type":"date","value":45000.75},)"
+      u8R"({"name":"String","type":"string","value":"付箋","hex":"9574E2B3"},)"
+      u8R"({"name":"Wide","type":"widestring","value":"あ","hex":"4230"},)"
+      u8R"({"name":"Utf8","type":"utf8string","value":"é�","hex":"C3A9FF"},)"
+      u8R"({"name":"Ident","type":"ident","value":"clWindow"},)"
+      u8R"({"name":"Yes","type":"bool","value":true},)"
+      u8R"({"name":"No","type":"bool","value":false},)"
+      u8R"({"name":"Bytes","type":"binary","value":"00FF"},)"
+      u8R"({"name":"Style","type":"set","value":["fsBold","fsItalic"]},)"
+      u8R"({"name":"Items","type":"list","value":[{"type":"int","value":1},)"
+      u8R"({"type":"string","value":"a","hex":"61"}]},)"
+      u8R"({"name":"Menu","type":"nil","value":null},)"
+      u8R"({"name":"Columns","type":"collection","value":[)"
+      u8R"({"index":3,"properties":[{"name":"Width","type":"int","value":40}]},)"
+      u8R"({"properties":[]}]}],)"
+      u8R"("children":[{"class":"TMenuItem","name":"Item1","properties":[)"
+      u8R"({"name":"Caption","type":"string","value":"開く","hex":"8A4A82AD"}],"children":[]}]})");
+  // Through the file, as the command reads it.
+  ProgramFolder folder;
+  folder.Write("form.dat", store::WriteComponentStream(root));
+  EXPECT_EQ(ComponentToJson(store::ReadComponentStream(folder.Read("form.dat"))).Compact(),
+            expected);
+  CommandResult r = Tool({"stream", Path(folder) + "form.dat"});
+  EXPECT_EQ(r.exitCode, kExitOk);
+  EXPECT_EQ(
+      r.out.rfind("{\n  \"class\": \"TForm1\",\n  \"name\": \"Form1\",\n  \"properties\": [\n", 0),
+      0u);
+}
+
+TEST(Commands, StreamOfABrokenFileSaysWhyAndExitsWithOne) {
+  ProgramFolder folder;
+  folder.Write("bad.dat", "TPF0\x06TLabel");
+  CommandResult r = Tool({"stream", Path(folder) + "bad.dat"});
+  EXPECT_EQ(r.exitCode, kExitProblems);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(U8(u8"コンポーネントストリームが壊れています")), std::string::npos);
+}
+
+TEST(Commands, CheckListsEachProblemOnItsOwnLine) {
+  ProgramFolder clean;
+  WriteTwoNotes(clean);
+  CommandResult ok = Tool({"check", Path(clean)});
+  EXPECT_EQ(ok.exitCode, kExitOk);
+  EXPECT_EQ(ok.out, U8(u8"2 件の付箋はすべて読めます\n"));
+
+  ProgramFolder damaged;
+  damaged.CopyFixture("damaged");
+  CommandResult bad = Tool({"check", Path(damaged)});
+  EXPECT_EQ(bad.exitCode, kExitProblems);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = bad.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(bad.out.substr(start, end - start));
+  const char* const starts[] = {"Label2.da2:6: bad-line: '",
+                                "Label3.dat: bad-stream: ", "Label4.da2: missing-da2: "};
+  ASSERT_EQ(lines.size(), std::size(starts));
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+}
+
+TEST(Commands, UsageErrorsAndMissingPathsExitWithTwo) {
+  ProgramFolder folder;
+  const std::string dir = Path(folder);
+  const std::string missing = dir + "nowhere";
+  struct Case {
+    std::vector<std::string> args;
+    std::string inErr;
+  } cases[] = {
+      {{}, U8(u8"使い方: tavlo-notes <コマンド>")},
+      {{"bogus"}, U8(u8"知らないコマンドです: bogus")},
+      {{"list"}, U8(u8"引数の数が違います")},
+      {{"list", dir, dir}, U8(u8"引数の数が違います")},
+      {{"show", dir}, U8(u8"引数の数が違います")},
+      {{"list", missing}, U8(u8"フォルダがありません: ") + missing},
+      {{"check", dir + "tavlo.xxx"}, U8(u8"フォルダがありません")},
+      {{"stream", missing}, U8(u8"ファイルがありません: ") + missing},
+      {{"stream", dir}, U8(u8"ファイルがありません")},
+      {{"list", dir, "--verbose"}, U8(u8"知らないオプションです: --verbose")},
+      {{"list", dir, "--format", "json"}, U8(u8"知らないオプションです: --format")},
+      {{"export", dir, "--format", "html"}, U8(u8"知らない形式です: html")},
+      {{"export", dir, "--format"}, U8(u8"--format の後に形式がありません")},
+  };
+  folder.Write("tavlo.xxx", "130\r\n");
+  for (const Case& c : cases) {
+    CommandResult r = Tool(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.exitCode, kExitError) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << shown << "\n" << r.err;
+  }
+}
+
+TEST(Commands, EveryCommandHasItsHelp) {
+  for (const char* command : {"list", "show", "export", "stream", "check"}) {
+    const std::string usage = U8(u8"使い方: tavlo-notes ") + command;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                 {command, "-h"},
+                                                 {"help", command},
+                                                 {command, "/no/such/folder", "--help"}}) {
+      CommandResult r = Tool(args);
+      EXPECT_EQ(r.exitCode, kExitOk) << command;
+      EXPECT_EQ(r.out.rfind(usage, 0), 0u) << command << "\n" << r.out;
+    }
+  }
+  CommandResult overview = Tool({"--help"});
+  EXPECT_EQ(overview.exitCode, kExitOk);
+  for (const char* command : {"list DIR", "show DIR N", "export DIR", "stream FILE", "check DIR"})
+    EXPECT_NE(overview.out.find(command), std::string::npos) << command;
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const ProgramFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : folder.Names()) files[name] = folder.Read(name);
+  return files;
+}
+
+TEST(Commands, NoCommandChangesTheFolder) {
+  ProgramFolder folder;
+  folder.CopyFixture("damaged");
+  WriteTwoNotes(folder);
+  const auto before = Snapshot(folder);
+  const std::string dir = Path(folder);
+  // ReadOnlyFiles fails the test at any write, rename or delete.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"list", dir},
+                                               {"show", dir, "5"},
+                                               {"show", dir, "3"},
+                                               {"export", dir, "--format", "json"},
+                                               {"export", dir, "--format", "markdown"},
+                                               {"check", dir},
+                                               {"stream", dir + "Label3.dat"},
+                                               {"stream", dir + "font.dat"}})
+    Tool(args);
+  EXPECT_EQ(Snapshot(folder), before);
+}
+
+TEST(Commands, NoBrokenNoteOrStreamMakesItThrow) {
+  // A label with a little of everything, cut at every length and with every
+  // byte in turn made an end tag, an unknown tag or a huge length.
+  store::NoteLabelData label = Label("壊れても読む");
+  label.font.style = ui::fsBold;
+  label.popupMenu = "frmMain.PopupMenu1";
+  const std::string whole = store::WriteNoteLabel(label);
+  std::vector<std::string> broken;
+  for (size_t n = 0; n < whole.size(); ++n) broken.push_back(whole.substr(0, n));
+  for (size_t i = 4; i < whole.size(); ++i)
+    for (char b : {'\x00', '\x2A', '\xFF'}) {
+      std::string s = whole;
+      s[i] = b;
+      broken.push_back(s);
+    }
+  ProgramFolder folder;
+  folder.Write("Label1.da2", "1\r\nx\r\n\x82\r\n");
+  const std::string dir = Path(folder);
+  for (const std::string& bytes : broken) {
+    folder.Write("Label1.dat", bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list", dir}, {"stream", dir + "Label1.dat"}}) {
+      CommandResult r;
+      ASSERT_NO_THROW(r = Tool(args)) << HexBytes(bytes);
+      EXPECT_TRUE(r.exitCode == kExitOk || r.exitCode == kExitProblems) << HexBytes(bytes);
+    }
+  }
+}
+
+// The built program, through its real main, console and exit code.
+struct Process {
+  int exitCode;
+  std::string out;
+};
+
+Process RunProgram(const std::string& arguments) {
+  std::string command = std::string(TAVLO_NOTES_EXE) + " " + arguments + " 2>&1";
+  Process p{-1, ""};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return p;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) p.out.append(buffer, n);
+  int status = ::pclose(pipe);
+  p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return p;
+}
+
+TEST(Commands, TheProgramItselfPrintsAndExitsAsTheCommandSays) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  Process list = RunProgram("list '" + Path(folder) + "'");
+  EXPECT_EQ(list.exitCode, kExitOk);
+  EXPECT_EQ(list.out, Tool({"list", Path(folder)}).out);
+
+  Process missing = RunProgram("check '" + Path(folder) + "nowhere'");
+  EXPECT_EQ(missing.exitCode, kExitError);
+  EXPECT_NE(missing.out.find(U8(u8"フォルダがありません")), std::string::npos);
+
+  folder.Write("Label7.dat", "TPF0");
+  EXPECT_EQ(RunProgram("check '" + Path(folder) + "'").exitCode, kExitProblems);
+}
+
+}  // namespace
+}  // namespace tavlo::notes::testing

@@ -1,0 +1,31 @@
+#pragma once
+// What the tool takes from the system besides reading files: its arguments,
+// whether a path is a folder, how a path is shown, and the console.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/file_system.h"
+
+namespace tavlo::notes {
+
+// The arguments after the program's name; on Windows in code page 932, as
+// the program's own paths are.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// The files of the system, for reading only.
+os::FileSystem& SystemFiles();
+
+bool IsFolder(const std::string& path);
+// path ending with the system's separator, as os::FileSystem::List takes a folder.
+std::string AsFolderPath(std::string path);
+// A path or file name as UTF-8 for a message: on Windows converted from code
+// page 932, elsewhere taken as the UTF-8 it normally is.
+std::string PathForPeople(std::string_view path);
+
+// Writes UTF-8 to standard output or standard error; a Windows console gets
+// it as UTF-16, so Japanese shows whatever the console's code page.
+void WriteOutput(std::string_view utf8);
+void WriteError(std::string_view utf8);
+
+}  // namespace tavlo::notes

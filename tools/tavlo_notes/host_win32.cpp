@@ -1,0 +1,85 @@
+// The console, the command line and folders of Windows.
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "base/convert.h"
+#include "encoding.h"
+#include "host.h"
+#include "os/win32/win32_services.h"
+#include "ui/win32/text.h"
+
+namespace tavlo::notes {
+
+namespace {
+void WriteTo(DWORD which, std::string_view utf8) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || utf8.empty()) return;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    // In pieces: older consoles refuse very long writes. A piece never ends
+    // between the two halves of a surrogate pair.
+    constexpr size_t kPiece = 8192;
+    for (size_t at = 0; at < wide.size();) {
+      size_t length = std::min(kPiece, wide.size() - at);
+      if (at + length < wide.size() && wide[at + length - 1] >= 0xD800 &&
+          wide[at + length - 1] <= 0xDBFF)
+        --length;
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(length), &written, nullptr))
+        return;
+      at += length;
+    }
+    return;
+  }
+  // Redirected to a file or a pipe: the UTF-8 bytes as they are.
+  while (!utf8.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    utf8.remove_prefix(written);
+  }
+}
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+  // The narrow argv is in the ANSI code page, which may not hold Japanese.
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) args.push_back(win32::Narrow(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+os::FileSystem& SystemFiles() {
+  static win32::Win32FileSystem files;
+  return files;
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string AsFolderPath(std::string path) {
+  // Looked at character by character: the last byte of a double-byte
+  // character may be a backslash. "C:" stays the current folder of drive C.
+  if (!path.empty() && !ExtractFileName(path).empty()) path += '\\';
+  return path;
+}
+
+std::string PathForPeople(std::string_view path) { return Cp932ToUtf8(path).text; }
+
+void WriteOutput(std::string_view utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
+void WriteError(std::string_view utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
+
+}  // namespace tavlo::notes

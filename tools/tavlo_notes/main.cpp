@@ -1,0 +1,22 @@
+// tavlo-notes: reads a Tavlo program folder from the command line.
+#include <exception>
+
+#include "commands.h"
+#include "encoding.h"
+#include "host.h"
+
+int main(int argc, char** argv) {
+  using namespace tavlo::notes;
+  try {
+    CommandResult result = RunCommand(CommandLineArguments(argc, argv), SystemFiles());
+    WriteOutput(result.out);
+    WriteError(result.err);
+    return result.exitCode;
+  } catch (const std::exception& e) {
+    // Out of memory or a system without the code page: nothing a folder can cause.
+    WriteError("tavlo-notes: " + CheckedUtf8(e.what()).text + "\n");
+  } catch (...) {
+    WriteError("tavlo-notes: unexpected error\n");
+  }
+  return kExitError;
+}

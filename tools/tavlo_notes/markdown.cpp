@@ -1,0 +1,126 @@
+#include "markdown.h"
+
+#include <algorithm>
+
+#include "base/convert.h"
+#include "encoding.h"
+
+namespace tavlo::notes {
+
+namespace {
+
+// Inline text with the characters that Markdown would take as markup escaped.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\`*_[]<>|~#").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+size_t LongestRun(const std::string& text, char c) {
+  size_t longest = 0, run = 0;
+  for (char x : text) {
+    run = x == c ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A code span that no backtick inside the text can close early.
+std::string CodeSpan(const std::string& text) {
+  std::string fence(LongestRun(text, '`') + 1, '`');
+  bool pad = !text.empty() && (text.front() == '`' || text.back() == '`');
+  return fence + (pad ? " " : "") + text + (pad ? " " : "") + fence;
+}
+
+// The text exactly as written, in a fenced block longer than any run of
+// backticks inside it; line ends made plain.
+std::string TextBlock(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      plain += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  std::string fence(std::max<size_t>(3, LongestRun(plain, '`') + 1), '`');
+  if (!plain.empty() && plain.back() != '\n') plain += '\n';
+  return fence + "text\n" + plain + fence + "\n";
+}
+
+std::string RepeatText(const store::NoteFlags& flags) {
+  static const char8_t* const kWeekdays[] = {u8"月", u8"火", u8"水", u8"木",
+                                             u8"金", u8"土", u8"日"};
+  switch (flags.RepeatKind()) {
+    case 0:
+      return U8(u8"一回だけ");
+    case 1:
+      return U8(u8"毎月");
+    case 2:
+      return U8(u8"毎日");
+    case 3: {
+      unsigned day = flags.RepeatWeekday();
+      return day >= 1 && day <= 7 ? U8(u8"毎週 ") + U8(kWeekdays[day - 1]) + U8(u8"曜日")
+                                  : U8(u8"毎週");
+    }
+    case 4:
+      return U8(u8"毎時");
+    default:
+      return U8(u8"繰り返し ") + IntToStr(flags.RepeatKind());
+  }
+}
+
+void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
+  out += "## " + (note.number ? "No." + IntToStr(*note.number) : Escaped(note.datName)) + "\n\n";
+  if (!note.text)
+    out += U8(u8"(本文は読めませんでした)\n");
+  else if (note.text->empty())
+    out += U8(u8"(本文なし)\n");
+  else
+    out += TextBlock(*note.text);
+  out += "\n";
+
+  std::string details;
+  auto line = [&](std::u8string_view label, const std::string& value) {
+    details += "- " + U8(label) + ": " + value + "\n";
+  };
+  if (note.flags) {
+    const store::NoteFlags& f = *note.flags;
+    unsigned layer = f.Layer();
+    std::string layerText = layer == 0 ? U8(u8"全層") : IntToStr(layer);
+    if (layer != 0 && folder.layerNames[layer - 1] && !folder.layerNames[layer - 1]->empty())
+      layerText += " (" + Escaped(*folder.layerNames[layer - 1]) + ")";
+    line(u8"階層", layerText);
+    if (f.Hidden()) line(u8"表示", U8(u8"隠しています"));
+    if (f.HasTimer()) {
+      std::optional<std::string> when = note.timerAt ? DateTimeText(*note.timerAt) : std::nullopt;
+      line(u8"タイマー", (when ? Escaped(*when) : U8(u8"日時不明")) + " (" + RepeatText(f) +
+                             U8(u8"、動作 ") + IntToStr(f.TimerAction()) + ")");
+    }
+  }
+  if (note.file) {
+    std::string link = CodeSpan(*note.file);
+    if (note.flags && note.flags->AutoLaunch()) link += U8(u8" (起動時に開きます)");
+    line(u8"リンク", link);
+  }
+  if (note.key) line(u8"付箋キー", CodeSpan(*note.key));
+  for (const Problem& p : note.problems)
+    line(u8"読めなかったもの",
+         Escaped(p.file) + (p.line > 0 ? ":" + IntToStr(p.line) : "") + " " + Escaped(p.message));
+  if (!details.empty()) out += details + "\n";
+}
+
+}  // namespace
+
+std::string FolderToMarkdown(const NoteFolder& folder, const std::string& title) {
+  std::string out = "# " + U8(u8"Tavlo の付箋: ") + Escaped(title) + "\n\n";
+  if (folder.notes.empty()) out += U8(u8"付箋はありません。\n");
+  for (const Note& note : folder.notes) AddNote(out, note, folder);
+  return out;
+}
+
+}  // namespace tavlo::notes
