@@ -20,6 +20,22 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 
 Win32Backend* g_backend = nullptr;
 
+LOGFONTW ToLogFont(const ui::Font& font) {
+  LOGFONTW lf{};
+  lf.lfHeight = font.Height;
+  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
+  lf.lfCharSet = static_cast<BYTE>(font.Charset);
+  lf.lfPitchAndFamily = font.Pitch == ui::FontPitch::Fixed      ? FIXED_PITCH
+                        : font.Pitch == ui::FontPitch::Variable ? VARIABLE_PITCH
+                                                                : DEFAULT_PITCH;
+  std::wstring face = Widen(font.Name);
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  return lf;
+}
+
 struct MenuBuild {
   std::vector<ui::MenuItem*> items;  // command id - 1 → item
 };
@@ -93,18 +109,7 @@ COLORREF Win32Backend::ToColorRef(TColor color) {
 HFONT Win32Backend::FontHandle(const ui::Font& font) {
   for (auto& [known, handle] : fonts_)
     if (known == font) return handle;
-  LOGFONTW lf{};
-  lf.lfHeight = font.Height;
-  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
-  lf.lfCharSet = static_cast<BYTE>(font.Charset);
-  lf.lfPitchAndFamily = font.Pitch == ui::FontPitch::Fixed      ? FIXED_PITCH
-                        : font.Pitch == ui::FontPitch::Variable ? VARIABLE_PITCH
-                                                                : DEFAULT_PITCH;
-  std::wstring face = Widen(font.Name);
-  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  LOGFONTW lf = ToLogFont(font);
   HFONT handle = CreateFontIndirectW(&lf);
   fonts_.emplace_back(font, handle);
   return handle;
@@ -308,15 +313,7 @@ HWND DialogOwner(ui::Application* app, HWND fallback) {
 }  // namespace
 
 bool Win32Backend::RunFontDialog(ui::Font& font) {
-  LOGFONTW lf{};
-  lf.lfHeight = font.Height;
-  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
-  lf.lfCharSet = static_cast<BYTE>(font.Charset);
-  std::wstring face = Widen(font.Name);
-  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  LOGFONTW lf = ToLogFont(font);
   CHOOSEFONTW cf{};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = DialogOwner(app_, appWindow_);
