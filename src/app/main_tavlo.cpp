@@ -94,6 +94,9 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
+  OnUserMessage = [this](ui::Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return MainWindowMessage(message, wParam, lParam);
+  };
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -157,6 +160,7 @@ void TfrmMain::FormCreate() {
   FNoteList.clear();
   FProgramDir = ExtractFilePath(Services().exePath);
   FAboutClicks = 0;
+  CreateCommandBlock();
   LoadSettings();
   Timer2.SetEnabled(true);
 }
@@ -170,6 +174,7 @@ void TfrmMain::FormClose() { WriteDefaultFiles(); }
 
 void TfrmMain::FormDestroy() {
   SaveSettings();
+  CloseCommandBlock();
   FNoteList.clear();
 }
 

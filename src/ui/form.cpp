@@ -79,4 +79,10 @@ void Form::SetAcceptFiles(bool accept) {
 
 void Form::NotifyHelp() { App().ShowHelp(HelpContext()); }
 
+bool Form::NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  bool handled = false;
+  if (OnUserMessage) App().Guard([&] { handled = OnUserMessage(*this, message, wParam, lParam); });
+  return handled;
+}
+
 }  // namespace tavlo::ui

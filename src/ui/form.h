@@ -1,5 +1,6 @@
 #pragma once
 // A top-level window: the main window, a note, a dialog.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct FormStyle {
   // Without a system menu there is no close box either.
   bool systemMenu = true;
 };
+
+// The first message number a program may give a meaning of its own (WM_USER).
+inline constexpr unsigned kFirstUserMessage = 0x0400;
+// The end of that range: the numbers from here on belong to other conventions.
+inline constexpr unsigned kEndOfUserMessages = 0x8000;
 
 class Form : public Control {
  public:
@@ -59,6 +65,10 @@ class Form : public Control {
 
   std::function<void(Form&)> OnShow, OnClose;
   std::function<void(Form&, const std::vector<std::string>& files)> OnDropFiles;
+  // A message of the program's own range (kFirstUserMessage and above) sent to
+  // the window, by this program or another one; true when it was handled.
+  std::function<bool(Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>
+      OnUserMessage;
 
   // Back end side.
   void NotifyClientSize(int width, int height);
@@ -68,6 +78,8 @@ class Form : public Control {
   // The user asked to close the window (the close box, Alt+F4).
   void NotifyCloseRequest() { Close(); }
   void NotifyHelp();
+  // False when nothing handled it; the platform's default handling follows then.
+  bool NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:
   void Resized() override;

@@ -12,6 +12,8 @@
 
 namespace tavlo::win32 {
 
+static_assert(ui::kFirstUserMessage == WM_USER);
+
 namespace {
 
 constexpr wchar_t kLabelClass[] = L"TLabel";
@@ -333,6 +335,11 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
       form.NotifyHelp();
       return TRUE;
     default:
+      if (msg >= ui::kFirstUserMessage && msg < ui::kEndOfUserMessages) {
+        // The handler sets no result of its own.
+        if (form.NotifyUserMessage(msg, wp, lp)) return 0;
+        break;
+      }
       if (HandleMouse(msg, wp, lp)) return 0;
       break;
   }
