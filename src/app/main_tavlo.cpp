@@ -97,10 +97,8 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
   OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) { MainDropFiles(files); };
-  OnMessage = [this](ui::Form&, unsigned message, std::uintptr_t, std::intptr_t lParam) {
-    if (message != WM_TRAYNOTIFY) return false;
-    WMTrayNotify(lParam);
-    return true;
+  OnUserMessage = [this](ui::Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return MainWindowMessage(message, wParam, lParam);
   };
 }
 
@@ -199,6 +197,7 @@ void TfrmMain::FormCreate() {
   FNoteList.clear();
   FProgramDir = ExtractFilePath(Services().exePath);
   FAboutClicks = 0;
+  CreateCommandBlock();
   AddTrayIcon();
   LoadSettings();
   Timer2.SetEnabled(true);
@@ -216,6 +215,7 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::FormDestroy() {
   SaveSettings();
+  CloseCommandBlock();
   FNoteList.clear();
 }
 

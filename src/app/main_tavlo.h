@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command_block.h"
 #include "os/services.h"
 #include "store/line_list.h"
 #include "store/note_record.h"
@@ -124,6 +125,18 @@ class TfrmMain : public ui::Form {
   void MainDropFiles(const std::vector<std::string>& files);
   void LaunchLinkedFile(TfrmTavlo& note);
 
+  // ---- Command interface (command/) ----
+  void CreateCommandBlock();
+  void CloseCommandBlock();
+  // The main window's message map for messages of the program's own range.
+  bool MainWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+  void WMNoteCommand();
+  // The reference by which other programs name the note; given out once per
+  // note and never to two notes of one run.
+  std::uint32_t CommandReference(TfrmTavlo& note);
+  // The open note that reference names, or none.
+  TfrmTavlo* NoteByCommandReference(std::uint32_t reference) const;
+
   // ---- State ----
   std::string FProgramDir;
   std::vector<TfrmTavlo*> FNoteList;
@@ -173,10 +186,19 @@ class TfrmMain : public ui::Form {
   // Note files that could not be read at start-up, set aside under these names.
   std::vector<std::string> FSetAside;
 
+  // The command block, while other programs can reach it; none when the
+  // system could not make it.
+  std::unique_ptr<os::SharedBlock> FCommandBlock;
+  std::uint32_t FNextCommandReference = 1;
+  // Set while a command runs, through any message loop it enters.
+  bool FServingCommand = false;
+
  private:
   void BuildNoteMenu();
   void BuildLinkMenu();
   void BuildTrayMenu();
+  // Carries out a command of the table and returns its result code.
+  std::int32_t RunNoteCommand(std::int32_t code, command::Block block);
 
   os::Services& services_;
 };

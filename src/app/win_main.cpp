@@ -10,7 +10,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tavlo::win32::Win32FileSystem files;
   tavlo::win32::Win32Clock clock;
   tavlo::win32::Win32Shell shell;
-  tavlo::os::Services services{files, clock, shell, tavlo::win32::ExecutablePath()};
+  tavlo::win32::Win32SharedMemory sharedMemory;
+  tavlo::os::Services services{files, clock, shell, sharedMemory, tavlo::win32::ExecutablePath()};
   tavlo::win32::Win32Backend backend(instance);
   return tavlo::RunTavlo(backend, services, lock);
 }

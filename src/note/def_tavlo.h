@@ -3,6 +3,7 @@
 // label that shows the note's text in its font on its colour. The window is the
 // live form of the note; the store writes it out after every change.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ class TfrmTavlo : public ui::Form {
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;
   int FIconWidth = 0, FIconHeight = 0;
+  // How other programs name this note (command/); 0 until one asks.
+  std::uint32_t FCommandReference = 0;
 
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);

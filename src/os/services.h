@@ -1,8 +1,11 @@
 #pragma once
 // The system services the program calls, behind interfaces so that the tests
 // can run the whole program without Windows.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "base/types.h"
@@ -40,10 +43,28 @@ class Shell {
                        const std::optional<std::string>& directory) = 0;
 };
 
+// A block of memory shared with other processes under a name, mapped for
+// reading and writing until it is destroyed.
+class SharedBlock {
+ public:
+  virtual ~SharedBlock() = default;
+  virtual std::span<std::uint8_t> Bytes() = 0;
+};
+
+class SharedMemory {
+ public:
+  virtual ~SharedMemory() = default;
+  // Creates the named block, or opens it when another process made it first
+  // (its contents are then as that process left them). None when it can be
+  // neither created nor mapped.
+  virtual std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size) = 0;
+};
+
 struct Services {
   FileSystem& files;
   Clock& clock;
   Shell& shell;
+  SharedMemory& sharedMemory;
   // Full path of the running executable.
   std::string exePath;
 };

@@ -30,6 +30,8 @@ constexpr unsigned mbIconError = 0x10;
 constexpr unsigned mbIconQuestion = 0x20;
 constexpr unsigned mbIconWarning = 0x30;
 constexpr unsigned mbIconInformation = 0x40;
+// The box comes to the foreground, also when another program is in front.
+constexpr unsigned mbSetForeground = 0x10000;
 constexpr int idOK = 1;
 constexpr int idCancel = 2;
 constexpr int idYes = 6;
@@ -64,6 +66,10 @@ class Backend {
   // the program without one.
   virtual void HideApplicationWindow() = 0;
   virtual void SetApplicationTitle(const std::string& title) = 0;
+
+  // The value by which other programs address the window: its window handle,
+  // whose significant bits are the low 32.
+  virtual std::uint32_t WindowHandle(const Form& form) = 0;
 
   // Top-level window operations that are actions rather than state.
   virtual void BringToFront(Form& form) = 0;

@@ -79,10 +79,9 @@ void Form::SetAcceptFiles(bool accept) {
 
 void Form::NotifyHelp() { App().ShowHelp(HelpContext()); }
 
-bool Form::NotifyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-  if (!OnMessage) return false;
+bool Form::NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   bool handled = false;
-  App().Guard([&] { handled = OnMessage(*this, message, wParam, lParam); });
+  if (OnUserMessage) App().Guard([&] { handled = OnUserMessage(*this, message, wParam, lParam); });
   return handled;
 }
 

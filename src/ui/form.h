@@ -25,6 +25,11 @@ struct FormStyle {
   bool systemMenu = true;
 };
 
+// The first message number a program may give a meaning of its own (WM_USER).
+inline constexpr unsigned kFirstUserMessage = 0x0400;
+// The end of that range: the numbers from here on belong to other conventions.
+inline constexpr unsigned kEndOfUserMessages = 0x8000;
+
 class Form : public Control {
  public:
   Form(Application& app, std::string name, FormStyle style);
@@ -59,11 +64,11 @@ class Form : public Control {
   void SetAcceptFiles(bool accept);
 
   std::function<void(Form&)> OnShow, OnClose;
-  // Window messages of the program's own range (from WM_USER on), before
-  // default handling: true when handled.
-  std::function<bool(Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>
-      OnMessage;
   std::function<void(Form&, const std::vector<std::string>& files)> OnDropFiles;
+  // A message of the program's own range (kFirstUserMessage and above) sent to
+  // the window, by this program or another one; true when it was handled.
+  std::function<bool(Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>
+      OnUserMessage;
 
   // Back end side.
   void NotifyClientSize(int width, int height);
@@ -73,7 +78,8 @@ class Form : public Control {
   // The user asked to close the window (the close box, Alt+F4).
   void NotifyCloseRequest() { Close(); }
   void NotifyHelp();
-  bool NotifyMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+  // False when nothing handled it; the platform's default handling follows then.
+  bool NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:
   void Resized() override;

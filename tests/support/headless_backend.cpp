@@ -64,6 +64,16 @@ void HeadlessBackend::Popup(ui::PopupMenu& menu, int x, int y) {
   if (onPopup) onPopup(menu, x, y);
 }
 
+std::uint32_t HeadlessBackend::WindowHandle(const ui::Form& form) {
+  auto it = windowHandles_.find(&form);
+  if (it != windowHandles_.end()) return it->second;
+  // Spaced as real handles are, and with the high bit set, so that nothing
+  // may pass for a small count or survive being taken as a signed value.
+  auto handle = static_cast<std::uint32_t>(0x800A0104u + 0x10000u * windowHandles_.size());
+  windowHandles_.emplace(&form, handle);
+  return handle;
+}
+
 void HeadlessBackend::TimerChanged(ui::Timer& timer) {
   if (timer.Enabled())
     timers_[&timer] = TimerState{};
@@ -82,6 +92,44 @@ void HeadlessBackend::Advance(unsigned ms) {
     for (ui::Timer* timer : due)
       if (timers_.count(timer)) timer->Tick();
   }
+}
+
+namespace {
+class InMemoryBlock : public os::SharedBlock {
+ public:
+  explicit InMemoryBlock(std::shared_ptr<void> owner, std::span<std::uint8_t> bytes, int& holders)
+      : owner_(std::move(owner)), bytes_(bytes), holders_(holders) {
+    ++holders_;
+  }
+  ~InMemoryBlock() override { --holders_; }
+  std::span<std::uint8_t> Bytes() override { return bytes_; }
+
+ private:
+  std::shared_ptr<void> owner_;
+  std::span<std::uint8_t> bytes_;
+  int& holders_;
+};
+}  // namespace
+
+std::unique_ptr<os::SharedBlock> InMemorySharedMemory::Create(const std::string& name,
+                                                            std::size_t size) {
+  if (failCreate) return nullptr;
+  std::shared_ptr<Shared>& shared = blocks_[name];
+  if (!shared) shared = std::make_shared<Shared>();
+  if (shared->bytes.size() < size) shared->bytes.resize(size);
+  return std::make_unique<InMemoryBlock>(shared, std::span(shared->bytes.data(), size),
+                                         shared->holders);
+}
+
+std::span<std::uint8_t> InMemorySharedMemory::Bytes(const std::string& name) {
+  auto it = blocks_.find(name);
+  if (it == blocks_.end()) return {};
+  return it->second->bytes;
+}
+
+bool InMemorySharedMemory::Closed(const std::string& name) const {
+  auto it = blocks_.find(name);
+  return it != blocks_.end() && it->second->holders == 0;
 }
 
 }  // namespace tavlo::testing

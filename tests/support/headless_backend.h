@@ -76,6 +76,8 @@ class HeadlessBackend : public ui::Backend {
   }
   void HideApplicationWindow() override { applicationWindowHidden = true; }
   void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
+  // A made-up handle per window, never 0, stable while the window lives.
+  std::uint32_t WindowHandle(const ui::Form& form) override;
   void BringToFront(ui::Form& form) override { frontOrder.push_back(&form); }
   void SetTopmost(ui::Form&, bool) override {}
   void SetForeground(ui::Form& form) override { frontOrder.push_back(&form); }
@@ -92,7 +94,7 @@ class HeadlessBackend : public ui::Backend {
   std::string trayTip;
   // A mouse message on the tray icon, as the shell delivers it.
   void TrayMouse(std::intptr_t mouseMessage) {
-    if (trayOwner) trayOwner->NotifyMessage(trayMessage, 1, mouseMessage);
+    if (trayOwner) trayOwner->NotifyUserMessage(trayMessage, 1, mouseMessage);
   }
   // The user in the open dialog: set the name and return true to confirm.
   std::function<bool(std::string&)> onOpenDialog;
@@ -122,6 +124,7 @@ class HeadlessBackend : public ui::Backend {
     unsigned elapsed = 0;
   };
   std::map<ui::Timer*, TimerState> timers_;
+  std::map<const ui::Form*, std::uint32_t> windowHandles_;
 };
 
 // A clock the test sets.
@@ -144,6 +147,27 @@ class RecordingShell : public os::Shell {
                const std::optional<std::string>& directory) override {
     launches.push_back({file, parameters, directory});
   }
+};
+
+// Named shared memory within the test process: a block stays readable by the
+// test after the program has let it go, which the test can see in Closed.
+class InMemorySharedMemory : public os::SharedMemory {
+ public:
+  // Makes Create fail, as when the system cannot map the block.
+  bool failCreate = false;
+
+  std::unique_ptr<os::SharedBlock> Create(const std::string& name, std::size_t size) override;
+  // The bytes of a block made under that name; empty when there is none.
+  std::span<std::uint8_t> Bytes(const std::string& name);
+  // True when a block of that name was made and every holder has released it.
+  bool Closed(const std::string& name) const;
+
+ private:
+  struct Shared {
+    std::vector<std::uint8_t> bytes;
+    int holders = 0;
+  };
+  std::map<std::string, std::shared_ptr<Shared>> blocks_;
 };
 
 class FakeInstanceLock : public os::InstanceLock {

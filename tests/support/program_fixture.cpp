@@ -78,7 +78,7 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
-  os::Services services{*files, clock, shell, folder_.Path() + "tavlo.exe"};
+  os::Services services{*files, clock, shell, sharedMemory, folder_.Path() + "tavlo.exe"};
   return RunTavlo(backend, services, lock);
 }
 

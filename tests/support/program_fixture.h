@@ -47,6 +47,7 @@ class TavloRun {
   // The program's files; a test may put a file system of its own here.
   os::FileSystem* files = &posixFiles;
   FakeInstanceLock lock;
+  InMemorySharedMemory sharedMemory;
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.

@@ -125,6 +125,42 @@ void Win32Shell::Execute(const std::string& file, const std::optional<std::strin
                 directory ? wideDirectory.c_str() : nullptr, SW_SHOWNORMAL);
 }
 
+namespace {
+
+// A mapping backed by the paging file and its one view, released together.
+class Win32SharedBlock : public os::SharedBlock {
+ public:
+  Win32SharedBlock(HANDLE mapping, void* view, std::size_t size)
+      : mapping_(mapping), view_(view), size_(size) {}
+  ~Win32SharedBlock() override {
+    UnmapViewOfFile(view_);
+    CloseHandle(mapping_);
+  }
+  Win32SharedBlock(const Win32SharedBlock&) = delete;
+  Win32SharedBlock& operator=(const Win32SharedBlock&) = delete;
+  std::span<std::uint8_t> Bytes() override { return {static_cast<std::uint8_t*>(view_), size_}; }
+
+ private:
+  HANDLE mapping_;
+  void* view_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<os::SharedBlock> Win32SharedMemory::Create(const std::string& name,
+                                                           std::size_t size) {
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(size), Widen(name).c_str());
+  if (!mapping) return nullptr;
+  void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size);
+  if (!view) {
+    CloseHandle(mapping);
+    return nullptr;
+  }
+  return std::make_unique<Win32SharedBlock>(mapping, view, size);
+}
+
 bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {
   HANDLE existing = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
   if (!existing) return false;

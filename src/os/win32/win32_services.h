@@ -26,6 +26,11 @@ class Win32Shell : public os::Shell {
                const std::optional<std::string>& directory) override;
 };
 
+class Win32SharedMemory : public os::SharedMemory {
+ public:
+  std::unique_ptr<os::SharedBlock> Create(const std::string& name, std::size_t size) override;
+};
+
 class Win32InstanceLock : public os::InstanceLock {
  public:
   ~Win32InstanceLock() override { Release(); }

@@ -279,6 +279,12 @@ void Win32Backend::SetApplicationTitle(const std::string& title) {
   SetWindowTextW(appWindow_, Widen(title).c_str());
 }
 
+std::uint32_t Win32Backend::WindowHandle(const ui::Form& form) {
+  // Window handles are 32-bit values shared between 32-bit and 64-bit
+  // programs; the upper half of a 64-bit HWND is the sign extension.
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(WindowOf(form)));
+}
+
 void Win32Backend::BringToFront(ui::Form& form) {
   SetWindowPos(WindowOf(form), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

@@ -44,6 +44,7 @@ class Win32Backend : public ui::Backend {
   void ShowHelp(const std::string& helpFile, int context) override;
   void HideApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
+  std::uint32_t WindowHandle(const ui::Form& form) override;
   void BringToFront(ui::Form& form) override;
   void SetTopmost(ui::Form& form, bool topmost) override;
   void SetForeground(ui::Form& form) override;

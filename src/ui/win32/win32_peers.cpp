@@ -12,6 +12,8 @@
 
 namespace tavlo::win32 {
 
+static_assert(ui::kFirstUserMessage == WM_USER);
+
 namespace {
 
 constexpr wchar_t kLabelClass[] = L"TLabel";
@@ -364,9 +366,11 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
         backend_.TaskbarCreated();
         return 0;
       }
-      if (msg >= WM_USER && msg < 0xC000 &&
-          form.NotifyMessage(msg, static_cast<std::uintptr_t>(wp), static_cast<std::intptr_t>(lp)))
-        return 0;
+      if (msg >= ui::kFirstUserMessage && msg < ui::kEndOfUserMessages) {
+        // The handler sets no result of its own.
+        if (form.NotifyUserMessage(msg, wp, lp)) return 0;
+        break;
+      }
       if (HandleMouse(msg, wp, lp)) return 0;
       break;
   }

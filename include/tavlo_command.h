@@ -1,0 +1,224 @@
+/*
+ * tavlo_command.h - drive a running Tavlo from another program.
+ *
+ * Plain C (C89 and later) and C++. Needs no other header of Tavlo's and no
+ * Windows header; the Windows calls named below are the client's own.
+ *
+ * A running Tavlo keeps a block of 520 bytes of named shared memory,
+ * TAVLO_COMMAND_BLOCK_NAME, and serves the window message
+ * TAVLO_WM_NOTECOMMAND on its main window. One command goes like this:
+ *
+ *   1. Open the file mapping (OpenFileMappingA with FILE_MAP_READ |
+ *      FILE_MAP_WRITE) and map its TAVLO_COMMAND_BLOCK_SIZE bytes
+ *      (MapViewOfFile). When there is no such mapping, Tavlo is not running.
+ *   2. Take the main window's handle from Handle: it is there from start-up
+ *      and after TAVLO_CMD_VERSION. After the other commands Handle holds a
+ *      note reference instead, so keep the window handle once you have it, or
+ *      find the window by its class TAVLO_MAIN_WINDOW_CLASS and title
+ *      TAVLO_MAIN_WINDOW_TITLE. Text1 holds TAVLO_COMMAND_VERSION_TEXT.
+ *   3. Write the command's inputs into Handle, Text1 and Text2, then its code
+ *      into Code.
+ *   4. Send the message to the main window and wait until it is handled
+ *      (SendMessageA, or SendMessageTimeoutA); both message parameters are 0.
+ *      Tavlo does the whole command while handling the message, so when the
+ *      send returns the results are in the block.
+ *   5. Read Code (TAVLO_RESULT_OK when the command was carried out) and, after
+ *      TAVLO_CMD_CREATE and TAVLO_CMD_FIND_BY_KEY, Handle.
+ *
+ * After every command Tavlo clears both text areas and writes the version text
+ * into Text1 again, so write every input before every send; in particular,
+ * empty Text1 before TAVLO_CMD_CREATE unless the note is to be linked.
+ *
+ * The block has no lock: clients must take turns, one command at a time, and
+ * must not write to the block between a send and the reading of its results.
+ * Clients that agree on it can take turns by holding the named mutex
+ * TAVLO_CLIENT_MUTEX_NAME around each command (Tavlo itself never takes it).
+ * A command sent while Tavlo is still serving another one is ignored.
+ *
+ * Byte order is little-endian. Texts are Shift-JIS (code page 932) and end
+ * with a zero byte: at most 255 bytes and the zero in a 256-byte area (127 and
+ * the zero for a font name). Tavlo never reads a text beyond its area.
+ *
+ * Note reference: a nonzero 32-bit value naming one open note of the running
+ * Tavlo. It stays valid while that note is open and means nothing else; it is
+ * not a window handle. A reference that names no open note (never handed out,
+ * or its note deleted) changes nothing and gives TAVLO_RESULT_NO_NOTE.
+ *
+ * Note key: a text that TAVLO_CMD_SET_KEY attaches to a note and
+ * TAVLO_CMD_FIND_BY_KEY looks for. A note that never got a key has the key
+ * " " (one space). Keys are kept in the note's files and survive a restart.
+ */
+#ifndef TAVLO_COMMAND_H
+#define TAVLO_COMMAND_H
+
+#include <stddef.h>
+
+/* ---- Names and numbers --------------------------------------------------- */
+
+#define TAVLO_COMMAND_BLOCK_NAME "Tavlo"
+#define TAVLO_COMMAND_BLOCK_SIZE 520
+/* WM_USER + 401. */
+#define TAVLO_WM_NOTECOMMAND 1425
+/* Names the command set below; 7 bytes and the zero. */
+#define TAVLO_COMMAND_VERSION_TEXT "Ver1.33"
+/* How to find the main window when Handle no longer holds it (FindWindowA). */
+#define TAVLO_MAIN_WINDOW_CLASS "TfrmMain"
+#define TAVLO_MAIN_WINDOW_TITLE "Tavlo"
+/* A named mutex by which cooperating clients take turns. */
+#define TAVLO_CLIENT_MUTEX_NAME "TavloCommandClient"
+
+/* Handle holds a window handle only in its low 32 bits; widen it to a 64-bit
+   HWND with sign extension, as Windows does for handles shared between 32-bit
+   and 64-bit programs. Needs <windows.h> where it is used. */
+#define TAVLO_HWND_FROM_HANDLE(handle) ((HWND)(INT_PTR)(tavlo_int32)(handle))
+
+/* ---- Commands: the value written to Code ---------------------------------- */
+
+/* Handle := the main window's handle. No inputs. */
+#define TAVLO_CMD_VERSION 0
+/* New note with the default settings and the text Text2 (an empty Text2 gives
+   an empty note); linked to the file Text1 unless Text1 is empty.
+   Handle := the new note's reference. A file name with a line break (CR or
+   LF) gives TAVLO_RESULT_BAD_VALUE and no note. */
+#define TAVLO_CMD_CREATE 1
+/* Handle: note; Text2.Bounds: the note window's left, top, width and height
+   in screen pixels. Tavlo keeps notes at least 36 x 20. */
+#define TAVLO_CMD_SET_BOUNDS 2
+/* Handle: note; Text2.Flags.Word: the note's whole flag word (auto-launch,
+   argument mode, timer action, repeat, button mode, layer, hidden). Only
+   stored: the note is not shown, hidden or re-laid out. */
+#define TAVLO_CMD_SET_FLAGS 3
+/* Handle: note; Text2.Text: the note's new text. Lines are separated by LF. */
+#define TAVLO_CMD_SET_TEXT 4
+/* Handle: note; Text2.Color: the note's colour, 0x00BBGGRR. */
+#define TAVLO_CMD_SET_COLOR 6
+/* Handle: note; Text2.Font: face name, size in points, colour (0x00BBGGRR)
+   and style bits (TAVLO_FONT_*) of the note's text. */
+#define TAVLO_CMD_SET_FONT 7
+/* Handle: note; Text2.TimerAt: when the note's timer falls due, as days since
+   1899-12-30 00:00 local time, the fraction being the time of day. Leaves the
+   timer's action in the flag word alone (set it with TAVLO_CMD_SET_FLAGS).
+   A value that is no date between the years 1 and 9999 gives
+   TAVLO_RESULT_BAD_VALUE. */
+#define TAVLO_CMD_SET_TIMER 10
+/* Handle: note; Text2.Text: the note's key. A key with a line break (CR or LF)
+   gives TAVLO_RESULT_BAD_VALUE. */
+#define TAVLO_CMD_SET_KEY 12
+/* Text2.Text: a key. Handle := the reference of the first note (in creation
+   order) whose key equals it byte for byte, or 0 when none has it. Code is
+   TAVLO_RESULT_OK either way. */
+#define TAVLO_CMD_FIND_BY_KEY 13
+/* Handle: note; Text2.Text: appended to the note's text, with nothing put in
+   between. */
+#define TAVLO_CMD_APPEND_TEXT 14
+/* Handle: note. The note and its files are deleted; no question is asked. */
+#define TAVLO_CMD_DELETE 99
+
+/* Any other code: Tavlo shows its user a message box saying that this version
+   cannot do it, and the send returns only when the user has closed the box.
+   Code keeps the code sent. */
+
+/* ---- Results: the value Tavlo leaves in Code ------------------------------ */
+
+#define TAVLO_RESULT_OK 0
+/* Handle names no open note; nothing was changed. */
+#define TAVLO_RESULT_NO_NOTE (-1)
+/* Tavlo is still loading its notes at start-up; nothing was done. Send again
+   a little later. */
+#define TAVLO_RESULT_BUSY (-2)
+/* A value the note cannot keep (see the command); nothing was changed. */
+#define TAVLO_RESULT_BAD_VALUE (-3)
+/* The change was made but the note's files could not be written; Tavlo has
+   shown the error to its user, and the send returned after that. */
+#define TAVLO_RESULT_NOT_SAVED (-4)
+
+/* Font style bits (TAVLO_CMD_SET_FONT); bits 4 to 7 are ignored. */
+#define TAVLO_FONT_BOLD 0x01
+#define TAVLO_FONT_ITALIC 0x02
+#define TAVLO_FONT_UNDERLINE 0x04
+#define TAVLO_FONT_STRIKEOUT 0x08
+
+/* ---- The block ------------------------------------------------------------- */
+
+#if (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L) || \
+    (defined(__cplusplus) && __cplusplus >= 201103L) || (defined(_MSC_VER) && _MSC_VER >= 1600)
+#include <stdint.h>
+typedef int32_t tavlo_int32;
+typedef uint32_t tavlo_uint32;
+#else
+/* Every Windows compiler makes int 32 bits wide; checked below. */
+typedef int tavlo_int32;
+typedef unsigned int tavlo_uint32;
+#endif
+
+/* Byte offsets and sizes, for clients that address the bytes themselves. */
+#define TAVLO_OFFSET_HANDLE 0
+#define TAVLO_OFFSET_CODE 4
+#define TAVLO_OFFSET_TEXT1 8
+#define TAVLO_OFFSET_TEXT2 264
+#define TAVLO_TEXT_SIZE 256
+#define TAVLO_OFFSET_LEFT 264
+#define TAVLO_OFFSET_TOP 268
+#define TAVLO_OFFSET_WIDTH 272
+#define TAVLO_OFFSET_HEIGHT 276
+#define TAVLO_OFFSET_FLAGS 280
+#define TAVLO_OFFSET_COLOR 264
+#define TAVLO_OFFSET_FONT_NAME 264
+#define TAVLO_FONT_NAME_SIZE 128
+#define TAVLO_OFFSET_FONT_SIZE 392
+#define TAVLO_OFFSET_FONT_COLOR 396
+#define TAVLO_OFFSET_FONT_STYLE 400
+#define TAVLO_OFFSET_TIMER 264
+
+typedef struct TavloCommandBlock {
+  /* Window handle, or note reference (see above). */
+  tavlo_uint32 Handle;
+  /* Command code in, result out. */
+  tavlo_int32 Code;
+  /* TAVLO_CMD_CREATE: the file to link, or empty. Otherwise the version text. */
+  char Text1[TAVLO_TEXT_SIZE];
+  /* The command's other inputs, by command. */
+  union {
+    char Text[TAVLO_TEXT_SIZE];
+    struct {
+      tavlo_int32 Left, Top, Width, Height;
+    } Bounds;
+    struct {
+      char Unused[16];
+      tavlo_uint32 Word;
+    } Flags;
+    tavlo_int32 Color;
+    struct {
+      char Name[TAVLO_FONT_NAME_SIZE];
+      tavlo_int32 Size;
+      tavlo_int32 Color;
+      unsigned char Style;
+    } Font;
+    double TimerAt;
+  } Text2;
+} TavloCommandBlock;
+
+/* Compile-time checks that the struct is the block, byte for byte. A failed
+   check is an array of negative size. */
+#define TAVLO_LAYOUT_CHECK_(name, condition) typedef char tavlo_layout_check_##name[(condition) ? 1 : -1]
+TAVLO_LAYOUT_CHECK_(int32, sizeof(tavlo_int32) == 4 && sizeof(tavlo_uint32) == 4);
+TAVLO_LAYOUT_CHECK_(double, sizeof(double) == 8);
+TAVLO_LAYOUT_CHECK_(size, sizeof(TavloCommandBlock) == TAVLO_COMMAND_BLOCK_SIZE);
+TAVLO_LAYOUT_CHECK_(handle, offsetof(TavloCommandBlock, Handle) == TAVLO_OFFSET_HANDLE);
+TAVLO_LAYOUT_CHECK_(code, offsetof(TavloCommandBlock, Code) == TAVLO_OFFSET_CODE);
+TAVLO_LAYOUT_CHECK_(text1, offsetof(TavloCommandBlock, Text1) == TAVLO_OFFSET_TEXT1);
+TAVLO_LAYOUT_CHECK_(text2, offsetof(TavloCommandBlock, Text2) == TAVLO_OFFSET_TEXT2);
+TAVLO_LAYOUT_CHECK_(text2_size, sizeof(((TavloCommandBlock*)0)->Text2) == TAVLO_TEXT_SIZE);
+TAVLO_LAYOUT_CHECK_(left, offsetof(TavloCommandBlock, Text2.Bounds.Left) == TAVLO_OFFSET_LEFT);
+TAVLO_LAYOUT_CHECK_(top, offsetof(TavloCommandBlock, Text2.Bounds.Top) == TAVLO_OFFSET_TOP);
+TAVLO_LAYOUT_CHECK_(width, offsetof(TavloCommandBlock, Text2.Bounds.Width) == TAVLO_OFFSET_WIDTH);
+TAVLO_LAYOUT_CHECK_(height, offsetof(TavloCommandBlock, Text2.Bounds.Height) == TAVLO_OFFSET_HEIGHT);
+TAVLO_LAYOUT_CHECK_(flags, offsetof(TavloCommandBlock, Text2.Flags.Word) == TAVLO_OFFSET_FLAGS);
+TAVLO_LAYOUT_CHECK_(color, offsetof(TavloCommandBlock, Text2.Color) == TAVLO_OFFSET_COLOR);
+TAVLO_LAYOUT_CHECK_(font_name, offsetof(TavloCommandBlock, Text2.Font.Name) == TAVLO_OFFSET_FONT_NAME);
+TAVLO_LAYOUT_CHECK_(font_size, offsetof(TavloCommandBlock, Text2.Font.Size) == TAVLO_OFFSET_FONT_SIZE);
+TAVLO_LAYOUT_CHECK_(font_color, offsetof(TavloCommandBlock, Text2.Font.Color) == TAVLO_OFFSET_FONT_COLOR);
+TAVLO_LAYOUT_CHECK_(font_style, offsetof(TavloCommandBlock, Text2.Font.Style) == TAVLO_OFFSET_FONT_STYLE);
+TAVLO_LAYOUT_CHECK_(timer, offsetof(TavloCommandBlock, Text2.TimerAt) == TAVLO_OFFSET_TIMER);
+
+#endif /* TAVLO_COMMAND_H */

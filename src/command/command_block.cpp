@@ -1,0 +1,111 @@
+#include "command/command_block.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tavlo::command {
+
+namespace {
+
+static_assert(sizeof(TavloCommandBlock) == kBlockSize);
+
+std::uint32_t GetU32(Block block, std::size_t offset) {
+  return static_cast<std::uint32_t>(block[offset]) |
+         static_cast<std::uint32_t>(block[offset + 1]) << 8 |
+         static_cast<std::uint32_t>(block[offset + 2]) << 16 |
+         static_cast<std::uint32_t>(block[offset + 3]) << 24;
+}
+
+void SetU32(Block block, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i)
+    block[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::int32_t GetI32(Block block, std::size_t offset) {
+  return static_cast<std::int32_t>(GetU32(block, offset));
+}
+
+std::string GetText(Block block, std::size_t offset, std::size_t size) {
+  const std::uint8_t* begin = block.data() + offset;
+  const std::uint8_t* end = std::find(begin, begin + size, std::uint8_t{0});
+  return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+}
+
+void WriteVersionText(Block block) {
+  std::memcpy(block.data() + TAVLO_OFFSET_TEXT1, kVersionText, sizeof kVersionText);
+}
+
+}  // namespace
+
+std::uint32_t GetHandle(Block block) { return GetU32(block, TAVLO_OFFSET_HANDLE); }
+void SetHandle(Block block, std::uint32_t handle) { SetU32(block, TAVLO_OFFSET_HANDLE, handle); }
+std::int32_t GetCode(Block block) { return GetI32(block, TAVLO_OFFSET_CODE); }
+void SetCode(Block block, std::int32_t code) {
+  SetU32(block, TAVLO_OFFSET_CODE, static_cast<std::uint32_t>(code));
+}
+
+std::string GetText1(Block block) { return GetText(block, TAVLO_OFFSET_TEXT1, TAVLO_TEXT_SIZE); }
+std::string GetText2(Block block) { return GetText(block, TAVLO_OFFSET_TEXT2, TAVLO_TEXT_SIZE); }
+
+Bounds GetBounds(Block block) {
+  return {GetI32(block, TAVLO_OFFSET_LEFT), GetI32(block, TAVLO_OFFSET_TOP),
+          GetI32(block, TAVLO_OFFSET_WIDTH), GetI32(block, TAVLO_OFFSET_HEIGHT)};
+}
+
+std::uint32_t GetFlags(Block block) { return GetU32(block, TAVLO_OFFSET_FLAGS); }
+std::int32_t GetColor(Block block) { return GetI32(block, TAVLO_OFFSET_COLOR); }
+
+FontInput GetFont(Block block) {
+  FontInput font;
+  font.name = GetText(block, TAVLO_OFFSET_FONT_NAME, TAVLO_FONT_NAME_SIZE);
+  font.size = GetI32(block, TAVLO_OFFSET_FONT_SIZE);
+  font.color = GetI32(block, TAVLO_OFFSET_FONT_COLOR);
+  font.style = static_cast<std::uint8_t>(block[TAVLO_OFFSET_FONT_STYLE] & 0x0F);
+  return font;
+}
+
+double GetTimer(Block block) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    bits |= static_cast<std::uint64_t>(block[TAVLO_OFFSET_TIMER + i]) << (8 * i);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void Initialise(Block block, std::uint32_t mainWindow) {
+  // The mapping may have been opened by a client before the program started;
+  // whatever it left there is gone.
+  std::fill(block.begin(), block.end(), std::uint8_t{0});
+  WriteVersionText(block);
+  SetHandle(block, mainWindow);
+}
+
+void ResetTexts(Block block) {
+  std::fill_n(block.data() + TAVLO_OFFSET_TEXT1, TAVLO_TEXT_SIZE - 1, std::uint8_t{0});
+  WriteVersionText(block);
+  std::fill_n(block.data() + TAVLO_OFFSET_TEXT2, TAVLO_TEXT_SIZE - 1, std::uint8_t{0});
+}
+
+int FontHeightForPoints(std::int32_t points) {
+  constexpr std::int64_t kDotsPerInch = 96, kPointsPerInch = 72;
+  std::int64_t scaled = static_cast<std::int64_t>(points) * kDotsPerInch;
+  std::int64_t magnitude = (std::abs(scaled) + kPointsPerInch / 2) / kPointsPerInch;
+  std::int64_t pixels = scaled < 0 ? -magnitude : magnitude;
+  // Kept where its negation is an int as well.
+  constexpr std::int64_t kLimit = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp<std::int64_t>(-pixels, -kLimit, kLimit));
+}
+
+bool IsStorableDateTime(double value) {
+  // 0001-01-01 00:00 to the end of 9999-12-31.
+  return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+}
+
+bool FitsOnOneLine(const std::string& text) {
+  return text.find_first_of("\r\n") == std::string::npos;
+}
+
+}  // namespace tavlo::command

@@ -1,0 +1,153 @@
+"""What a person does with the notes, for the end-to-end tests: drags,
+double-clicks, context menus and the tray icon, each followed by a wait for
+the program to show that it has taken the step.
+
+Menus are driven with the keyboard: Wine cannot read another process's menu
+items, so an item is reached by its access key or by its place in the menu
+(Down skips separators, not disabled items).
+"""
+
+from harness import wait_for
+
+TRAY_ICON = (1012, 757)  # right end of the taskbar of the 1024 x 768 desktop
+NOTE_CLASS = "TfrmTavlo"
+MAIN_CLASS = "TfrmMain"
+MENU_CLASS = "#32768"
+
+
+def drag(program, points, button=1):
+    """Presses at points[0], moves through the others, releases at the last.
+    The sleeps let the X server deliver each step as its own event; without
+    them Wine sees the press and the release with no move in between."""
+    args = ["mousemove", points[0][0], points[0][1], "sleep", 0.05, "mousedown", button]
+    for x, y in points[1:]:
+        args += ["sleep", 0.05, "mousemove", x, y]
+    args += ["sleep", 0.05, "mouseup", button]
+    program.xdotool(*args)
+
+
+def double_click(program, x, y):
+    program.xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)
+
+
+def centre(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def popup_menus(program):
+    """The open menus of the program, the deepest submenu first."""
+    return [w for w in program.windows() if w["class"] == MENU_CLASS and w["visible"]]
+
+
+def wait_menus(program, count=1):
+    return wait_for(lambda: (lambda menus: menus if len(menus) == count else None)(popup_menus(program)),
+                    what="%d open menu(s)" % count)
+
+
+def wait_menus_closed(program):
+    wait_for(lambda: not popup_menus(program), what="the menus to close")
+
+
+def open_context_menu(program, x, y):
+    """Right-clicks at (x, y) and waits for the menu; returns its window."""
+    program.click(x, y, button=3)
+    return wait_menus(program)[0]
+
+
+def choose(program, *keys, submenus=0):
+    """Presses keys in the open menu; with submenus=n, each "Right" that opens
+    a submenu is followed by a wait for it (n in all) so that later keys go to
+    the submenu, not the menu under it."""
+    opened = len(popup_menus(program))
+    pending = list(keys)
+    while pending:
+        key = pending.pop(0)
+        program.xdotool("key", key)
+        if key == "Right" and submenus:
+            submenus -= 1
+            opened += 1
+            wait_menus(program, opened)
+
+
+def tray_menu(program):
+    """Right-clicks the tray icon and waits for the tray menu."""
+    return open_context_menu(program, *TRAY_ICON)
+
+
+# --- the note windows -------------------------------------------------------------
+
+def notes(program, visible=True, children=False):
+    return program.windows_of_class(NOTE_CLASS, visible=visible, children=children)
+
+
+def note_at(program, rect, children=True):
+    """The note window with this screen rectangle, visible or not."""
+    found = [w for w in notes(program, visible=False, children=children) if w["rect"] == list(rect)]
+    return found[0] if len(found) == 1 else None
+
+
+def wait_note_at(program, rect, children=True):
+    return wait_for(lambda: note_at(program, rect, children), what="a note at %r" % (list(rect),))
+
+
+def parts(note):
+    """The child windows of a note by their role: "text" (the label that
+    paints the text), "icon" (the linked file's icon), "splitter", "button"
+    (the launch button) and "editor", each None when absent. The text label
+    and the icon share a class; the icon is the one at the left edge beside
+    the text."""
+    children = note["children"]
+    labels = sorted((c for c in children if c["class"] == "TLabel"), key=lambda c: c["pos"][0])
+    found = {"text": None, "icon": None, "splitter": None, "button": None, "editor": None}
+    if len(labels) == 1:
+        found["text"] = labels[0]
+    elif len(labels) == 2:
+        found["icon"], found["text"] = labels
+    for c in children:
+        if c["class"] == "TSplitter":
+            found["splitter"] = c
+        elif c["class"] == "Button":
+            found["button"] = c
+        elif c["class"] == "Edit":
+            found["editor"] = c
+    return found
+
+
+def text_point(note):
+    """A point inside the text label of a note, away from its edges."""
+    left, top, right, bottom = parts(note)["text"]["rect"]
+    return (left + right) // 2, (top + bottom) // 2
+
+
+# --- a prepared program folder ---------------------------------------------------
+
+def write_folder(program, notes, **settings):
+    """Writes the settings, default font and colour, and the notes: each a
+    dict with left, top, width, height, text and optionally flags, color,
+    file_name (a link, Unix or Windows path as the program should see it).
+    Note N of the list becomes Label<N>.*, which is also the number the
+    program gives it when it loads them."""
+    from notefiles import default_color_file, default_font_file, note_label_file, note_lines, settings_file
+    program.write("tavlo.xxx", settings_file(**settings))
+    program.write("font.dat", default_font_file())
+    program.write("color.dat", default_color_file())
+    for number, note in enumerate(notes, start=1):
+        program.write("Label%d.da2" % number, note_da2(note))
+        program.write("Label%d.dat" % number,
+                      note_label_file(note["text"], number, **({"color": note["color"]} if "color" in note else {})))
+
+
+def note_da2(note, **changes):
+    """The ".da2" lines of a note dict (see write_folder), with changes."""
+    from notefiles import DEFAULT_NOTE_COLOR, note_lines, sjis
+    note = dict(note, **changes)
+    file_name = note.get("file_name", " ")
+    return note_lines(note["left"], note["width"], note["top"], note["height"], flags=note.get("flags", 0),
+                      color=note.get("color", DEFAULT_NOTE_COLOR),
+                      file_name=sjis(file_name) if file_name != " " else " ",
+                      icon_height=note.get("icon_height", 32))
+
+
+def rect_of(note):
+    return [note["left"], note["top"], note["left"] + note["width"], note["top"] + note["height"]]

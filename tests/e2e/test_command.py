@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Another program driving the real tavlo.exe under Wine: tavlo-cmd.exe, a
+second Windows process, writes commands into Tavlo's command block and sends
+them, and the notes' files show every change.
+
+Run by hand: python3 tests/e2e/test_command.py [-v] [CommandTest.test_...]
+(see harness.py for the environment; TAVLO_CMD names tavlo-cmd.exe, by
+default build/windows/tavlo-cmd.exe).
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import DEADLINE, REPO, ProgramTestCase, wait_for, wine_path  # noqa: E402
+from notefiles import Members, read_component_stream, sjis, split_lines  # noqa: E402
+
+CMD = os.environ.get("TAVLO_CMD") or os.path.join(REPO, "build", "windows", "tavlo-cmd.exe")
+
+BOX_CAPTION = "ruvのTavlo"
+BOX_TEXT = "現在のVersionでは使用できません"
+
+
+class Client:
+    """tavlo-cmd.exe run in the program's Wine prefix, as a script would run it."""
+
+    def __init__(self, program, add_cleanup):
+        self.program = program
+        self.add_cleanup = add_cleanup
+        if not os.path.isfile(CMD):
+            raise AssertionError("missing %s (build the windows configuration first)" % CMD)
+
+    def start(self, *args):
+        """Starts tavlo-cmd without waiting; finish() collects the result."""
+        out = tempfile.TemporaryFile()
+        err = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", CMD] + [str(a) for a in args], env=self.program.env,
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        self.add_cleanup(self._end, process)
+        return process, out, err
+
+    @staticmethod
+    def _end(process):
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+    @staticmethod
+    def finish(started, timeout=DEADLINE):
+        """(exit code, stdout, stderr) of a started tavlo-cmd; its output is
+        ASCII, its texts having gone to Tavlo."""
+        process, out, err = started
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise AssertionError("tavlo-cmd did not end within %.0f s" % timeout) from None
+        texts = []
+        for stream in (out, err):
+            stream.seek(0)
+            texts.append(stream.read().decode("cp932", "replace").strip())
+            stream.close()
+        return code, texts[0], texts[1]
+
+    def run(self, *args):
+        return self.finish(self.start(*args))
+
+    def ok(self, *args):
+        """Runs a command that must succeed; its printed result."""
+        code, out, err = self.run(*args)
+        if code != 0:
+            raise AssertionError("tavlo-cmd %s ended with %d: %s %s" % (args, code, out, err))
+        return out
+
+
+class CommandTest(ProgramTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.client = Client(self.tavlo, self.addCleanup)
+
+    def start_tavlo(self):
+        process = self.tavlo.start()
+        self.tavlo.wait_for_window("TfrmMain")
+        return process
+
+    def exists(self, name):
+        return os.path.exists(self.tavlo.path(name))
+
+    def da2(self, number):
+        return split_lines(self.tavlo.read("Label%d.da2" % number))
+
+    def label(self, number):
+        return read_component_stream(self.tavlo.read("Label%d.dat" % number))
+
+    def note_windows(self):
+        return self.tavlo.windows_of_class("TfrmTavlo")
+
+    def test_a_second_process_creates_edits_finds_and_deletes_notes(self):
+        self.start_tavlo()
+        self.assertEqual(self.client.ok("version"), "Ver1.33")
+
+        first = self.client.ok("create", "--text", "日本語のメモ")
+        self.assertRegex(first, r"^[1-9][0-9]*$")
+        self.tavlo.wait_for_window("TfrmTavlo")
+        self.assertEqual(self.da2(1), [sjis(str(v)) for v in
+                                       [423, 177, 367, 33, 0, 0, 8454143, " ", " ", 32, 32]])
+        self.assertEqual(self.label(1).properties["Caption"], sjis("日本語のメモ"))
+
+        with self.subTest("bounds"):
+            self.client.ok("bounds", first, 100, 120, 250, 80)
+            self.assertEqual(self.da2(1)[:4], [b"100", b"250", b"120", b"80"])
+            self.assertEqual(self.note_windows()[0]["rect"], [100, 120, 350, 200])
+
+        with self.subTest("flags: stored, the note stays shown"):
+            self.client.ok("flags", first, "0x20000")
+            self.assertEqual(self.da2(1)[4], b"131072")
+            self.assertEqual(len(self.note_windows()), 1)
+
+        with self.subTest("text and append"):
+            self.client.ok("text", first, "差し替え")
+            self.assertEqual(self.label(1).properties["Caption"], sjis("差し替え"))
+            self.client.ok("append", first, "+追記")
+            self.assertEqual(self.label(1).properties["Caption"], sjis("差し替え+追記"))
+
+        with self.subTest("colour"):
+            self.client.ok("color", first, "#C0FFEE")
+            self.assertEqual(self.da2(1)[6], str(0xEEFFC0).encode())
+
+        with self.subTest("font"):
+            self.client.ok("font", first, "ＭＳ ゴシック", 12, "0x123456", "bu")
+            props = self.label(1).properties
+            self.assertEqual(props["Font.Name"], sjis("ＭＳ ゴシック"), props)
+            self.assertEqual(props["Font.Height"], -16, props)
+            self.assertEqual(props["Font.Color"], 0x123456, props)
+            self.assertEqual(props["Font.Style"], Members(["fsBold", "fsUnderline"]), props)
+
+        with self.subTest("timer"):
+            self.client.ok("timer", first, "2000-01-14T12:30")
+            self.assertEqual(self.da2(1)[5], b"36539.5208333333")
+
+        with self.subTest("key, and find the first of two notes with it"):
+            self.client.ok("key", first, "仕事")
+            self.assertEqual(self.da2(1)[8], sjis("仕事"))
+            second = self.client.ok("create", "--text", "二枚目")
+            self.assertNotEqual(second, first)
+            self.client.ok("key", second, "仕事")
+            self.assertEqual(self.client.ok("find", "仕事"), first)
+            code, out, err = self.client.run("find", "ない")
+            self.assertEqual((code, out), (1, ""), err)
+
+        self.tavlo.screenshot("two-notes-made-by-commands")
+
+        with self.subTest("delete"):
+            self.client.ok("delete", first)
+            wait_for(lambda: len(self.note_windows()) == 1, what="one note window left")
+            self.assertFalse(self.exists("Label1.da2"))
+            self.assertFalse(self.exists("Label1.dat"))
+            self.assertTrue(self.exists("Label2.dat"))
+            self.assertEqual(self.client.ok("find", "仕事"), second)
+
+        with self.subTest("the deleted note's reference names nothing"):
+            code, out, err = self.client.run("text", first, "x")
+            self.assertEqual(code, 4, (out, err))
+            self.assertIn("no open note", err)
+            self.assertEqual(self.label(2).properties["Caption"], sjis("二枚目"))
+
+    def test_long_text_and_a_linked_file_reach_the_note_whole(self):
+        self.start_tavlo()
+        text = "長い付箋の内容。" * 40  # 640 bytes in Shift-JIS: sent in three pieces
+        target = wine_path(self.tavlo.path("メモ 帳.txt"))
+        reference = self.client.ok("create", "--file", target, "--text", text)
+        self.assertEqual(self.label(1).properties["Caption"], sjis(text))
+        self.assertEqual(self.da2(1)[7], sjis(target))
+        self.assertEqual(self.client.ok("find", " "), reference)
+
+    def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
+        self.start_tavlo()
+        waiting = self.client.start("raw", 8)
+        boxes = wait_for(lambda: self.tavlo.message_boxes(BOX_CAPTION), what="the message box")
+        self.assertEqual(len(boxes), 1, boxes)
+        box = boxes[0]
+        self.assertEqual(box["message"], BOX_TEXT)
+        self.assertEqual([b["id"] for b in box["buttons"] if b["visible"]], [1], box)  # IDOK only
+        self.assertIsNone(waiting[0].poll(), "tavlo-cmd returned before the box was answered")
+        self.tavlo.screenshot("unlisted-code-box")
+
+        left, top, right, bottom = box["buttons"][0]["rect"]
+        self.tavlo.click((left + right) // 2, (top + bottom) // 2)
+        code, out, err = self.client.finish(waiting)
+        self.assertEqual((code, out), (4, "8"), err)  # the code left in place
+        wait_for(lambda: not self.tavlo.message_boxes(BOX_CAPTION), what="the box to close")
+        # The block serves the next command as ever.
+        self.assertEqual(self.client.ok("version"), "Ver1.33")
+        self.assertRegex(self.client.ok("create", "--text", "after"), r"^[1-9][0-9]*$")
+
+    def test_without_a_running_tavlo_the_client_says_so(self):
+        code, out, err = self.client.run("version")
+        self.assertEqual(code, 3, (out, err))
+        self.assertIn("not running", err)
+
+        process = self.start_tavlo()
+        self.assertEqual(self.client.ok("version"), "Ver1.33")
+        self.tavlo.click_button("終")
+        self.assertEqual(self.tavlo.wait_exit(process), 0)
+        code, out, err = self.client.run("create", "--text", "too late")
+        self.assertEqual(code, 3, (out, err))
+        self.assertFalse(self.exists("Label1.dat"))
+
+    def test_a_wrong_command_line_is_refused_before_anything_is_sent(self):
+        self.start_tavlo()
+        for args in (["bounds", "1", "2"], ["timer", "1", "2024-02-30"], ["color", "1", "red"],
+                     ["text", "1", "\U0001F600"]):
+            code, out, err = self.client.run(*args)
+            self.assertEqual(code, 2, (args, out, err))
+        self.assertEqual([name for name in self.tavlo.files() if name.startswith("Label")], [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,269 @@
+"""Input that plain xdotool cannot give reliably under Wine: typed Japanese
+text and files dropped from outside.
+
+Typing: xdotool types a character missing from the keyboard map by binding it
+to a spare key for one press and unbinding it at once. Wine turns the press
+into a character only later, when the program translates the message, and by
+then the key may mean nothing any more: characters get lost, more often on a
+loaded machine. Here the characters are bound before typing and stay bound
+until the program shows that it has them, a few at a time, because Wine gives
+every bound key a virtual-key code of its own and has only a few to spare.
+
+Dropping: Wine takes a drop through the X drag-and-drop protocol (XDND), so a
+small X client here plays the drag source: it owns the XdndSelection, sends
+enter, position and drop to the program's own X window and hands over the
+files as a text/uri-list.
+
+The X side needs python3-xlib. It runs in a child process of an interpreter
+that has it (the system python3 when the one running the tests lacks it);
+run as a script, this file is that child:
+
+  xinput.py keys <display> <text>     bind the characters of text to spare keys
+  xinput.py unbind <display>          free the spare keys again
+  xinput.py drop <display> <left> <top> <width> <height> <x> <y> <path>...
+                                      drop the files on the mapped X window
+                                      with that place and size, at root (x, y);
+                                      prints a JSON line with what happened
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+# How many extra keys may be bound at a time. Wine took seven here; fewer keep
+# a margin for keyboard maps with fewer free virtual-key codes.
+KEYS_AT_ONCE = 4
+# Keysyms of Unicode characters of the basic plane: the ones bound to spare
+# keys here (the vendor keysyms 0x1008FExx and up lie above them).
+UNICODE_KEYSYM = 0x1000000
+UNICODE_KEYSYMS = range(UNICODE_KEYSYM + 0x100, UNICODE_KEYSYM + 0x10000)
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+# --- the test side ---------------------------------------------------------------
+
+def _interpreter():
+    try:
+        import Xlib  # noqa: F401
+        return sys.executable
+    except ImportError:
+        pass
+    for candidate in ("/usr/bin/python3", "/usr/local/bin/python3"):
+        if os.path.exists(candidate) and subprocess.run(
+                [candidate, "-c", "import Xlib"], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL).returncode == 0:
+            return candidate
+    raise RuntimeError("no python3 with python3-xlib found (apt-get install python3-xlib)")
+
+
+def _helper(program, *args, timeout=90):
+    done = subprocess.run([_interpreter(), os.path.join(_HERE, "xinput.py")] + [str(a) for a in args],
+                          env=program.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+    if done.returncode != 0:
+        raise RuntimeError("xinput.py %s failed: %s" % (args[0], done.stderr.decode("utf-8", "replace")))
+    return done.stdout.decode("utf-8")
+
+
+def keysym_of(char):
+    code = ord(char)
+    if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF:
+        return code
+    return UNICODE_KEYSYM + code
+
+
+def _chunks(text):
+    """Pieces of text that each need at most KEYS_AT_ONCE characters outside
+    plain ASCII (those are the ones that get bound)."""
+    piece, extra = "", set()
+    for char in text:
+        if ord(char) > 0x7E and char not in extra:
+            if len(extra) == KEYS_AT_ONCE:
+                yield piece
+                piece, extra = "", set()
+            extra.add(char)
+        piece += char
+    if piece:
+        yield piece
+
+
+def type_text(program, text, shown, already="", newline="\r\n", timeout=60):
+    """Types text into the focused window of the program with the real
+    keyboard. shown() returns the text the target holds now; after each piece
+    it must become already + what was typed so far (LF typed as Return shows
+    as `newline`). Fails when it does not."""
+    from harness import wait_for
+    typed = ""
+    try:
+        for piece in _chunks(text):
+            _helper(program, "keys", program.session.display, piece)
+            program.xdotool("type", "--delay", 30, piece)
+            typed += piece
+            expected = already + typed.replace("\n", newline)
+            wait_for(lambda: shown() == expected, timeout, what="the typed text %r to arrive" % expected)
+    finally:
+        _helper(program, "unbind", program.session.display)
+
+
+def drop_files(program, rect, point, paths):
+    """Drops files (Unix paths) on the program's top-level window with the
+    screen rectangle rect (left, top, right, bottom) at the screen point, as a
+    file manager would. Returns {"accepted": bool, "finished": bool,
+    "requested": bool} as the drag source saw it."""
+    left, top, right, bottom = rect
+    out = _helper(program, "drop", program.session.display, left, top, right - left, bottom - top,
+                  point[0], point[1], *paths)
+    return json.loads(out.strip().splitlines()[-1])
+
+
+# --- the X side (run as a script) ----------------------------------------------------
+
+def _keyboard_map(d):
+    first = d.display.info.min_keycode
+    count = d.display.info.max_keycode - first + 1
+    return [(first + i, syms) for i, syms in enumerate(d.get_keyboard_mapping(first, count))]
+
+
+def _spare_keycodes(d):
+    """The keycodes to bind (without a symbol in the server's map, or with one
+    of ours) and the keysyms the map holds apart from ours."""
+    mapping = _keyboard_map(d)
+    spare = [code for code, syms in mapping if all(s == 0 or s in UNICODE_KEYSYMS for s in syms)]
+    present = set(s for _code, syms in mapping for s in syms if s and s not in UNICODE_KEYSYMS)
+    return spare[:KEYS_AT_ONCE], present
+
+
+def _keys(display_name, text):
+    from Xlib import display
+    d = display.Display(display_name)
+    spare, present = _spare_keycodes(d)
+    wanted = []
+    for char in text:
+        sym = keysym_of(char)
+        if char != "\n" and sym not in present and sym not in wanted:
+            wanted.append(sym)
+    if len(wanted) > len(spare):
+        raise SystemExit("need %d spare keys, have %d" % (len(wanted), len(spare)))
+    for index, code in enumerate(spare):
+        sym = wanted[index] if index < len(wanted) else 0
+        d.change_keyboard_mapping(code, [(sym, sym)])
+    d.sync()
+    d.close()
+
+
+def _unbind(display_name):
+    from Xlib import display
+    d = display.Display(display_name)
+    for code, syms in _keyboard_map(d):
+        if any(s in UNICODE_KEYSYMS for s in syms):
+            d.change_keyboard_mapping(code, [(0, 0)])
+    d.sync()
+    d.close()
+
+
+def _find_window(d, geometry):
+    from Xlib import X
+    root = d.screen().root
+    found = []
+
+    def walk(window):
+        for child in window.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+                size = child.get_geometry()
+                origin = child.translate_coords(root, 0, 0)
+            except Exception:  # gone meanwhile
+                continue
+            if (attributes.map_state == X.IsViewable
+                    and (-origin.x, -origin.y, size.width, size.height) == geometry):
+                found.append(child)
+            walk(child)
+
+    walk(root)
+    if len(found) != 1:
+        raise SystemExit("expected one mapped X window at %r, found %d" % (geometry, len(found)))
+    return found[0]
+
+
+def _drop(display_name, geometry, x, y, paths):
+    import select
+    import time
+    import urllib.parse
+    from Xlib import X, Xatom, display
+    from Xlib.protocol import event
+
+    d = display.Display(display_name)
+    root = d.screen().root
+    atom = d.intern_atom
+    aware, enter, position, status = atom("XdndAware"), atom("XdndEnter"), atom("XdndPosition"), atom("XdndStatus")
+    drop, finished, leave = atom("XdndDrop"), atom("XdndFinished"), atom("XdndLeave")
+    selection, copy, uri_list = atom("XdndSelection"), atom("XdndActionCopy"), atom("text/uri-list")
+
+    target = _find_window(d, geometry)
+    version = target.get_full_property(aware, Xatom.ATOM)
+    source = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
+    source.set_selection_owner(selection, X.CurrentTime)
+    data = b"".join(b"file://" + urllib.parse.quote(os.path.abspath(p)).encode("ascii") + b"\r\n"
+                    for p in paths)
+
+    def send(message_type, values):
+        values = list(values) + [0] * (5 - len(values))
+        target.send_event(event.ClientMessage(window=target, client_type=message_type, data=(32, values)),
+                          event_mask=0)
+        d.flush()
+
+    result = {"aware": bool(version), "accepted": False, "requested": False, "finished": False}
+
+    def wait(message_type):
+        """Serves selection requests until a client message of that type comes."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if not d.pending_events():
+                select.select([d.fileno()], [], [], 0.5)
+                if not d.pending_events():
+                    continue
+            e = d.next_event()
+            if e.type == X.SelectionRequest:
+                reply = event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                              target=e.target, property=X.NONE)
+                if e.selection == selection and e.target == uri_list:
+                    e.requestor.change_property(e.property, uri_list, 8, data)
+                    reply = event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                                  target=e.target, property=e.property)
+                    result["requested"] = True
+                e.requestor.send_event(reply)
+                d.flush()
+            elif e.type == X.ClientMessage and e.client_type == message_type:
+                return e
+        return None
+
+    send(enter, [source.id, 5 << 24, uri_list])
+    send(position, [source.id, 0, (x << 16) | y, X.CurrentTime, copy])
+    answer = wait(status)
+    result["accepted"] = bool(answer and answer.data[1][1] & 1)
+    if result["accepted"]:
+        send(drop, [source.id, 0, X.CurrentTime])
+        result["finished"] = wait(finished) is not None
+    else:
+        send(leave, [source.id])
+    print(json.dumps(result))
+    source.destroy()
+    d.close()
+
+
+def main(argv):
+    command = argv[1] if len(argv) > 1 else ""
+    if command == "keys" and len(argv) == 4:
+        _keys(argv[2], argv[3])
+    elif command == "unbind" and len(argv) == 3:
+        _unbind(argv[2])
+    elif command == "drop" and len(argv) >= 10:
+        left, top, width, height, x, y = (int(v) for v in argv[3:9])
+        _drop(argv[2], (left, top, width, height), x, y, argv[9:])
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,693 @@
+// Other programs driving the running program through the command block and
+// its message. The test plays the other program: it writes the block through
+// the public header's layout and sends the message to the main window, as the
+// platform would deliver it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "store/component_stream.h"
+#include "store/line_list.h"
+#include "support/program_fixture.h"
+#include "tavlo_command.h"
+
+namespace tavlo::testing {
+namespace {
+
+constexpr char kVersion[] = "Ver1.33";
+
+void PutText(char (&area)[256], const std::string& text) {
+  std::memset(area, 0, sizeof area);
+  std::memcpy(area, text.data(), std::min(text.size(), sizeof area));
+}
+
+class Client {
+ public:
+  Client(TavloRun& run, TfrmMain& main) : run_(run), main_(main) {}
+
+  TavloCommandBlock Read() const {
+    TavloCommandBlock block;
+    std::span<std::uint8_t> bytes = run_.sharedMemory.Bytes("Tavlo");
+    EXPECT_EQ(bytes.size(), sizeof block);
+    std::memcpy(&block, bytes.data(), sizeof block);
+    return block;
+  }
+  void Write(const TavloCommandBlock& block) {
+    std::memcpy(run_.sharedMemory.Bytes("Tavlo").data(), &block, sizeof block);
+  }
+  // Writes the code and whatever inputs sets into the block as it stands,
+  // sends the message and returns the block as the program left it.
+  TavloCommandBlock Send(std::int32_t code,
+                         const std::function<void(TavloCommandBlock&)>& inputs = {}) {
+    TavloCommandBlock block = Read();
+    if (inputs) inputs(block);
+    block.Code = code;
+    Write(block);
+    EXPECT_TRUE(main_.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
+    return Read();
+  }
+  // Command 1 with an empty Text1: an unlinked note; its reference.
+  std::uint32_t Create(const std::string& text) {
+    TavloCommandBlock result = Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
+      PutText(b.Text1, "");
+      PutText(b.Text2.Text, text);
+    });
+    EXPECT_EQ(result.Code, TAVLO_RESULT_OK);
+    return result.Handle;
+  }
+  TavloCommandBlock SendText(std::int32_t code, std::uint32_t note, const std::string& text) {
+    return Send(code, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      PutText(b.Text2.Text, text);
+    });
+  }
+
+ private:
+  TavloRun& run_;
+  TfrmMain& main_;
+};
+
+// What every command leaves in both text areas: Text1 the version text and
+// zeros up to its last byte, Text2 zeros up to its last byte; the last bytes
+// as they were.
+void ExpectTextsReset(const TavloCommandBlock& block, char lastOfText1 = 0, char lastOfText2 = 0) {
+  std::string text1(block.Text1, 256), text2(block.Text2.Text, 256);
+  std::string expected1 = std::string(kVersion) + std::string(255 - 7, '\0') + lastOfText1;
+  std::string expected2 = std::string(255, '\0') + lastOfText2;
+  EXPECT_EQ(text1, expected1);
+  EXPECT_EQ(text2, expected2);
+}
+
+std::string Da2Line(const ProgramFolder& folder, int number, size_t line) {
+  return store::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(line);
+}
+
+store::Component Dat(const ProgramFolder& folder, int number) {
+  return store::ReadComponentStream(folder.Read("Label" + std::to_string(number) + ".dat"));
+}
+
+std::string DatCaption(const ProgramFolder& folder, int number) {
+  store::Component dat = Dat(folder, number);
+  const store::Value* caption = dat.Find("Caption");
+  return caption ? caption->text : std::string();  // an empty caption is not written
+}
+
+// Remembers which files were written.
+struct WriteLog : os::PosixFileSystem {
+  std::vector<std::string> written;
+  void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    written.push_back(ExtractFileName(path));
+    os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  bool Wrote(const std::string& name) const {
+    return std::find(written.begin(), written.end(), name) != written.end();
+  }
+};
+
+// Both files of every note, to see that a command changed none of them.
+std::map<std::string, std::string> NoteFiles(const ProgramFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : folder.Names())
+    if (name.rfind("Label", 0) == 0) files[name] = folder.Read(name);
+  return files;
+}
+
+TEST(CommandBlock, LivesFromStartUpToExitAndHoldsTheMainWindowUntilACommandChangesIt) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  {
+    // Left over by a client that opened the block before the program started.
+    std::unique_ptr<os::SharedBlock> early = run.sharedMemory.Create("Tavlo", 520);
+    std::fill(early->Bytes().begin(), early->Bytes().end(), std::uint8_t{0xEE});
+  }
+
+  // Written at exit: the block must still be there, and gone after.
+  struct SettingsWatch : os::PosixFileSystem {
+    InMemorySharedMemory* memory = nullptr;
+    bool blockOpenAtSettings = false;
+    void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      if (ExtractFileName(path) == "tavlo.xxx") blockOpenAtSettings = !memory->Closed("Tavlo");
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+  } files;
+  files.memory = &run.sharedMemory;
+  run.files = &files;
+
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    const std::uint32_t window = run.backend.WindowHandle(main);
+    TavloCommandBlock block = client.Read();
+    EXPECT_EQ(block.Handle, window);
+    EXPECT_EQ(block.Code, 0);
+    ExpectTextsReset(block);  // all zero but the version text
+
+    std::uint32_t note = client.Create("メモ");
+    EXPECT_NE(note, 0u);
+    EXPECT_NE(note, window);
+
+    block =
+        client.Send(TAVLO_CMD_VERSION, [](TavloCommandBlock& b) { PutText(b.Text2.Text, "x"); });
+    EXPECT_EQ(block.Handle, window);
+    EXPECT_EQ(block.Code, 0);
+    ExpectTextsReset(block);
+
+    // A reference written by the client is replaced as well.
+    block = client.Send(TAVLO_CMD_VERSION, [&](TavloCommandBlock& b) { b.Handle = note; });
+    EXPECT_EQ(block.Handle, window);
+    EXPECT_FALSE(run.sharedMemory.Closed("Tavlo"));
+  });
+  EXPECT_TRUE(files.blockOpenAtSettings);
+  EXPECT_TRUE(run.sharedMemory.Closed("Tavlo"));
+}
+
+TEST(CommandBlock, WithoutTheBlockTheProgramRunsAsEver) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.sharedMemory.failCreate = true;
+  run.Run([&](TfrmMain& main) {
+    EXPECT_FALSE(main.NotifyUserMessage(TAVLO_WM_NOTECOMMAND + 1, 0, 0));
+    EXPECT_TRUE(main.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));  // nothing to serve
+    main.btNew.NotifyClick();
+    EXPECT_EQ(main.FNoteList.size(), 1u);
+  });
+  EXPECT_TRUE(run.backend.messages.empty());
+  EXPECT_TRUE(folder.Exists("tavlo.xxx"));
+}
+
+TEST(CreateCommand, MakesASavedNoteWithTheTextAndHandsOutItsReference) {
+  struct Case {
+    const char* name;
+    std::string text1;  // as the client leaves Text1
+    std::string text2;
+    std::string caption;
+    std::string fileName;                   // in memory and on line 7 of the ".da2" file
+    char lastOfText1 = 0, lastOfText2 = 0;  // the last byte of each area, never cleared
+  } cases[] = {
+      {"short text, Text1 emptied", "", "買い物", "買い物", " "},
+      {"empty text: an empty note, not the default text", "", "", "", " "},
+      {"Text1 as the program left it links \"Ver1.33\"", kVersion, "a", "a", kVersion},
+      {"linked file", "C:\\Tools\\エディタ.exe", "b", "b", "C:\\Tools\\エディタ.exe"},
+      // Areas without a zero byte are read to their end and no further.
+      {"Text2 full", "", std::string(256, 't'), std::string(256, 't'), " ", 0, 't'},
+      {"Text1 full", std::string(256, 'p'), "next", "next", std::string(256, 'p'), 'p', 0},
+  };
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::set<std::uint32_t> references;
+    int number = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      TavloCommandBlock block = client.Read();
+      if (c.text1 != kVersion) PutText(block.Text1, c.text1);
+      PutText(block.Text2.Text, c.text2);
+      client.Write(block);
+      block = client.Send(TAVLO_CMD_CREATE);
+      ++number;
+      ASSERT_EQ(main.FNoteList.size(), static_cast<size_t>(number));
+      TfrmTavlo& note = *main.FNoteList.back();
+      EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+      EXPECT_NE(block.Handle, 0u);
+      EXPECT_TRUE(references.insert(block.Handle).second) << "reference given twice";
+      EXPECT_EQ(main.NoteByCommandReference(block.Handle), &note);
+      ExpectTextsReset(block, c.lastOfText1, c.lastOfText2);
+      // Cleared by hand, as a client that writes only the text would not.
+      block.Text1[255] = block.Text2.Text[255] = 0;
+      client.Write(block);
+      EXPECT_EQ(note.lbNaiyou.Caption(), c.caption);
+      EXPECT_EQ(note.FFileName, c.fileName);
+      EXPECT_TRUE(note.Visible());
+      EXPECT_FALSE(note.FSettingUp);
+      // A new note's defaults: placed after the last note, default size and colour.
+      EXPECT_EQ(note.Left(), (1024 - 177) / 2 + (number - 1) * 10);
+      EXPECT_EQ(note.Top(), (768 - 33) / 2 + (number - 1) * 10);
+      EXPECT_EQ(note.Color(), 8454143);
+      EXPECT_EQ(note.FExternalName, " ");
+      EXPECT_EQ(DatCaption(folder, number), c.caption);
+      EXPECT_EQ(Da2Line(folder, number, 7), c.fileName);
+    }
+  });
+}
+
+TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
+  struct Case {
+    const char* name;
+    std::int32_t code;
+    std::function<void(TavloCommandBlock&)> inputs;
+    std::function<void(TfrmTavlo&, const ProgramFolder&)> check;
+  } cases[] = {
+      {"bounds", TAVLO_CMD_SET_BOUNDS,
+       [](TavloCommandBlock& b) {
+         b.Text2.Bounds.Left = -40;
+         b.Text2.Bounds.Top = 700;
+         b.Text2.Bounds.Width = 321;
+         b.Text2.Bounds.Height = 99;
+       },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.Left(), -40);
+         EXPECT_EQ(note.Top(), 700);
+         EXPECT_EQ(note.Width(), 321);
+         EXPECT_EQ(note.Height(), 99);
+         // The file keeps left, width, top, height.
+         EXPECT_EQ(Da2Line(folder, 1, 0), "-40");
+         EXPECT_EQ(Da2Line(folder, 1, 1), "321");
+         EXPECT_EQ(Da2Line(folder, 1, 2), "700");
+         EXPECT_EQ(Da2Line(folder, 1, 3), "99");
+       }},
+      {"negative size: the window keeps its smallest size", TAVLO_CMD_SET_BOUNDS,
+       [](TavloCommandBlock& b) {
+         b.Text2.Bounds.Left = 10;
+         b.Text2.Bounds.Top = 20;
+         b.Text2.Bounds.Width = -5;
+         b.Text2.Bounds.Height = -5;
+       },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.Width(), 36);
+         EXPECT_EQ(note.Height(), 20);
+         EXPECT_EQ(Da2Line(folder, 1, 1), "36");
+       }},
+      {"flags: the whole word, reserved bits too; nothing is shown or hidden", TAVLO_CMD_SET_FLAGS,
+       [](TavloCommandBlock& b) { b.Text2.Flags.Word = 0xFFF80000u | (5u << 16) | (1u << 5); },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.FFlags.Word(), 0xFFFD0020u);
+         EXPECT_TRUE(note.Visible());  // layer 5 and the hidden bit, but left as it was
+         EXPECT_FALSE(note.Main().Timer1.Enabled());  // a timer action, but not started
+         EXPECT_EQ(Da2Line(folder, 1, 4), std::to_string(static_cast<std::int32_t>(0xFFFD0020u)));
+       }},
+      {"text", TAVLO_CMD_SET_TEXT,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, "一行目\n二行目"); },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.lbNaiyou.Caption(), "一行目\n二行目");
+         EXPECT_EQ(DatCaption(folder, 1), "一行目\n二行目");
+       }},
+      {"colour of the window", TAVLO_CMD_SET_COLOR,
+       [](TavloCommandBlock& b) { b.Text2.Color = 0x00C0FFEE; },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.Color(), 0x00C0FFEE);
+         EXPECT_EQ(Da2Line(folder, 1, 6), std::to_string(0x00C0FFEE));
+       }},
+      {"system colour", TAVLO_CMD_SET_COLOR,
+       [](TavloCommandBlock& b) { b.Text2.Color = static_cast<tavlo_int32>(0x80000018u); },
+       [](TfrmTavlo&, const ProgramFolder& folder) {
+         EXPECT_EQ(Da2Line(folder, 1, 6), std::to_string(static_cast<std::int32_t>(0x80000018u)));
+       }},
+      {"font, style 5 is bold and underline", TAVLO_CMD_SET_FONT,
+       [](TavloCommandBlock& b) {
+         std::memset(b.Text2.Font.Name, 0, sizeof b.Text2.Font.Name);
+         std::strcpy(b.Text2.Font.Name, "ＭＳ ゴシック");
+         b.Text2.Font.Size = 9;
+         b.Text2.Font.Color = 0x0000FF;
+         b.Text2.Font.Style = 5;
+       },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         const ui::Font& font = note.lbNaiyou.Font();
+         EXPECT_EQ(font.Name, "ＭＳ ゴシック");
+         EXPECT_EQ(font.Height, -12);
+         EXPECT_EQ(font.Color, 0x0000FF);
+         EXPECT_EQ(font.Style, ui::fsBold | ui::fsUnderline);
+         store::Component dat = Dat(folder, 1);
+         ASSERT_TRUE(dat.Find("Font.Style"));
+         EXPECT_EQ(dat.Find("Font.Style")->members,
+                   (std::vector<std::string>{"fsBold", "fsUnderline"}));
+         EXPECT_EQ(dat.Find("Font.Name")->text, "ＭＳ ゴシック");
+         EXPECT_EQ(dat.Find("Font.Height")->integer, -12);
+       }},
+      {"font: high style bits ignored, a name without zero read within its 128 bytes",
+       TAVLO_CMD_SET_FONT,
+       [](TavloCommandBlock& b) {
+         std::memset(b.Text2.Font.Name, 'F', sizeof b.Text2.Font.Name);
+         b.Text2.Font.Size = 20;
+         b.Text2.Font.Color = 0;
+         b.Text2.Font.Style = 0xFA;
+       },
+       [](TfrmTavlo& note, const ProgramFolder&) {
+         EXPECT_EQ(note.lbNaiyou.Font().Name, std::string(128, 'F'));
+         EXPECT_EQ(note.lbNaiyou.Font().Height, -27);
+         EXPECT_EQ(note.lbNaiyou.Font().Style, ui::fsItalic | ui::fsStrikeOut);
+       }},
+      {"timer: the date only; the action and Timer1 stay as they were", TAVLO_CMD_SET_TIMER,
+       [](TavloCommandBlock& b) { b.Text2.TimerAt = 36539.5208333333; },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.FTimerAt, 36539.5208333333);
+         EXPECT_EQ(note.FFlags.TimerAction(), 0u);
+         EXPECT_FALSE(note.Main().Timer1.Enabled());
+         EXPECT_EQ(Da2Line(folder, 1, 5), "36539.5208333333");
+       }},
+      {"key", TAVLO_CMD_SET_KEY, [](TavloCommandBlock& b) { PutText(b.Text2.Text, "仕事:01"); },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.FExternalName, "仕事:01");
+         EXPECT_EQ(Da2Line(folder, 1, 8), "仕事:01");
+       }},
+      {"empty key: no key", TAVLO_CMD_SET_KEY,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, ""); },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.FExternalName, " ");
+         EXPECT_EQ(Da2Line(folder, 1, 8), " ");
+       }},
+      {"append b to a gives ab", TAVLO_CMD_APPEND_TEXT,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, "b"); },
+       [](TfrmTavlo& note, const ProgramFolder& folder) {
+         EXPECT_EQ(note.lbNaiyou.Caption(), "ab");
+         EXPECT_EQ(DatCaption(folder, 1), "ab");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    TavloRun run(folder);
+    WriteLog log;
+    run.files = &log;
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t reference = client.Create("a");
+      TfrmTavlo& note = *main.FNoteList.back();
+      log.written.clear();
+      TavloCommandBlock block = client.Send(c.code, [&](TavloCommandBlock& b) {
+        b.Handle = reference;
+        c.inputs(b);
+        // The last byte of each area belongs to no text and is left alone.
+        b.Text1[255] = 'L';
+        b.Text2.Text[255] = 'M';
+      });
+      EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(block.Handle, reference);
+      ExpectTextsReset(block, 'L', 'M');
+      c.check(note, folder);
+      EXPECT_TRUE(log.Wrote("Label1.da2") && log.Wrote("Label1.dat")) << "not saved";
+      EXPECT_EQ(main.FNoteList.size(), 1u);
+    });
+    EXPECT_TRUE(run.backend.messages.empty());
+  }
+}
+
+TEST(FindCommand, GivesTheFirstNoteInListOrderWithTheKeyOrZero) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t first = client.Create("1");
+    std::uint32_t second = client.Create("2");
+    std::uint32_t third = client.Create("3");
+    client.SendText(TAVLO_CMD_SET_KEY, second, "dup");
+    client.SendText(TAVLO_CMD_SET_KEY, third, "dup");
+    client.SendText(TAVLO_CMD_SET_KEY, first, "Dup");
+
+    struct Case {
+      std::string key;
+      std::uint32_t found;
+    } cases[] = {
+        {"dup", second},  // the earlier of two notes with the key
+        {"Dup", first},   // byte for byte, case included
+        {"du", 0},        // no prefix matches
+        {"nothing", 0},  {"", 0},
+    };
+    for (const Case& c : cases) {
+      TavloCommandBlock block = client.Send(TAVLO_CMD_FIND_BY_KEY, [&](TavloCommandBlock& b) {
+        b.Handle = third;  // whatever the client left there
+        PutText(b.Text2.Text, c.key);
+      });
+      EXPECT_EQ(block.Handle, c.found) << c.key;
+      EXPECT_EQ(block.Code, TAVLO_RESULT_OK) << c.key;
+      ExpectTextsReset(block);
+    }
+
+    // " " is the key of every note that never got one: the first such note.
+    client.SendText(TAVLO_CMD_SET_KEY, first, "one");
+    std::uint32_t fourth = client.Create("4");
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, " ").Handle, fourth);
+    // Notes found by key and notes made here share one kind of reference.
+    client.SendText(TAVLO_CMD_APPEND_TEXT, client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "one").Handle,
+                    "+");
+    EXPECT_EQ(main.FNoteList.front()->lbNaiyou.Caption(), "1+");
+  });
+}
+
+TEST(FindCommand, NotesLoadedAtStartUpAreFoundByTheKeyTheirFilesKeep) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  folder.Write("Label7.da2",
+               Da2({"10", "177", "20", "33", "0", "0", "8454143", " ", "ext-key", "32", "32"}));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "ext-key").Handle;
+    ASSERT_NE(reference, 0u);
+    TfrmTavlo* note = main.NoteByCommandReference(reference);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->FExternalName, "ext-key");
+    // The same note, the same reference.
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "ext-key").Handle, reference);
+  });
+}
+
+TEST(DeleteCommand, RemovesTheNoteAndItsFilesAndItsReferenceNamesNothingAfter) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t keep = client.Create("keep");
+    std::uint32_t gone = client.Create("gone");
+    client.SendText(TAVLO_CMD_SET_KEY, gone, "k");
+    TavloCommandBlock block =
+        client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = gone; });
+    EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+    ExpectTextsReset(block);
+    EXPECT_EQ(run.backend.messages.size(), 0u);  // no question asked
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "keep");
+    EXPECT_FALSE(folder.Exists("Label2.da2"));
+    EXPECT_FALSE(folder.Exists("Label2.dat"));
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "k").Handle, 0u);
+    EXPECT_EQ(main.NoteByCommandReference(keep), main.FNoteList[0]);
+
+    // A new note does not inherit the deleted note's reference.
+    std::uint32_t next = client.Create("next");
+    EXPECT_NE(next, gone);
+  });
+}
+
+TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t live = client.Create("live");
+    std::uint32_t deleted = client.Create("deleted");
+    client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = deleted; });
+    const std::uint32_t window = run.backend.WindowHandle(main);
+    const std::uint32_t noteWindow = run.backend.WindowHandle(*main.FNoteList[0]);
+
+    const std::int32_t codes[] = {TAVLO_CMD_SET_BOUNDS, TAVLO_CMD_SET_FLAGS,   TAVLO_CMD_SET_TEXT,
+                                  TAVLO_CMD_SET_COLOR,  TAVLO_CMD_SET_FONT,    TAVLO_CMD_SET_TIMER,
+                                  TAVLO_CMD_SET_KEY,    TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_DELETE};
+    const std::uint32_t references[] = {deleted, 0, window, noteWindow, live + 1, 0xFFFFFFFFu};
+    std::map<std::string, std::string> files = NoteFiles(folder);
+    for (std::int32_t code : codes) {
+      for (std::uint32_t reference : references) {
+        TavloCommandBlock block = client.Send(code, [&](TavloCommandBlock& b) {
+          b.Handle = reference;
+          PutText(b.Text1, "t1");
+          // Inputs that would change the note if it were reached.
+          std::memset(b.Text2.Text, 0, sizeof b.Text2.Text);
+          b.Text2.Bounds.Left = 1;
+          b.Text2.Flags.Word = 0x80000u;
+          b.Text2.Font.Size = 30;
+          b.Text2.Text[0] = 'Z';
+        });
+        EXPECT_EQ(block.Code, TAVLO_RESULT_NO_NOTE) << code << " " << reference;
+        EXPECT_EQ(block.Handle, reference);
+        ExpectTextsReset(block);
+      }
+    }
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    TfrmTavlo& note = *main.FNoteList[0];
+    EXPECT_EQ(note.lbNaiyou.Caption(), "live");
+    EXPECT_EQ(note.FFlags.Word(), 0u);
+    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_TRUE(run.backend.messages.empty());
+  });
+}
+
+TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
+  const std::int32_t codes[] = {
+      8, 5, 9, 11, 15, 98, 100, -1, std::numeric_limits<std::int32_t>::min()};
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.Create("note");
+    std::map<std::string, std::string> files = NoteFiles(folder);
+    for (std::int32_t code : codes) {
+      SCOPED_TRACE(code);
+      run.backend.messages.clear();
+      run.backend.frontOrder.clear();
+      TavloCommandBlock block = client.Send(code, [&](TavloCommandBlock& b) {
+        b.Handle = reference;
+        PutText(b.Text1, "in text1");
+        PutText(b.Text2.Text, "in text2");
+      });
+      ASSERT_EQ(run.backend.messages.size(), 1u);
+      const HeadlessBackend::ShownMessage& box = run.backend.messages[0];
+      EXPECT_EQ(box.text, "現在のVersionでは使用できません");
+      EXPECT_EQ(box.caption, "ruvのTavlo");
+      EXPECT_EQ(box.flags & 0xFFu, ui::mbOK);  // one OK button, no icon
+      EXPECT_TRUE(box.flags & ui::mbSetForeground);
+      ASSERT_FALSE(run.backend.frontOrder.empty());
+      EXPECT_EQ(run.backend.frontOrder.back(), &main);
+      EXPECT_EQ(block.Code, code);
+      EXPECT_EQ(block.Handle, reference);
+      ExpectTextsReset(block);
+    }
+    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "note");
+  });
+}
+
+TEST(NoteCommands, ValuesANoteFileCannotKeepAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::int32_t code;
+    std::function<void(TavloCommandBlock&)> inputs;
+  } cases[] = {
+      {"timer not a number", TAVLO_CMD_SET_TIMER,
+       [](TavloCommandBlock& b) { b.Text2.TimerAt = std::numeric_limits<double>::quiet_NaN(); }},
+      {"timer infinite", TAVLO_CMD_SET_TIMER,
+       [](TavloCommandBlock& b) { b.Text2.TimerAt = -std::numeric_limits<double>::infinity(); }},
+      {"timer after the year 9999", TAVLO_CMD_SET_TIMER,
+       [](TavloCommandBlock& b) { b.Text2.TimerAt = 1e300; }},
+      {"key with a line feed", TAVLO_CMD_SET_KEY,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, "a\nb"); }},
+      {"key with a carriage return", TAVLO_CMD_SET_KEY,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, "a\rb"); }},
+      {"linked file with a line break", TAVLO_CMD_CREATE,
+       [](TavloCommandBlock& b) { PutText(b.Text1, "C:\\a.exe\r\n32"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t reference = client.Create("note");
+      std::map<std::string, std::string> files = NoteFiles(folder);
+      TavloCommandBlock block = client.Send(c.code, [&](TavloCommandBlock& b) {
+        b.Handle = reference;
+        c.inputs(b);
+      });
+      EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE);
+      ExpectTextsReset(block);
+      EXPECT_EQ(NoteFiles(folder), files);
+      ASSERT_EQ(main.FNoteList.size(), 1u);
+      EXPECT_EQ(main.FNoteList[0]->FTimerAt, 0);
+      EXPECT_EQ(main.FNoteList[0]->FExternalName, " ");
+    });
+  }
+}
+
+TEST(NoteCommands, AFailedSaveIsReportedToTheSenderAndToTheUser) {
+  struct FailingNoteFiles : os::PosixFileSystem {
+    bool fail = false;
+    void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      if (fail && ExtractFileName(path).rfind("Label", 0) == 0)
+        throw FileError("ファイルに書き込めません: " + path);
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+  } files;
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.files = &files;
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.Create("old");
+    files.fail = true;
+    TavloCommandBlock block = client.SendText(TAVLO_CMD_SET_TEXT, reference, "new");
+    EXPECT_EQ(block.Code, TAVLO_RESULT_NOT_SAVED);
+    ExpectTextsReset(block);
+    EXPECT_EQ(DatCaption(folder, 1), "old");
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_EQ(run.backend.messages[0].caption, kAppTitle);
+
+    // A new note whose files cannot be written is still made and named.
+    block = client.SendText(TAVLO_CMD_CREATE, 0, "unsaved");
+    EXPECT_EQ(block.Code, TAVLO_RESULT_NOT_SAVED);
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    EXPECT_EQ(main.NoteByCommandReference(block.Handle), main.FNoteList.back());
+    EXPECT_EQ(run.backend.messages.size(), 2u);
+  });
+}
+
+TEST(CommandsWhileBusy, ACommandArrivingInsideAnotherIsIgnoredWholly) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t first = client.Create("first");
+    // While the new note is painted, another client deletes the first note.
+    TavloCommandBlock inner{};
+    int nested = 0;
+    run.backend.onProcessMessages = [&] {
+      ++nested;
+      TavloCommandBlock saved = client.Read();
+      TavloCommandBlock other = saved;
+      other.Code = TAVLO_CMD_DELETE;
+      other.Handle = first;
+      client.Write(other);
+      EXPECT_TRUE(main.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
+      inner = client.Read();
+      client.Write(saved);
+    };
+    std::uint32_t second = client.Create("second");
+    run.backend.onProcessMessages = nullptr;
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(inner.Code, TAVLO_CMD_DELETE);  // untouched: not carried out
+    EXPECT_EQ(main.FNoteList.size(), 2u);
+    EXPECT_EQ(main.NoteByCommandReference(second), main.FNoteList.back());
+  });
+}
+
+TEST(CommandsWhileBusy, DuringTheStartUpLoadNoteCommandsAreRefused) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  TavloRun run(folder);
+  std::vector<TavloCommandBlock> answers;
+  std::uint32_t window = 0;
+  run.backend.onProcessMessages = [&] {
+    // The block exists before the notes are loaded.
+    TfrmMain& main = static_cast<TfrmMain&>(*run.backend.App()->MainForm());
+    if (!main.FLoading || !answers.empty()) return;
+    window = run.backend.WindowHandle(main);
+    Client client(run, main);
+    answers.push_back(client.Read());
+    answers.push_back(client.SendText(TAVLO_CMD_CREATE, 0, "during load"));
+    answers.push_back(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, " "));
+    answers.push_back(client.Send(TAVLO_CMD_VERSION));
+  };
+  std::vector<std::string> captions;
+  run.Run([&](TfrmMain& main) {
+    run.backend.onProcessMessages = nullptr;
+    for (TfrmTavlo* note : main.FNoteList) captions.push_back(note->lbNaiyou.Caption());
+    Client client(run, main);
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, " ").Code, TAVLO_RESULT_OK);
+  });
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].Handle, window);
+  EXPECT_EQ(std::string(answers[0].Text1), kVersion);
+  EXPECT_EQ(answers[1].Code, TAVLO_RESULT_BUSY);
+  ExpectTextsReset(answers[1]);
+  EXPECT_EQ(answers[2].Code, TAVLO_RESULT_BUSY);
+  EXPECT_EQ(answers[3].Code, TAVLO_RESULT_OK);
+  EXPECT_EQ(answers[3].Handle, window);
+  // Both notes loaded with their own texts, and no third one.
+  ASSERT_EQ(captions.size(), 2u);
+  for (const std::string& caption : captions) EXPECT_NE(caption, "during load");
+  EXPECT_FALSE(folder.Exists("Label3.dat"));
+}
+
+}  // namespace
+}  // namespace tavlo::testing

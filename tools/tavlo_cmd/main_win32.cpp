@@ -1,0 +1,216 @@
+// tavlo-cmd.exe: carries out the commands of its command line in the running
+// Tavlo, through the command block and the message of tavlo_command.h.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "request.h"
+#include "tavlo_command.h"
+
+namespace {
+
+using tavlo::cmd::Output;
+using tavlo::cmd::Request;
+using tavlo::cmd::Step;
+
+enum ExitCode { kDone = 0, kNotFound = 1, kUsage = 2, kNotReachable = 3, kFailed = 4 };
+
+// Long enough for the user to answer a message box Tavlo shows while serving.
+constexpr UINT kAnswerTimeoutMs = 10 * 60 * 1000;
+constexpr DWORD kTurnTimeoutMs = 15 * 60 * 1000;
+// Tavlo answers "busy" while it loads its notes at start-up.
+constexpr DWORD kBusyRetryMs = 60 * 1000;
+
+int Say(FILE* stream, const std::string& text, int code) {
+  std::fputs(text.c_str(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+  return code;
+}
+
+int Error(const std::string& text, int code) { return Say(stderr, "tavlo-cmd: " + text, code); }
+
+// The argument as Tavlo keeps texts: Shift-JIS, whatever the console uses. A
+// character Shift-JIS cannot hold is refused rather than turned into '?'.
+bool ToShiftJis(const wchar_t* wide, std::string& out) {
+  int length = static_cast<int>(std::wcslen(wide));
+  out.clear();
+  if (length == 0) return true;
+  BOOL lost = FALSE;
+  int size =
+      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, &lost);
+  if (size <= 0 || lost) return false;
+  out.resize(static_cast<size_t>(size));
+  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, length, out.data(), size, nullptr, &lost);
+  return !lost;
+}
+
+bool IsTavloMainWindow(HWND window) {
+  if (!window || !IsWindow(window)) return false;
+  char name[64] = {};
+  if (!GetClassNameA(window, name, sizeof name) || std::strcmp(name, TAVLO_MAIN_WINDOW_CLASS) != 0)
+    return false;
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  return std::strcmp(title, TAVLO_MAIN_WINDOW_TITLE) == 0;
+}
+
+// Handle names the main window until a command puts a note reference there;
+// then the window is found by its class and title.
+HWND FindMainWindow(tavlo_uint32 handle) {
+  HWND fromBlock = TAVLO_HWND_FROM_HANDLE(handle);
+  if (handle != 0 && IsTavloMainWindow(fromBlock)) return fromBlock;
+  HWND found = FindWindowA(TAVLO_MAIN_WINDOW_CLASS, TAVLO_MAIN_WINDOW_TITLE);
+  return IsTavloMainWindow(found) ? found : nullptr;
+}
+
+std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
+  switch (code) {
+    case TAVLO_RESULT_NO_NOTE:
+      return "no open note has the reference " + std::to_string(sent.Handle);
+    case TAVLO_RESULT_BUSY:
+      return "Tavlo is still loading its notes; try again later";
+    case TAVLO_RESULT_BAD_VALUE:
+      return sent.Code == TAVLO_CMD_SET_TIMER
+                 ? "Tavlo refused the time: not a date from year 1 to 9999"
+                 : "Tavlo refused the value: a key or file name must not hold a line break";
+    case TAVLO_RESULT_NOT_SAVED:
+      return "the note was changed but Tavlo could not write its files";
+    default:
+      if (code == sent.Code)
+        return "Tavlo did not carry out the command (code " + std::to_string(code) +
+               "): another command was being served, or this version does not know it";
+      return "Tavlo answered with the code " + std::to_string(code);
+  }
+}
+
+class Session {
+ public:
+  ~Session() {
+    if (view_) UnmapViewOfFile(view_);
+    if (mapping_) CloseHandle(mapping_);
+    if (turn_) {
+      if (ownsTurn_) ReleaseMutex(turn_);
+      CloseHandle(turn_);
+    }
+  }
+
+  int Run(const Request& request) {
+    // Clients take turns: one command in the block at a time.
+    turn_ = CreateMutexA(nullptr, FALSE, TAVLO_CLIENT_MUTEX_NAME);
+    if (turn_) {
+      DWORD wait = WaitForSingleObject(turn_, kTurnTimeoutMs);
+      if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+        return Error("another client kept Tavlo's command block too long", kNotReachable);
+      ownsTurn_ = true;
+    }
+    mapping_ = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, TAVLO_COMMAND_BLOCK_NAME);
+    if (!mapping_) return Error("Tavlo is not running (it has no command block)", kNotReachable);
+    view_ = static_cast<TavloCommandBlock*>(
+        MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, TAVLO_COMMAND_BLOCK_SIZE));
+    if (!view_) return Error("cannot map Tavlo's command block", kNotReachable);
+    window_ = FindMainWindow(view_->Handle);
+    if (!window_)
+      return Error("Tavlo is not running (its main window is not there)", kNotReachable);
+
+    tavlo_uint32 previous = 0, first = 0;
+    for (size_t i = 0; i < request.steps.size(); ++i) {
+      TavloCommandBlock block = request.steps[i].block;
+      if (request.steps[i].handleFromPrevious) block.Handle = previous;
+      int failure = Send(block);
+      if (failure != kDone) return failure;
+      tavlo_int32 code = view_->Code;
+      if (request.output == Output::Code)
+        return Say(stdout, std::to_string(code), code == TAVLO_RESULT_OK ? kDone : kFailed);
+      if (code != TAVLO_RESULT_OK) {
+        std::string where = request.steps.size() > 1
+                                ? " (part " + std::to_string(i + 1) + " of " +
+                                      std::to_string(request.steps.size()) + ")"
+                                : "";
+        return Error(Refusal(code, block) + where, kFailed);
+      }
+      previous = view_->Handle;
+      if (i == 0) first = previous;
+    }
+
+    switch (request.output) {
+      case Output::Reference:
+        return Say(stdout, std::to_string(first), kDone);
+      case Output::Version:
+        return Say(stdout, std::string(view_->Text1, strnlen(view_->Text1, sizeof view_->Text1)),
+                   kDone);
+      case Output::Found:
+        if (first == 0) return Error("no note has that key", kNotFound);
+        return Say(stdout, std::to_string(first), kDone);
+      default:
+        return kDone;
+    }
+  }
+
+ private:
+  // One command: the block written whole, the message sent and waited for.
+  int Send(const TavloCommandBlock& block) {
+    DWORD start = GetTickCount();
+    for (;;) {
+      std::memcpy(view_, &block, sizeof block);
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutA(window_, TAVLO_WM_NOTECOMMAND, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                               kAnswerTimeoutMs, &result)) {
+        return GetLastError() == ERROR_TIMEOUT || IsWindow(window_)
+                   ? Error("Tavlo does not answer", kNotReachable)
+                   : Error("Tavlo ended while serving the command", kNotReachable);
+      }
+      if (view_->Code != TAVLO_RESULT_BUSY || GetTickCount() - start > kBusyRetryMs) return kDone;
+      Sleep(200);
+    }
+  }
+
+  HANDLE turn_ = nullptr;
+  bool ownsTurn_ = false;
+  HANDLE mapping_ = nullptr;
+  TavloCommandBlock* view_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+int Main(int argc, wchar_t** argv) {
+  if (argc < 2) return Say(stderr, tavlo::cmd::Usage(), kUsage);
+  std::wstring first = argv[1];
+  if (first == L"help" || first == L"--help" || first == L"-h" || first == L"/?")
+    return Say(stdout, tavlo::cmd::Usage(), kDone);
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg;
+    if (!ToShiftJis(argv[i], arg))
+      return Error("argument " + std::to_string(i) + " holds characters that Shift-JIS cannot",
+                   kUsage);
+    args.push_back(arg);
+  }
+  Request request;
+  try {
+    request = tavlo::cmd::ParseRequest(args);
+  } catch (const tavlo::cmd::UsageError& error) {
+    return Error(std::string(error.what()) + "\n(tavlo-cmd help: the commands)", kUsage);
+  }
+  Session session;
+  return session.Run(request);
+}
+
+}  // namespace
+
+int main() {
+  // The narrow argv passes through the console's code page and may lose what
+  // it cannot hold; the wide command line has every character.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return Error("cannot read the command line", kUsage);
+  int code = Main(argc, argv);
+  LocalFree(argv);
+  return code;
+}

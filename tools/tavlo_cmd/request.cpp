@@ -1,0 +1,327 @@
+#include "request.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "base/convert.h"
+#include "base/date_time.h"
+#include "base/errors.h"
+
+namespace tavlo::cmd {
+
+namespace {
+
+constexpr std::size_t kMaxText = TAVLO_TEXT_SIZE - 1;
+
+[[noreturn]] void Fail(const std::string& message) { throw UsageError(message); }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A decimal or 0x hexadecimal number within [low, high], whole word only.
+std::int64_t ParseNumber(std::string_view text, std::int64_t low, std::int64_t high,
+                         const char* what) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  std::uint64_t magnitude = 0;
+  auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      magnitude > (1ull << 33))
+    Fail(std::string(what) + " must be a number: " + Quoted(text));
+  auto value = static_cast<std::int64_t>(magnitude);
+  if (negative) value = -value;
+  if (value < low || value > high) Fail(std::string(what) + " is out of range: " + Quoted(text));
+  return value;
+}
+
+std::int32_t ParseInt(std::string_view text, const char* what) {
+  return static_cast<std::int32_t>(ParseNumber(text, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max(), what));
+}
+
+TavloCommandBlock EmptyBlock(std::int32_t code) {
+  TavloCommandBlock block;
+  std::memset(&block, 0, sizeof block);
+  block.Code = code;
+  return block;
+}
+
+void PutText(char* area, std::size_t areaSize, const std::string& text, const char* what) {
+  if (text.size() >= areaSize)
+    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) +
+         " bytes in Shift-JIS");
+  std::memset(area, 0, areaSize);
+  std::memcpy(area, text.data(), text.size());
+}
+
+Step NoteStep(std::int32_t code, std::uint32_t reference) {
+  Step step{EmptyBlock(code), false};
+  step.block.Handle = reference;
+  return step;
+}
+
+// A text of any length: the first piece with the first command, the rest
+// appended to the same note.
+void AddText(Request& request, Step first, const std::string& text) {
+  std::vector<std::string> pieces = SplitText(text, kMaxText);
+  PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "the text");
+  request.steps.push_back(first);
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    Step more{EmptyBlock(TAVLO_CMD_APPEND_TEXT), true};
+    PutText(more.block.Text2.Text, sizeof more.block.Text2.Text, pieces[i], "the text");
+    request.steps.push_back(more);
+  }
+}
+
+void ExpectCount(const std::vector<std::string>& args, std::size_t count, const char* form) {
+  if (args.size() != count + 1) Fail(std::string("usage: tavlo-cmd ") + form);
+}
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Exactly n digits at text[pos].
+bool Digits(std::string_view text, std::size_t pos, std::size_t n, int& value) {
+  if (pos + n > text.size()) return false;
+  value = 0;
+  for (std::size_t i = pos; i < pos + n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t ParseReference(std::string_view text) {
+  // 0 never names a note: it is what find answers when it found none.
+  return static_cast<std::uint32_t>(ParseNumber(text, 1, 0xFFFFFFFFll, "the note reference"));
+}
+
+std::int32_t ParseColor(std::string_view text) {
+  if (!text.empty() && text[0] == '#') {
+    // #RRGGBB as web pages write it; a note colour keeps blue in the high byte.
+    std::uint32_t rgb = 0;
+    auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
+    if (text.size() != 7 || error != std::errc() || end != text.data() + text.size())
+      Fail("a colour is #RRGGBB or a number: " + Quoted(text));
+    return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16));
+  }
+  return static_cast<std::int32_t>(
+      ParseNumber(text, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "the colour"));
+}
+
+std::uint8_t ParseStyle(std::string_view text) {
+  if (text == "-") return 0;
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+    return static_cast<std::uint8_t>(ParseNumber(text, 0, 255, "the font style"));
+  std::uint8_t style = 0;
+  for (char c : text) {
+    switch (c) {
+      case 'b':
+      case 'B':
+        style |= TAVLO_FONT_BOLD;
+        break;
+      case 'i':
+      case 'I':
+        style |= TAVLO_FONT_ITALIC;
+        break;
+      case 'u':
+      case 'U':
+        style |= TAVLO_FONT_UNDERLINE;
+        break;
+      case 's':
+      case 'S':
+        style |= TAVLO_FONT_STRIKEOUT;
+        break;
+      default:
+        Fail("the font style is a number, \"-\" or letters of b, i, u, s: " + Quoted(text));
+    }
+  }
+  if (text.empty()) Fail("the font style is a number, \"-\" or letters of b, i, u, s");
+  return style;
+}
+
+double ParseDateTime(std::string_view text) {
+  DateTimeParts parts;
+  bool date = text.size() >= 10 && text[4] == '-' && text[7] == '-';
+  if (!date) {
+    try {
+      return StrToFloat(text);
+    } catch (const ConvertError&) {
+      Fail("the time is YYYY-MM-DD[THH:MM[:SS]] or a number of days: " + Quoted(text));
+    }
+  }
+  bool ok = Digits(text, 0, 4, parts.year) && Digits(text, 5, 2, parts.month) &&
+            Digits(text, 8, 2, parts.day);
+  parts.hour = parts.minute = parts.second = 0;
+  if (ok && text.size() > 10) {
+    ok = (text[10] == 'T' || text[10] == 't' || text[10] == ' ') &&
+         Digits(text, 11, 2, parts.hour) && text.size() >= 16 && text[13] == ':' &&
+         Digits(text, 14, 2, parts.minute);
+    if (ok && text.size() > 16)
+      ok = text.size() == 19 && text[16] == ':' && Digits(text, 17, 2, parts.second);
+    else if (ok)
+      ok = text.size() == 16;
+  }
+  ok = ok && parts.year >= 1 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
+       parts.day <= DaysInMonth(parts.year, parts.month) && parts.hour <= 23 &&
+       parts.minute <= 59 && parts.second <= 59;
+  if (!ok) Fail("not a date and time (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(text));
+  return EncodeDateTime(parts);
+}
+
+std::vector<std::string> SplitText(const std::string& text, std::size_t maxBytes) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < text.size() || pieces.empty()) {
+    std::size_t end = start;
+    while (end < text.size()) {
+      std::size_t width =
+          IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+      if (end + width - start > maxBytes) break;
+      end += width;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
+Request ParseRequest(const std::vector<std::string>& args) {
+  if (args.empty()) Fail("no command given");
+  const std::string& command = args[0];
+  Request request;
+
+  if (command == "version") {
+    ExpectCount(args, 0, "version");
+    request.steps.push_back({EmptyBlock(TAVLO_CMD_VERSION), false});
+    request.output = Output::Version;
+  } else if (command == "create") {
+    std::optional<std::string> text, file;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+      std::optional<std::string>* target = args[i] == "--text"   ? &text
+                                           : args[i] == "--file" ? &file
+                                                                 : nullptr;
+      if (!target || i + 1 >= args.size() || target->has_value())
+        Fail("usage: tavlo-cmd create [--text TEXT] [--file PATH]");
+      *target = args[i + 1];
+    }
+    Step first{EmptyBlock(TAVLO_CMD_CREATE), false};
+    if (file) PutText(first.block.Text1, sizeof first.block.Text1, *file, "the file name");
+    AddText(request, first, text.value_or(""));
+    request.output = Output::Reference;
+  } else if (command == "bounds") {
+    ExpectCount(args, 5, "bounds REF LEFT TOP WIDTH HEIGHT");
+    Step step = NoteStep(TAVLO_CMD_SET_BOUNDS, ParseReference(args[1]));
+    step.block.Text2.Bounds.Left = ParseInt(args[2], "the left edge");
+    step.block.Text2.Bounds.Top = ParseInt(args[3], "the top edge");
+    step.block.Text2.Bounds.Width = ParseInt(args[4], "the width");
+    step.block.Text2.Bounds.Height = ParseInt(args[5], "the height");
+    request.steps.push_back(step);
+  } else if (command == "flags") {
+    ExpectCount(args, 2, "flags REF WORD");
+    Step step = NoteStep(TAVLO_CMD_SET_FLAGS, ParseReference(args[1]));
+    step.block.Text2.Flags.Word = static_cast<std::uint32_t>(ParseNumber(
+        args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "the flag word"));
+    request.steps.push_back(step);
+  } else if (command == "text" || command == "append") {
+    ExpectCount(args, 2, command == "text" ? "text REF TEXT" : "append REF TEXT");
+    std::uint32_t reference = ParseReference(args[1]);
+    AddText(request,
+            NoteStep(command == "text" ? TAVLO_CMD_SET_TEXT : TAVLO_CMD_APPEND_TEXT, reference),
+            args[2]);
+    // Pieces after the first go to the same note, named here already.
+    for (Step& step : request.steps) {
+      step.block.Handle = reference;
+      step.handleFromPrevious = false;
+    }
+  } else if (command == "color") {
+    ExpectCount(args, 2, "color REF COLOR");
+    Step step = NoteStep(TAVLO_CMD_SET_COLOR, ParseReference(args[1]));
+    step.block.Text2.Color = ParseColor(args[2]);
+    request.steps.push_back(step);
+  } else if (command == "font") {
+    ExpectCount(args, 5, "font REF NAME SIZE COLOR STYLE");
+    Step step = NoteStep(TAVLO_CMD_SET_FONT, ParseReference(args[1]));
+    PutText(step.block.Text2.Font.Name, sizeof step.block.Text2.Font.Name, args[2],
+            "the font name");
+    step.block.Text2.Font.Size = ParseInt(args[3], "the font size");
+    step.block.Text2.Font.Color = ParseColor(args[4]);
+    step.block.Text2.Font.Style = ParseStyle(args[5]);
+    request.steps.push_back(step);
+  } else if (command == "timer") {
+    ExpectCount(args, 2, "timer REF DATETIME");
+    Step step = NoteStep(TAVLO_CMD_SET_TIMER, ParseReference(args[1]));
+    step.block.Text2.TimerAt = ParseDateTime(args[2]);
+    request.steps.push_back(step);
+  } else if (command == "key") {
+    ExpectCount(args, 2, "key REF KEY");
+    Step step = NoteStep(TAVLO_CMD_SET_KEY, ParseReference(args[1]));
+    PutText(step.block.Text2.Text, sizeof step.block.Text2.Text, args[2], "the key");
+    request.steps.push_back(step);
+  } else if (command == "find") {
+    ExpectCount(args, 1, "find KEY");
+    Step step{EmptyBlock(TAVLO_CMD_FIND_BY_KEY), false};
+    PutText(step.block.Text2.Text, sizeof step.block.Text2.Text, args[1], "the key");
+    request.steps.push_back(step);
+    request.output = Output::Found;
+  } else if (command == "delete") {
+    ExpectCount(args, 1, "delete REF");
+    request.steps.push_back(NoteStep(TAVLO_CMD_DELETE, ParseReference(args[1])));
+  } else if (command == "raw") {
+    ExpectCount(args, 1, "raw CODE");
+    request.steps.push_back({EmptyBlock(ParseInt(args[1], "the code")), false});
+    request.output = Output::Code;
+  } else {
+    Fail("unknown command " + Quoted(command));
+  }
+  return request;
+}
+
+const char* Usage() {
+  return "tavlo-cmd: drives the running Tavlo through its command interface.\n"
+         "\n"
+         "  tavlo-cmd version                          prints the command set's version\n"
+         "  tavlo-cmd create [--text TEXT] [--file PATH]\n"
+         "                                             makes a note (linked to PATH, given as\n"
+         "                                             it is) and prints its reference\n"
+         "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  moves and sizes a note (screen pixels)\n"
+         "  tavlo-cmd flags REF WORD                   sets a note's whole flag word\n"
+         "  tavlo-cmd text REF TEXT                    replaces a note's text\n"
+         "  tavlo-cmd append REF TEXT                  adds TEXT at the end of a note's text\n"
+         "  tavlo-cmd color REF COLOR                  sets a note's colour\n"
+         "  tavlo-cmd font REF NAME SIZE COLOR STYLE   sets the font of a note's text\n"
+         "  tavlo-cmd timer REF DATETIME               sets when a note's timer falls due\n"
+         "  tavlo-cmd key REF KEY                      gives a note a key to find it by\n"
+         "  tavlo-cmd find KEY                         prints the reference of the first note\n"
+         "                                             with that key (\" \": with no key)\n"
+         "  tavlo-cmd delete REF                       deletes a note and its files\n"
+         "  tavlo-cmd raw CODE                         sends any code as it is; prints the\n"
+         "                                             code Tavlo leaves\n"
+         "\n"
+         "REF is a reference printed by create or find. Numbers are decimal or 0x\n"
+         "hexadecimal. COLOR is 0x00BBGGRR as Tavlo stores it, or #RRGGBB. SIZE is in\n"
+         "points. STYLE is 0-15 or letters: b bold, i italic, u underline, s strike-out\n"
+         "(\"-\": none). DATETIME is local time YYYY-MM-DDTHH:MM[:SS] (or YYYY-MM-DD) or\n"
+         "Tavlo's number of days since 1899-12-30. Texts longer than 255 bytes in\n"
+         "Shift-JIS are sent in pieces; keys, file and font names must fit in one.\n"
+         "\n"
+         "Exit codes: 0 done; 1 find found no note; 2 wrong command line; 3 Tavlo is not\n"
+         "running or does not answer; 4 Tavlo did not carry out the command.\n";
+}
+
+}  // namespace tavlo::cmd
