@@ -38,6 +38,9 @@ class TfrmTavlo : public ui::Form {
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;
   int FIconWidth = 0, FIconHeight = 0;
+  // The ".dat" file (name only) this note was read from at start-up, until
+  // the load has written the note under its number; empty otherwise.
+  std::string FLoadedFrom;
 
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);

@@ -239,4 +239,18 @@ void NoteLabelStream::ApplyTo(ui::Label& label) const {
   for (const auto& setter : setters_) setter(label);
 }
 
+void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label) {
+  Component c = ReadComponentStream(bytes);
+  CheckClass(c, kLabelClass);
+  LegacyLabel read = label;
+  for (const Property& p : c.properties) {
+    if (ReadFontProperty(p, read.font)) continue;
+    if (p.name == "Caption")
+      read.caption = ValueToString(p.value);
+    else if (p.name == "Color")
+      read.color = ValueToColor(p.value);
+  }
+  label = read;
+}
+
 }  // namespace tavlo::store

@@ -34,6 +34,9 @@ class HeadlessBackend : public ui::Backend {
   std::function<void(ui::PopupMenu&, int x, int y)> onPopup;
   // The user's actions while the message loop runs.
   std::function<void(ui::Application&)> userScript;
+  // The user's actions while the program lets pending events run in the
+  // middle of its own work (as it does after each note it makes).
+  std::function<void(ui::Application&)> onProcessMessages;
   ui::Size screen{1024, 768};
   ui::Point cursor{0, 0};
 
@@ -53,7 +56,10 @@ class HeadlessBackend : public ui::Backend {
   std::unique_ptr<ui::ControlPeer> CreatePeer(ui::Control& control) override;
   void RunMessageLoop() override;
   void Quit() override { quit_ = true; }
-  void ProcessMessages() override { ++processMessagesCalls; }
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (onProcessMessages && app_) onProcessMessages(*app_);
+  }
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void Popup(ui::PopupMenu& menu, int x, int y) override;
   void TimerChanged(ui::Timer& timer) override;
