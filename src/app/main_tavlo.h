@@ -57,10 +57,14 @@ class TfrmMain : public ui::Form {
   void SaveSettings();
   // "font.dat" and "color.dat", written at every exit.
   void WriteDefaultFiles();
+  // The settings buffer in the current format after an import of older notes.
+  void ConvertLegacySettings();
 
   // ---- Notes on disk (store/note_store.cpp) ----
   void NewNoteDefaults(store::NoteRecord& record);
   void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
+  // Both do nothing while the notes load: a note's number may then still be
+  // the name of a note not yet read, and the end of the load writes every note.
   void SaveNote(TfrmTavlo& note);
   // Only the ".dat" file: the label's text and font.
   void SaveNoteLabel(TfrmTavlo& note);
@@ -74,9 +78,18 @@ class TfrmMain : public ui::Form {
   void ReserveUnloadedNoteNumbers();
   // Moves an unreadable note's files out of the loader's way, never deleting them.
   void SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path);
+  void SetAsideFile(const std::string& path);
+  // Tells the user once which files were set aside at start-up.
+  void ReportSetAsideFiles();
+
+  // ---- Notes of the older format (store/legacy_import.cpp) ----
+  void ImportLegacyNotes();
 
   // ---- Note windows (note/) ----
   int CreateNote(store::NoteRecord& record);
+  // CreateNote for callers that go on with the note: the note made, or none
+  // when it was closed while pending events ran.
+  TfrmTavlo* MakeNote(store::NoteRecord& record);
   void BindNotePopup(TfrmTavlo& note);
   // The open note that reference names, or none: references held by menus
   // and entries are checked before use, so a deleted note is never reached.
@@ -199,6 +212,18 @@ class TfrmMain : public ui::Form {
   void BuildTrayMenu();
   // Carries out a command of the table and returns its result code.
   std::int32_t RunNoteCommand(std::int32_t code, command::Block block);
+
+  // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
+  std::string LabelBytes(TfrmTavlo& note);
+  void WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path, const std::string& datPath);
+  // Writes every note under its number and removes the files the notes were
+  // read from (names in the program folder), with the settings text when one
+  // is given, as one switch that no stop can split. Throws FileError, with the
+  // notes closed again.
+  void SaveLoadedNotes(const std::vector<std::string>& readFiles, const std::string* settings);
+  void CloseLoadedNotes();
+  // The auto-launch of a loaded note; approved and asked hold for one start.
+  void AutoLaunchAtStart(TfrmTavlo& note, bool& approved, bool& asked);
 
   os::Services& services_;
 };

@@ -1,6 +1,10 @@
 #include "base/date_time.h"
 
 #include <cmath>
+#include <string>
+
+#include "base/convert.h"
+#include "base/errors.h"
 
 namespace tavlo {
 
@@ -59,6 +63,68 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   p.second = static_cast<int>(ms / 1000 % 60);
   p.millisecond = static_cast<int>(ms % 1000);
   return p;
+}
+
+namespace {
+
+// Reads a run of 1 to maxDigits decimal digits at text[at]; false when there is none.
+bool ReadNumber(std::string_view text, size_t& at, size_t maxDigits, int& value,
+                size_t* digits = nullptr) {
+  size_t start = at;
+  value = 0;
+  while (at < text.size() && at - start < maxDigits && text[at] >= '0' && text[at] <= '9')
+    value = value * 10 + (text[at++] - '0');
+  if (digits) *digits = at - start;
+  return at > start && !(at < text.size() && text[at] >= '0' && text[at] <= '9');
+}
+
+bool Skip(std::string_view text, size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+bool ReadDate(std::string_view text, size_t& at, DateTimeParts& p) {
+  size_t yearDigits = 0;
+  if (!ReadNumber(text, at, 4, p.year, &yearDigits) || !Skip(text, at, '/') ||
+      !ReadNumber(text, at, 2, p.month) || !Skip(text, at, '/') || !ReadNumber(text, at, 2, p.day))
+    return false;
+  if (yearDigits <= 2) p.year += 2000;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (p.year % 4 == 0 && p.year % 100 != 0) || p.year % 400 == 0;
+  if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1) return false;
+  return p.day <= kDays[p.month - 1] + (p.month == 2 && leap ? 1 : 0);
+}
+
+bool ReadTime(std::string_view text, size_t& at, DateTimeParts& p) {
+  if (!ReadNumber(text, at, 2, p.hour) || !Skip(text, at, ':') ||
+      !ReadNumber(text, at, 2, p.minute))
+    return false;
+  if (Skip(text, at, ':') && !ReadNumber(text, at, 2, p.second)) return false;
+  return p.hour <= 23 && p.minute <= 59 && p.second <= 59;
+}
+
+}  // namespace
+
+TDateTime StrToDateTime(std::string_view text) {
+  std::string trimmed = Trim(text);
+  std::string_view s = trimmed;
+  DateTimeParts parts;
+  size_t at = 0;
+  bool good;
+  if (s.find('/') != std::string_view::npos) {
+    good = ReadDate(s, at, parts);
+    if (good && at < s.size()) {
+      size_t blanks = at;
+      while (at < s.size() && s[at] == ' ') ++at;
+      good = at > blanks && ReadTime(s, at, parts);
+    }
+  } else {
+    good = ReadTime(s, at, parts);
+  }
+  if (!good || at != s.size())
+    throw ConvertError("'" + std::string(text) + "' は日付または時刻ではありません");
+  return EncodeDateTime(parts);
 }
 
 }  // namespace tavlo

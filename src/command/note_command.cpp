@@ -134,16 +134,16 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
     auto newNote = [&]() -> std::uint32_t {
       return FNoteList.empty() ? 0 : CommandReference(*FNoteList.back());
     };
-    int result;
+    TfrmTavlo* made;
     try {
-      result = CreateNote(record);
+      made = MakeNote(record);
     } catch (...) {
       // The note is on the screen, only its files are missing.
       command::SetHandle(block, newNote());
       throw;
     }
-    command::SetHandle(block, newNote());
-    return result;
+    command::SetHandle(block, made ? CommandReference(*made) : 0);
+    return 0;
   }
 
   if (code == TAVLO_CMD_FIND_BY_KEY) {

@@ -6,6 +6,11 @@
 namespace tavlo {
 
 int TfrmMain::CreateNote(store::NoteRecord& record) {
+  MakeNote(record);
+  return 0;
+}
+
+TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
   // Numbers grow along the list; the folder is not searched for a free one.
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
@@ -61,7 +66,9 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
     }
   }
   finish();
-  return 0;
+  // Pending events ran meanwhile: the user may have made another note, or
+  // closed this one.
+  return FindNote(reinterpret_cast<std::intptr_t>(&note));
 }
 
 void TfrmMain::BindNotePopup(TfrmTavlo& note) {

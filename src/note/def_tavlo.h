@@ -46,6 +46,9 @@ class TfrmTavlo : public ui::Form {
   int FIconWidth = 0, FIconHeight = 0;
   // How other programs name this note (command/); 0 until one asks.
   std::uint32_t FCommandReference = 0;
+  // The ".dat" file (name only) this note was read from at start-up, until
+  // the load has written the note under its number; empty otherwise.
+  std::string FLoadedFrom;
 
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);

@@ -26,6 +26,9 @@ class FileSystem {
   virtual bool Delete(const std::string& path) = 0;
   // Renames without replacing; false when the target exists or the rename fails.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Renames over the target, replacing it when it exists, in one step: the
+  // target name holds either the old file or the new one. Throws FileError.
+  virtual void Replace(const std::string& from, const std::string& to) = 0;
 };
 
 // The temporary name WriteAtomic uses for path: in the same folder, and never

@@ -252,4 +252,20 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
   return label;
 }
 
+void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label) {
+  Component c = ReadComponentStream(bytes);
+  CheckClass(c, kLabelClass);
+  LegacyLabel read = label;
+  StoredFont font;
+  for (const Property& p : c.properties) {
+    if (ReadFontProperty(p, font)) continue;
+    if (p.name == "Caption")
+      read.caption = ValueToString(p.value);
+    else if (p.name == "Color")
+      read.color = ValueToColor(p.value);
+  }
+  font.ApplyTo(read.font);
+  label = read;
+}
+
 }  // namespace tavlo::store

@@ -71,4 +71,16 @@ NoteLabelData ReadNoteLabel(std::string_view bytes);
 // The fields that are set, in the order the program has always stored them.
 std::string WriteNoteLabel(const NoteLabelData& label);
 
+// What the older program's note label gives a note when it is imported: its
+// text, its font and its colour (which becomes the note window's colour).
+struct LegacyLabel {
+  // A new label's values, kept when the stream cannot be read.
+  std::string caption;
+  ui::Font font;
+  TColor color = clBtnFace;
+};
+// Applies what the stream holds over label, all or nothing: throws
+// StreamError and leaves label alone when the stream cannot be read.
+void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label);
+
 }  // namespace tavlo::store

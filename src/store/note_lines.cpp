@@ -1,6 +1,7 @@
 #include "store/note_lines.h"
 
 #include "base/convert.h"
+#include "base/date_time.h"
 #include "base/errors.h"
 
 namespace tavlo::store {
@@ -55,6 +56,24 @@ int LinesToRecord(const LineList& lines, NoteRecord& record) {
   } catch (const TavloError&) {
   }
   return taken;
+}
+
+void LegacyLinesToRecord(const LineList& settings, std::int64_t number, NoteRecord& record) {
+  // Numbers from odd file names can put the block before the first line.
+  auto line = [&](std::int64_t offset) -> const std::string& {
+    std::int64_t i = 8 * number + offset;
+    static const std::string kMissing;
+    return i < 0 ? kMissing : settings.Get(static_cast<size_t>(i));
+  };
+  record.Left = StrToInt(line(-1));
+  record.Top = StrToInt(line(0));
+  record.Width = StrToInt(line(1));
+  record.Height = StrToInt(line(2));
+  record.FileName = line(3);
+  record.Flags = Trim(line(4)).empty() ? NoteFlags() : NoteFlags::FromSigned(StrToInt(line(4)));
+  record.TimerAt = record.Flags.HasTimer() ? StrToDateTime(line(5)) : 0;
+  record.IconWidth = 32;
+  record.IconHeight = 32;
 }
 
 }  // namespace tavlo::store

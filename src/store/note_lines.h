@@ -18,4 +18,13 @@ int LinesToRecord(const LineList& lines, NoteRecord& record);
 
 constexpr int kNoteLineCount = 11;
 
+// The older program kept each note's place, link, flags and timer in its
+// settings file: note N in the eight lines from 8N - 1 on (left, top, width,
+// height, linked file, flags, timer as date-time text, one unused). Sets
+// Left, Top, Width, Height, FileName (the line as it is, empty when missing),
+// Flags (0 for a blank line), TimerAt (0 unless the flags hold a timer) and
+// the icon size 32 x 32. Throws ConvertError for a line that does not convert;
+// the fields set before it keep their new values.
+void LegacyLinesToRecord(const LineList& settings, std::int64_t number, NoteRecord& record);
+
 }  // namespace tavlo::store

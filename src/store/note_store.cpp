@@ -1,6 +1,8 @@
 // Notes on disk: each note is "Label" N ".da2" (place, flags, timer, colour,
 // link, key, icon size) and "Label" N ".dat" (the label: text and font),
-// rewritten whole after every change.
+// rewritten whole after every change. At start-up the notes take the numbers
+// 1 ... n in listing order; the files change over to the new numbers in one
+// switch (store/file_switch.h), so that no stop can lose or double a note.
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -11,6 +13,8 @@
 #include "note/def_tavlo.h"
 #include "store/note_file_names.h"
 #include "store/note_label.h"
+#include "store/default_files.h"
+#include "store/file_switch.h"
 #include "store/note_lines.h"
 
 namespace tavlo {
@@ -18,10 +22,14 @@ namespace tavlo {
 namespace {
 constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
+
+std::string NoteName(int number, const char* extension) {
+  return "Label" + IntToStr(number) + extension;
+}
 }  // namespace
 
 std::string TfrmMain::NoteFileName(int number, const char* extension) const {
-  return FProgramDir + "Label" + IntToStr(number) + extension;
+  return FProgramDir + NoteName(number, extension);
 }
 
 void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {
@@ -68,19 +76,29 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
 }
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {
-  store::NoteRecord record;
-  NoteToRecord(note, record);
-  store::LineList lines = store::RecordToLines(record);
-  Services().files.WriteAtomic(NoteFileName(note.Number(), ".da2"), lines.Serialize());
-  SaveNoteLabel(note);
+  if (FLoading) return;
+  WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
 }
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
+  if (FLoading) return;
+  Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), LabelBytes(note));
+}
+
+std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
   std::string menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1
                             ? std::string(kMainFormName) + ".PopupMenu1"
                             : std::string();
-  Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"),
-                               store::WriteNoteLabel(note.lbNaiyou, menuRef));
+  return store::WriteNoteLabel(note.lbNaiyou, menuRef);
+}
+
+void TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
+                              const std::string& datPath) {
+  store::NoteRecord record;
+  NoteToRecord(note, record);
+  store::LineList lines = store::RecordToLines(record);
+  Services().files.WriteAtomic(da2Path, lines.Serialize());
+  Services().files.WriteAtomic(datPath, LabelBytes(note));
 }
 
 void TfrmMain::SaveAllNotes() {
@@ -91,6 +109,18 @@ void TfrmMain::EndSetUp() {
   for (TfrmTavlo* note : FNoteList) note->FSettingUp = false;
 }
 
+void TfrmMain::AutoLaunchAtStart(TfrmTavlo& note, bool& approved, bool& asked) {
+  if (!note.FFlags.AutoLaunch()) return;
+  // Near system start every auto-launch note launches; later the user is
+  // asked once, and the answer holds for the rest of this start.
+  if (!approved && !asked) {
+    approved = App().ShowMessageBox("自動起動をしますか？", "自動起動",
+                                    ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
+    asked = true;
+  }
+  if (approved) LaunchLinkedFile(note);
+}
+
 void TfrmMain::LoadAllNotes() {
   os::FileSystem& files = Services().files;
   FLoading = true;
@@ -99,15 +129,14 @@ void TfrmMain::LoadAllNotes() {
 
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
-  std::vector<std::string> paths;
-  for (const std::string& name : files.List(FProgramDir, store::kNoteLabelPattern))
-    paths.push_back(FProgramDir + name);
-
-  // Old files are removed only after every note has been written under its new
-  // number, so no moment of the load holds a note in memory alone.
-  std::vector<std::string> oldFiles;
-  for (const std::string& datPath : paths) {
-    std::string da2Path = store::Da2PathFor(datPath);
+  std::vector<std::string> names = files.List(FProgramDir, store::kNoteLabelPattern);
+  // Every file a note was read from; they go when the notes are on disk under
+  // their new numbers.
+  std::vector<std::string> readFiles;
+  for (const std::string& datName : names) {
+    std::string da2Name = datName.substr(0, datName.size() - 3) + "da2";
+    std::string datPath = FProgramDir + datName;
+    std::string da2Path = FProgramDir + da2Name;
     std::string labelBytes;
     try {
       labelBytes = files.ReadAll(datPath);
@@ -139,77 +168,144 @@ void TfrmMain::LoadAllNotes() {
       continue;
     }
 
-    CreateNote(record);
-    TfrmTavlo& note = *FNoteList.back();
+    TfrmTavlo* made = MakeNote(record);
+    if (!made) continue;  // closed at once: its files stay for the next start
+    TfrmTavlo& note = *made;
     label->ApplyTo(note.lbNaiyou);
     if (label->PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
       note.lbNaiyou.SetPopupMenu(&PopupMenu1);
     note.lbNaiyou.SetVisible(true);
-    oldFiles.push_back(datPath);
-    oldFiles.push_back(da2Path);
-
-    if (note.FFlags.AutoLaunch()) {
-      if (!approved && !asked) {
-        approved = App().ShowMessageBox("自動起動をしますか？", "自動起動",
-                                        ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
-        asked = true;
-      }
-      if (approved) LaunchLinkedFile(note);
-    }
+    note.FLoadedFrom = datName;
+    readFiles.push_back(datName);
+    readFiles.push_back(da2Name);
+    AutoLaunchAtStart(note, approved, asked);
   }
   EndSetUp();
-  SaveAllNotes();
-
-  std::set<std::string> written;
-  for (TfrmTavlo* note : FNoteList) {
-    written.insert(UpperCase(NoteFileName(note->Number(), ".dat")));
-    written.insert(UpperCase(NoteFileName(note->Number(), ".da2")));
+  try {
+    SaveLoadedNotes(readFiles, nullptr);
+  } catch (const FileError& error) {
+    // The notes are closed again and wait on disk for the next start; the
+    // settings were read well and stay.
+    ReserveUnloadedNoteNumbers();
+    App().ShowMessageBox("付箋を書き込めませんでした。付箋は次回の起動時に読み込みます。\n" +
+                             std::string(error.what()),
+                         kAppTitle, ui::mbOK | ui::mbIconError);
   }
-  for (const std::string& old : oldFiles)
-    if (!written.count(UpperCase(old))) files.Delete(old);
   FLoading = false;
+}
 
-  if (!FSetAside.empty()) {
-    std::string list;
-    for (const std::string& name : FSetAside) list += "\n" + ExtractFileName(name);
-    App().ShowMessageBox(
-        "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:" + list, kAppTitle,
-        ui::mbOK | ui::mbIconWarning);
+void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
+                               const std::string* settings) {
+  os::FileSystem& files = Services().files;
+  store::FileSwitch change;
+  // Names rewritten in place; like the replaced ones, they must stay.
+  std::vector<std::string> rewritten;
+  try {
+    for (TfrmTavlo* note : FNoteList) {
+      std::string datName = NoteName(note->Number(), ".dat");
+      std::string da2Name = NoteName(note->Number(), ".da2");
+      if (store::SameFileName(note->FLoadedFrom, datName)) {
+        // Its files are its own already: writing over them replaces the note
+        // only by itself. A folder numbered 1 ... n costs no more than this.
+        std::string readDat = note->FLoadedFrom;
+        std::string readDa2 = readDat.substr(0, readDat.size() - 3) + "da2";
+        rewritten.push_back(readDat);
+        rewritten.push_back(readDa2);
+        WriteNoteFiles(*note, FProgramDir + readDa2, FProgramDir + readDat);
+        continue;
+      }
+      // Its new names may still hold another note: it waits beside them.
+      change.replaced.push_back(da2Name);
+      change.replaced.push_back(datName);
+      WriteNoteFiles(*note, FProgramDir + store::StagedName(da2Name),
+                     FProgramDir + store::StagedName(datName));
+    }
+    if (settings) {
+      change.replaced.push_back(store::kSettingsFileName);
+      files.WriteAtomic(FProgramDir + store::StagedName(store::kSettingsFileName), *settings);
+    }
+  } catch (const FileError&) {
+    store::DiscardStaged(files, FProgramDir, change);
+    CloseLoadedNotes();
+    throw;
   }
+
+  // Compared as store::SameFileName compares.
+  std::set<std::string> staying;
+  for (const auto* names : {&rewritten, &change.replaced})
+    for (const std::string& name : *names) staying.insert(UpperCase(name));
+  for (const std::string& name : readFiles)
+    if (!staying.count(UpperCase(name))) change.removed.push_back(name);
+  try {
+    store::CommitSwitch(files, FProgramDir, change);
+  } catch (const FileError&) {
+    // Either nothing changed, or the journal is on disk and the next start
+    // finishes the switch.
+    CloseLoadedNotes();
+    throw;
+  }
+  for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
+}
+
+void TfrmMain::CloseLoadedNotes() {
+  // Notes whose files could not be written under their numbers are closed
+  // again: their files are as they were, or finish their switch at the next
+  // start, and no later save may write over another note's file.
+  for (TfrmTavlo* note : FNoteList) {
+    note->Close();
+    App().Release(*note);
+  }
+  FNoteList.clear();
+  FLoading = false;
 }
 
 void TfrmMain::SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path) {
+  // The ".dat" last: until it goes, a stopped start finds the note again.
+  for (const std::string& path : {da2Path, datPath})
+    if (Services().files.Exists(path)) SetAsideFile(path);
+}
+
+void TfrmMain::SetAsideFile(const std::string& path) {
   os::FileSystem& files = Services().files;
-  for (const std::string& path : {datPath, da2Path}) {
-    if (!files.Exists(path)) continue;
-    std::string base = FProgramDir + kSetAsidePrefix + ExtractFileName(path);
-    std::string target = base;
-    for (int i = 2; files.Exists(target); ++i) target = base + "." + IntToStr(i);
-    if (files.Rename(path, target)) {
-      FSetAside.push_back(target);
-    } else {
-      // Left where it is: no new note may take its number in this run.
-      FSetAside.push_back(path);
-      FFirstFreeNumber =
-          std::max(FFirstFreeNumber, store::NoteNumberInName(ExtractFileName(path)) + 1);
-    }
+  std::string base = FProgramDir + kSetAsidePrefix + ExtractFileName(path);
+  std::string target = base;
+  for (int i = 2; files.Exists(target); ++i) target = base + "." + IntToStr(i);
+  if (files.Rename(path, target)) {
+    FSetAside.push_back(target);
+  } else {
+    // Left where it is: no new note may take its number in this run.
+    FSetAside.push_back(path);
+    FFirstFreeNumber = std::max(FFirstFreeNumber, store::NoteNumberInName(ExtractFileName(path)) + 1);
   }
+}
+
+void TfrmMain::ReportSetAsideFiles() {
+  if (FSetAside.empty()) return;
+  std::string list;
+  for (const std::string& name : FSetAside) list += "\n" + ExtractFileName(name);
+  App().ShowMessageBox(
+      "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:" + list, kAppTitle,
+      ui::mbOK | ui::mbIconWarning);
 }
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {
   int highest = 0;
-  for (const char* pattern : {"Label*.dat", "Label*.da2"})
-    for (const std::string& name : Services().files.List(FProgramDir, pattern))
-      highest = std::max(highest, store::NoteNumberInName(name));
+  // Staged files count too: a switch left for the next start moves them in.
+  for (const std::string& name : Services().files.List(FProgramDir, "Label*"))
+    highest = std::max(highest, store::NoteNumberInName(name));
   FFirstFreeNumber = std::max(FFirstFreeNumber, highest + 1);
 }
 
 void TfrmMain::DeleteNote(TfrmTavlo& note) {
   auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
   if (it == FNoteList.end()) return;
-  os::FileSystem& files = Services().files;
-  files.Delete(NoteFileName(note.Number(), ".dat"));
-  files.Delete(NoteFileName(note.Number(), ".da2"));
+  // While the notes load, the files under its number may still be another
+  // note's; the files it was read from are removed at the end of the load.
+  if (!FLoading) {
+    os::FileSystem& files = Services().files;
+    files.Delete(NoteFileName(note.Number(), ".dat"));
+    files.Delete(NoteFileName(note.Number(), ".da2"));
+  }
   note.Close();
   FNoteList.erase(it);
   // A hidden note's entry goes with it, so nothing can reach the closed window.

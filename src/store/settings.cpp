@@ -5,11 +5,12 @@
 #include "base/convert.h"
 #include "base/errors.h"
 #include "store/default_files.h"
+#include "store/file_switch.h"
 
 namespace tavlo {
 
 namespace {
-constexpr char kSettingsFile[] = "tavlo.xxx";
+constexpr const char* kSettingsFile = store::kSettingsFileName;
 constexpr char kFontFile[] = "font.dat";
 constexpr char kColorFile[] = "color.dat";
 constexpr char kCurrentMark[] = "130";
@@ -41,6 +42,10 @@ void TfrmMain::LoadSettings() {
 
   bool notesLoaded = false;
   try {
+    // A change of note files that an earlier run did not finish is finished,
+    // or undone, before anything is read; it may carry the settings file.
+    for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
+      SetAsideFile(FProgramDir + name);
     mmIni = store::LineList::Parse(files.ReadAll(FProgramDir + kSettingsFile));
     auto lineInt = [&](size_t i) { return StrToInt(mmIni.Get(i)); };
     const std::string& mark = mmIni.Get(0);
@@ -72,8 +77,10 @@ void TfrmMain::LoadSettings() {
       FCurrentLayer = 0;
       FDefaultButtonMode = 0;
       FArrangeSpacing = 10;
-      AppendDefaultLines(mmIni, FDefaultWidth, FDefaultHeight, Left(), Top());
-      StoreLayerNames();
+      // Reads the old note lines still in the buffer, then brings the buffer
+      // into the current format (ConvertLegacySettings).
+      ImportLegacyNotes();
+      notesLoaded = true;
     } else {
       throw ConvertError("unknown settings format");
     }
@@ -89,6 +96,12 @@ void TfrmMain::LoadSettings() {
   // Note files left in the folder must never be overwritten by new notes
   // numbered from 1; they are loaded at the next start.
   if (!notesLoaded) ReserveUnloadedNoteNumbers();
+  ReportSetAsideFiles();
+}
+
+void TfrmMain::ConvertLegacySettings() {
+  AppendDefaultLines(mmIni, FDefaultWidth, FDefaultHeight, Left(), Top());
+  StoreLayerNames();
 }
 
 void TfrmMain::SaveSettings() {

@@ -13,6 +13,7 @@ TRAY_ICON = (1012, 757)  # right end of the taskbar of the 1024 x 768 desktop
 NOTE_CLASS = "TfrmTavlo"
 MAIN_CLASS = "TfrmMain"
 MENU_CLASS = "#32768"
+MAIN_PLACE = (740, 10)  # where prepared folders put the main window
 
 
 def drag(program, points, button=1):
@@ -127,8 +128,10 @@ def write_folder(program, notes, **settings):
     dict with left, top, width, height, text and optionally flags, color,
     file_name (a link, Unix or Windows path as the program should see it).
     Note N of the list becomes Label<N>.*, which is also the number the
-    program gives it when it loads them."""
-    from notefiles import default_color_file, default_font_file, note_label_file, note_lines, settings_file
+    program gives it when it loads them. The main window goes to the top
+    right corner, out of the notes' way, unless settings say otherwise."""
+    from notefiles import default_color_file, default_font_file, note_label_file, settings_file
+    settings = dict({"left": MAIN_PLACE[0], "top": MAIN_PLACE[1]}, **settings)
     program.write("tavlo.xxx", settings_file(**settings))
     program.write("font.dat", default_font_file())
     program.write("color.dat", default_color_file())

@@ -631,7 +631,7 @@ TEST(CommandsWhileBusy, ACommandArrivingInsideAnotherIsIgnoredWholly) {
     // While the new note is painted, another client deletes the first note.
     TavloCommandBlock inner{};
     int nested = 0;
-    run.backend.onProcessMessages = [&] {
+    run.backend.onProcessMessages = [&](ui::Application&) {
       ++nested;
       TavloCommandBlock saved = client.Read();
       TavloCommandBlock other = saved;
@@ -657,7 +657,7 @@ TEST(CommandsWhileBusy, DuringTheStartUpLoadNoteCommandsAreRefused) {
   TavloRun run(folder);
   std::vector<TavloCommandBlock> answers;
   std::uint32_t window = 0;
-  run.backend.onProcessMessages = [&] {
+  run.backend.onProcessMessages = [&](ui::Application&) {
     // The block exists before the notes are loaded.
     TfrmMain& main = static_cast<TfrmMain&>(*run.backend.App()->MainForm());
     if (!main.FLoading || !answers.empty()) return;

@@ -105,6 +105,7 @@ TEST(Load, DamagedFilesCostOnlyThemselves) {
     TfrmTavlo& noDa2 = *main.FNoteList[2];
     EXPECT_TRUE(timer.FFlags.HasTimer());
     EXPECT_DOUBLE_EQ(timer.FTimerAt, 45000.75);
+    EXPECT_EQ(timer.Color(), 0xFF8080);
     // Bounds and flags up to the bad line; the rest as for a new note, never
     // borrowed from the note before.
     EXPECT_EQ(badLine.Left(), 40);
@@ -116,6 +117,7 @@ TEST(Load, DamagedFilesCostOnlyThemselves) {
     EXPECT_EQ(badLine.Color(), 0x00C0FFC0);
     EXPECT_EQ(badLine.FIconWidth, 32);
     EXPECT_EQ(badLine.FFileName, " ");
+    EXPECT_EQ(badLine.FExternalName, " ");
     // No ".da2": placed as a new note after the last one made (number 2).
     EXPECT_EQ(noDa2.Left(), (1024 - 177) / 2 + 20);
     EXPECT_EQ(noDa2.Top(), (768 - 33) / 2 + 20);

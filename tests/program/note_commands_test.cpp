@@ -282,7 +282,7 @@ TEST(NoteWindow, DragDuringTheLoadDoesNotSaveButAfterItDoes) {
   folder.CopyFixture("two_notes");
   TavloRun run(folder);
   bool dragged = false;
-  run.backend.onProcessMessages = [&] {
+  run.backend.onProcessMessages = [&](ui::Application&) {
     TfrmMain* main = static_cast<TfrmMain*>(run.backend.App()->MainForm());
     if (dragged || main->FNoteList.empty()) return;
     dragged = true;

@@ -34,14 +34,15 @@ class HeadlessBackend : public ui::Backend {
   std::deque<int> messageAnswers;
   // Runs inside a popup menu; may click an item. Without it menus are dismissed.
   std::function<void(ui::PopupMenu&, int x, int y)> onPopup;
-  // The user's actions while pending events run (inside ProcessMessages).
-  std::function<void()> onProcessMessages;
   // The user's actions while the message loop runs.
   std::function<void(ui::Application&)> userScript;
   // The user in the font and colour dialogs: change the value and return true
   // to confirm. Without them, the dialogs are cancelled.
   std::function<bool(ui::Font&)> onFontDialog;
   std::function<bool(std::int32_t&)> onColorDialog;
+  // The user's actions while the program lets pending events run in the
+  // middle of its own work (as it does after each note it makes).
+  std::function<void(ui::Application&)> onProcessMessages;
   ui::Size screen{1024, 768};
   ui::Point cursor{0, 0};
 
@@ -63,7 +64,7 @@ class HeadlessBackend : public ui::Backend {
   void Quit() override { quit_ = true; }
   void ProcessMessages() override {
     ++processMessagesCalls;
-    if (onProcessMessages) onProcessMessages();
+    if (onProcessMessages && app_) onProcessMessages(*app_);
   }
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void Popup(ui::PopupMenu& menu, int x, int y) override;

@@ -1,6 +1,7 @@
 #include "support/program_fixture.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,10 @@
 
 namespace tavlo::testing {
 
-ProgramFolder::ProgramFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavlo-test-XXXXXX";
+ProgramFolder::ProgramFolder(const std::string& base) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string parent = !base.empty() ? base : tmp && *tmp ? tmp : "/tmp";
+  std::string pattern = parent + "/tavlo-test-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
@@ -80,6 +82,57 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   };
   os::Services services{*files, clock, shell, sharedMemory, folder_.Path() + "tavlo.exe"};
   return RunTavlo(backend, services, lock);
+}
+
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check) {
+  int whole = 0;
+  {
+    ProgramFolder folder;
+    prepare(folder);
+    TavloRun run(folder);
+    StoppingFileSystem disk(-1);
+    run.files = &disk;
+    run.Run();
+    whole = disk.changes;
+  }
+  for (int stop = 0; stop <= whole; ++stop) {
+    ProgramFolder folder;
+    prepare(folder);
+    {
+      TavloRun stopped(folder);
+      StoppingFileSystem disk(stop);
+      stopped.files = &disk;
+      stopped.Run();
+    }
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) { check(folder, main, stop); });
+  }
+  return whole;
+}
+
+void ExpectNote(const TfrmTavlo& note, const NoteExpectation& e, const std::string& where) {
+  EXPECT_EQ(note.lbNaiyou.Caption(), e.text) << where;
+  EXPECT_EQ(note.Left(), e.left) << where;
+  EXPECT_EQ(note.Top(), e.top) << where;
+  EXPECT_EQ(note.Width(), e.width) << where;
+  EXPECT_EQ(note.Height(), e.height) << where;
+  EXPECT_EQ(note.Color(), e.color) << where;
+  EXPECT_EQ(note.FFlags.Signed(), e.flags) << where;
+  EXPECT_EQ(note.FTimerAt, e.timerAt) << where;
+  EXPECT_EQ(note.FFileName, e.fileName) << where;
+  EXPECT_EQ(note.FExternalName, e.key) << where;
+  EXPECT_TRUE(note.lbNaiyou.Font() == e.font) << where << ": font " << note.lbNaiyou.Font().Name;
+}
+
+void ExpectNotes(const std::vector<TfrmTavlo*>& notes, const std::vector<NoteExpectation>& expected,
+                 const std::string& context) {
+  ASSERT_EQ(notes.size(), expected.size()) << context;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    std::string where = context + ", note " + std::to_string(i + 1);
+    EXPECT_EQ(notes[i]->Number(), static_cast<int>(i + 1)) << where;
+    ExpectNote(*notes[i], expected[i], where);
+  }
 }
 
 std::string Da2(const std::vector<std::string>& lines) {

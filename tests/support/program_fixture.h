@@ -16,7 +16,8 @@ namespace tavlo::testing {
 // A fresh temporary folder that stands for the folder of tavlo.exe.
 class ProgramFolder {
  public:
-  ProgramFolder();
+  // In $TMPDIR (or /tmp), or under base when given.
+  explicit ProgramFolder(const std::string& base = "");
   ~ProgramFolder();
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -56,6 +57,65 @@ class TavloRun {
  private:
   const ProgramFolder& folder_;
 };
+
+// The program's files on a disk that takes the first `allowed` changes
+// (writes, deletions, renames) and ignores every later one, as if the program
+// had been killed right after change number `allowed`. Reading goes on, so
+// the program runs to its end unaware. A negative `allowed` takes every change.
+class StoppingFileSystem : public os::PosixFileSystem {
+ public:
+  explicit StoppingFileSystem(int allowed) : allowed_(allowed) {}
+  // Changes asked for so far, taken or not; by kind.
+  int changes = 0;
+  int writes = 0, deletions = 0, renames = 0;
+
+  void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    ++writes;
+    if (Take()) os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  bool Delete(const std::string& path) override {
+    ++deletions;
+    return Take() ? os::PosixFileSystem::Delete(path) : true;
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    ++renames;
+    return Take() ? os::PosixFileSystem::Rename(from, to) : true;
+  }
+  void Replace(const std::string& from, const std::string& to) override {
+    ++renames;
+    if (Take()) os::PosixFileSystem::Replace(from, to);
+  }
+
+ private:
+  bool Take() { return ++changes <= allowed_ || allowed_ < 0; }
+  int allowed_;
+};
+
+// The whole program stopped after each of its changes to the disk in turn,
+// from none to all: for every stop a fresh folder is made by prepare, the
+// program runs on it until the stop, and check runs inside the normal start
+// that follows, with the folder as that start left it on disk. Returns the
+// number of changes of a run that is never stopped.
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
+
+// What one note holds after a start.
+struct NoteExpectation {
+  std::string text;
+  int left = 0, top = 0, width = 0, height = 0;
+  TColor color = 0;  // the window's
+  std::int32_t flags = 0;
+  TDateTime timerAt = 0;
+  std::string fileName = " ";
+  std::string key = " ";
+  ui::Font font = ui::Font{};
+};
+// The note holds what it should; its number is not looked at.
+void ExpectNote(const TfrmTavlo& note, const NoteExpectation& expected, const std::string& context);
+// The notes (a note list, or a part of one from its start) are exactly these,
+// in this order, numbered 1, 2, ...
+void ExpectNotes(const std::vector<TfrmTavlo*>& notes, const std::vector<NoteExpectation>& expected,
+                 const std::string& context);
 
 // The lines of a ".da2" file.
 std::string Da2(const std::vector<std::string>& lines);

@@ -89,6 +89,10 @@ class ReadOnlyFiles : public os::FileSystem {
     ADD_FAILURE() << "renamed " << from;
     return false;
   }
+  void Replace(const std::string& from, const std::string&) override {
+    ADD_FAILURE() << "replaced with " << from;
+    throw FileError("no writing");
+  }
 
  private:
   os::PosixFileSystem files_;

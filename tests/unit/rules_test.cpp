@@ -7,6 +7,7 @@
 #include "base/convert.h"
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "store/file_switch.h"
 #include "store/line_list.h"
 #include "store/note_flags.h"
 #include "store/note_lines.h"
@@ -249,6 +250,75 @@ TEST(DateTime, EncodesAndDecodesWallClockDays) {
   EXPECT_EQ(p.hour, 23);
   EXPECT_EQ(p.second, 59);
   EXPECT_EQ(p.millisecond, 999);
+}
+
+TEST(DateTime, TextInTheJapaneseLocaleFormConverts) {
+  struct Case {
+    const char* text;
+    DateTimeParts parts;
+  } good[] = {
+      {"2003/04/05 6:07:08", {2003, 4, 5, 6, 7, 8}},
+      {"2003/04/05 6:07", {2003, 4, 5, 6, 7, 0}},
+      {"2003/4/5 06:07:08", {2003, 4, 5, 6, 7, 8}},
+      {" 2003/04/05  23:59:59 ", {2003, 4, 5, 23, 59, 59}},
+      {"2004/02/29", {2004, 2, 29}},
+      {"2000/02/29 0:00", {2000, 2, 29}},
+      {"03/04/05 6:07", {2003, 4, 5, 6, 7, 0}},
+      {"6:07:08", {1899, 12, 30, 6, 7, 8}},
+  };
+  for (const Case& c : good)
+    EXPECT_DOUBLE_EQ(StrToDateTime(c.text), EncodeDateTime(c.parts)) << c.text;
+  for (const char* bad :
+       {"", " ", "6", "2003/04", "2003-04-05", "2003/04/05 6", "2003/04/056:07", "20030/04/05",
+        "0000/01/01", "2003/13/05", "2003/04/31", "2003/02/29", "1900/02/29", "2003/04/05 24:00",
+        "2003/04/05 6:60", "2003/04/05 6:07:60", "2003/04/05 6:07:08:09", "2003/04/05 6:07 PM",
+        "2003/04/05 ６:07"})
+    EXPECT_THROW(StrToDateTime(bad), ConvertError) << bad;
+  try {
+    StrToDateTime("2003/13/05");
+  } catch (const ConvertError& e) {
+    EXPECT_STREQ(e.what(), "'2003/13/05' は日付または時刻ではありません");
+  }
+}
+
+TEST(LegacyLines, OnlyTheBlockOfTheNumberIsRead) {
+  LineList settings;
+  for (int i = 0; i < 40; ++i) settings.Append(IntToStr(1000 + i));
+  settings.Replace(21, "2003/04/05 6:07");
+  NoteRecord record;
+  LegacyLinesToRecord(settings, 2, record);
+  EXPECT_EQ(record.Left, 1015);
+  EXPECT_EQ(record.Top, 1016);
+  EXPECT_EQ(record.Width, 1017);
+  EXPECT_EQ(record.Height, 1018);
+  EXPECT_EQ(record.FileName, "1019");
+  EXPECT_EQ(record.Flags.Signed(), 1020);  // 0x3FC: timer action 7
+  EXPECT_DOUBLE_EQ(record.TimerAt, EncodeDateTime({2003, 4, 5, 6, 7}));
+  EXPECT_EQ(record.IconWidth, 32);
+  // A timer needs its date; blank flags need none.
+  settings.Replace(21, "1021");
+  EXPECT_THROW(LegacyLinesToRecord(settings, 2, record), ConvertError);
+  settings.Replace(20, "  ");
+  LegacyLinesToRecord(settings, 2, record);
+  EXPECT_EQ(record.Flags.Signed(), 0);
+  EXPECT_EQ(record.TimerAt, 0);
+  // Numbers whose block lies before the first line or far past the last.
+  for (std::int64_t number : {std::int64_t{-1}, std::int64_t{5}, std::int64_t{INT32_MAX}})
+    EXPECT_THROW(LegacyLinesToRecord(settings, number, record), ConvertError) << number;
+}
+
+TEST(FileSwitch, TheJournalReadsBackOnlyWhole) {
+  // "表" is 95 5C: its trail byte is a backslash, yet the name is a plain one.
+  FileSwitch change{{"Label10.dat", "Label10.da2", "Label 3.dat", "Label\x95\x5C.dat"},
+                    {"Label2.da2", "Label2.dat", "tavlo.xxx"}};
+  std::string text = JournalText(change);
+  std::optional<FileSwitch> back = ParseJournal(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->removed, change.removed);
+  EXPECT_EQ(back->replaced, change.replaced);
+  // A journal cut anywhere before its end mark is not taken.
+  for (size_t length = 0; length + 2 < text.size(); ++length)
+    EXPECT_FALSE(ParseJournal(text.substr(0, length))) << length;
 }
 
 TEST(LineList, SplitsAtAnyLineEndAndWritesCrLf) {

@@ -101,4 +101,8 @@ bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("ファイルを置き換えられません", to);
+}
+
 }  // namespace tavlo::os

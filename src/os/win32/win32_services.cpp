@@ -107,6 +107,12 @@ bool Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   return MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != 0;
 }
 
+void Win32FileSystem::Replace(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    Fail("ファイルを置き換えられません", to);
+}
+
 TDateTime Win32Clock::Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);

@@ -12,6 +12,7 @@ class Win32FileSystem : public os::FileSystem {
   void WriteAtomic(const std::string& path, std::string_view bytes) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  void Replace(const std::string& from, const std::string& to) override;
 };
 
 class Win32Clock : public os::Clock {

@@ -1,0 +1,68 @@
+#pragma once
+// Several files of the program folder changed as one step that a stop at any
+// moment (crash, kill, power cut) cannot split. Used where the notes take new
+// numbers: at every start, and when notes of the older format are imported.
+//
+// 1. The new files are written under staged names that no loader takes
+//    ("Label2.dat" waits as "Label2.dat.new").
+// 2. A journal, written atomically, names every file to delete and every
+//    staged file to move in. Writing it is the point of no return.
+// 3. The old names are deleted, the staged files renamed over their final
+//    names, and the journal removed.
+//
+// A start that finds a journal finishes the switch; one that finds staged
+// files without a journal throws them away. Either way every note is there
+// exactly once: in its old files or in its new ones, never in both.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/file_system.h"
+
+namespace tavlo::store {
+
+inline constexpr char kJournalName[] = "tavlo.jnl";
+// The settings file: besides the note files, the only file a switch may replace.
+inline constexpr char kSettingsFileName[] = "tavlo.xxx";
+
+// File names only, without the folder.
+struct FileSwitch {
+  // Deleted by the switch; never also one of `replaced`, since the move
+  // replaces those and a deletion done again after a stop would remove the
+  // file just moved in.
+  std::vector<std::string> removed;
+  // Their new contents wait under StagedName(name).
+  std::vector<std::string> replaced;
+};
+
+std::string StagedName(const std::string& name);
+
+// Names compared as the file system of Windows compares them: without regard
+// to the case of ASCII letters.
+bool SameFileName(std::string_view a, std::string_view b);
+
+// The journal as written, and read back. A text that is not exactly what
+// JournalText writes, or that names a file a switch may not touch (another
+// folder, a file that is not a note or the settings), reads as none.
+std::string JournalText(const FileSwitch& change);
+std::optional<FileSwitch> ParseJournal(std::string_view text);
+
+// Writes the journal and performs the switch; the staged files must be on
+// disk. A switch that only deletes needs no journal: each deletion stands on
+// its own. Throws FileError: when the journal cannot be written, the staged
+// files are discarded and the old files stand; once it is written, it stays
+// until the switch is done, so the next start finishes it.
+void CommitSwitch(os::FileSystem& files, const std::string& dir, const FileSwitch& change);
+
+// Deletes the staged files of change; for a switch that was never committed.
+void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwitch& change);
+
+// Run before anything in the folder is read: finishes a switch whose journal
+// is there, or throws away staged files no journal names, and removes what
+// interrupted atomic writes left ("~Label3.dat.tmp"). A damaged journal
+// deletes nothing: it and the staged files are returned, for the caller to
+// keep aside. Throws FileError when a move of a committed switch fails.
+std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir);
+
+}  // namespace tavlo::store

@@ -1,0 +1,216 @@
+// The start-up load renumbers the notes 1 ... n: whatever moment it is stopped
+// at, the next start finds every note exactly once, whole.
+#include <gtest/gtest.h>
+
+#include "base/convert.h"
+#include "store/file_switch.h"
+#include "store/line_list.h"
+#include "support/program_fixture.h"
+
+namespace tavlo::testing {
+namespace {
+
+std::vector<std::string> Settings() {
+  return {"130", "177", "33", "300", "400", "0",  "0",  "10", " ",
+          " ",   " ",   "一", "二",  "三",  "四", "五", "六", "七"};
+}
+
+std::string NoteDa2(int left, int top) {
+  return Da2({std::to_string(left), "177", std::to_string(top), "33", "0", "0", "8454143", " ", " ",
+              "32", "32"});
+}
+
+// Label1 "one", Label10 "ten", Label2 "two": listed in this order, the note of
+// Label10 takes number 2 and that of Label2 number 3, so every name written
+// was an unread note's old name.
+void WriteOneTenTwo(const ProgramFolder& folder) {
+  folder.Write("tavlo.xxx", Da2(Settings()));
+  const char* names[] = {"Label1", "Label10", "Label2"};
+  const char* texts[] = {"one", "ten", "two"};
+  for (int i = 0; i < 3; ++i) {
+    folder.Write(std::string(names[i]) + ".da2", NoteDa2(10 * i, 10 * i));
+    folder.Write(std::string(names[i]) + ".dat", LabelStream(texts[i]));
+  }
+}
+
+std::vector<std::string> Captions(const TfrmMain& main) {
+  std::vector<std::string> out;
+  for (const TfrmTavlo* note : main.FNoteList) out.push_back(note->lbNaiyou.Caption());
+  return out;
+}
+
+bool HasStagedOrJournal(const ProgramFolder& folder) {
+  for (const std::string& name : folder.Names())
+    if (name == store::kJournalName || os::MatchesPattern(name, "Label*.new")) return true;
+  return false;
+}
+
+// The "renumber" fixture as every start must find it: Label1 stays, Label10
+// and Label2 move onto names of unread notes, Label3 has no ".da2" and is
+// placed as a new note after the third, Label5 cannot be read and is set
+// aside, Label6.da2 belongs to no note and is left alone.
+const std::vector<NoteExpectation> kRenumbered = {
+    {"一番のメモ", 10, 20, 150, 30, 0xC0FFFF},
+    {"十番のメモ\n二行目", 110, 120, 160, 40, 0xFFC0C0, 32, 45000.75, "C:\\tools\\ten.exe", "十番"},
+    {"二番のメモ", 210, 220, 170, 50, 0xC0C0FF, (3 << 16) | (1 << 19), 0, " ", " ",
+     ui::Font{"ＭＳ 明朝", -16}},
+    {"三番のメモ (da2 なし)", (1024 - 177) / 2 + 30, (768 - 33) / 2 + 30, 177, 33, 0xC0FFC0},
+};
+const std::vector<std::string> kRenumberedFolder = {"Label1.da2",
+                                                    "Label1.dat",
+                                                    "Label2.da2",
+                                                    "Label2.dat",
+                                                    "Label3.da2",
+                                                    "Label3.dat",
+                                                    "Label4.da2",
+                                                    "Label4.dat",
+                                                    "Label6.da2",
+                                                    "Unreadable-Label5.da2",
+                                                    "Unreadable-Label5.dat",
+                                                    "color.dat",
+                                                    "font.dat",
+                                                    "tavlo.xxx"};
+
+TEST(Renumber, AStopAtAnyChangeToTheDiskLosesAndDoublesNothing) {
+  int changes = ForEveryStop([](const ProgramFolder& folder) { folder.CopyFixture("renumber"); },
+                             [](const ProgramFolder& folder, TfrmMain& main, int stop) {
+                               std::string context = "stopped after change " + std::to_string(stop);
+                               ExpectNotes(main.FNoteList, kRenumbered, context);
+                               EXPECT_EQ(folder.Names(), kRenumberedFolder) << context;
+                             });
+  // Set-aside, rewrites in place, staged files, journal, switch, exit.
+  EXPECT_GT(changes, 15);
+}
+
+TEST(Renumber, AFolderAlreadyInOrderIsOnlyRewrittenInPlace) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings()));
+  for (int n = 1; n <= 4; ++n) {
+    folder.Write("Label" + std::to_string(n) + ".da2", NoteDa2(n, n));
+    folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
+  }
+  TavloRun run(folder);
+  StoppingFileSystem disk(-1);
+  run.files = &disk;
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 4u);
+    // Two writes a note, as every start has always cost; nothing staged,
+    // no journal, nothing renamed or deleted.
+    EXPECT_EQ(disk.writes, 8);
+    EXPECT_EQ(disk.renames, 0);
+    EXPECT_EQ(disk.deletions, 0);
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(0), "4");
+  });
+}
+
+TEST(Renumber, AJournalThatCannotBeTrustedDeletesNothing) {
+  // A stop in the middle of a switch: Label10 is deleted already, the notes
+  // of Label10 and Label2 wait as staged files. Which old files went is known
+  // only from the journal; without a sound one, everything is kept.
+  struct Case {
+    const char* name;
+    std::vector<std::string> journal;
+  } cases[] = {
+      {"cut short", {"Tavlo file switch 1", "remove Label10.dat", "remove Label10.da2"}},
+      {"unknown line", {"Tavlo file switch 1", "remove Label10.dat", "move Label2.dat", "end"}},
+      {"not a note", {"Tavlo file switch 1", "remove notes.txt", "replace Label2.dat", "end"}},
+      {"another folder", {"Tavlo file switch 1", "remove ../Label1.dat", "end"}},
+      {"replaced and removed",
+       {"Tavlo file switch 1", "remove label2.dat", "replace Label2.dat", "end"}},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Da2(Settings()));
+    folder.Write("Label1.da2", NoteDa2(0, 0));
+    folder.Write("Label1.dat", LabelStream("one"));
+    folder.Write("Label2.da2", NoteDa2(20, 20));
+    folder.Write("Label2.dat", LabelStream("two"));
+    folder.Write("Label2.da2.new", NoteDa2(10, 10));
+    folder.Write("Label2.dat.new", LabelStream("ten"));
+    folder.Write("Label3.da2.new", NoteDa2(20, 20));
+    folder.Write("Label3.dat.new", LabelStream("two"));
+    folder.Write("tavlo.jnl", Da2(c.journal));
+    folder.Write("notes.txt", "the user's own file");
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      EXPECT_EQ(Captions(main), (std::vector<std::string>{"one", "two"})) << c.name;
+    });
+    EXPECT_EQ(folder.Read("Unreadable-Label2.dat.new"), LabelStream("ten")) << c.name;
+    EXPECT_EQ(folder.Read("Unreadable-tavlo.jnl"), Da2(c.journal)) << c.name;
+    EXPECT_TRUE(folder.Exists("Unreadable-Label3.dat.new")) << c.name;
+    EXPECT_TRUE(folder.Exists("notes.txt")) << c.name;
+    EXPECT_FALSE(HasStagedOrJournal(folder)) << c.name;
+    ASSERT_EQ(run.backend.messages.size(), 1u) << c.name;
+    EXPECT_NE(run.backend.messages[0].text.find("Unreadable-Label2.dat.new"), std::string::npos);
+  }
+}
+
+TEST(Renumber, StagedFilesWithoutAJournalAreThrownAway) {
+  // A stop before the journal was written: the old files are all there.
+  ProgramFolder folder;
+  WriteOneTenTwo(folder);
+  folder.Write("Label2.dat.new", LabelStream("ten"));
+  folder.Write("~Label3.da2.new.tmp", "half");
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(Captions(main), (std::vector<std::string>{"one", "ten", "two"}));
+  });
+  for (const std::string& name : folder.Names()) EXPECT_EQ(name.find(".new"), std::string::npos);
+  EXPECT_TRUE(run.backend.messages.empty());
+}
+
+TEST(Renumber, AFailedWriteLeavesEveryNoteOnDiskForTheNextStart) {
+  class FailingDisk : public os::PosixFileSystem {
+   public:
+    void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      if (ExtractFileName(path) == "Label3.dat.new") throw FileError("ディスクがいっぱいです");
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+  };
+  ProgramFolder folder;
+  WriteOneTenTwo(folder);
+  TavloRun run(folder);
+  FailingDisk disk;
+  run.files = &disk;
+  run.Run([&](TfrmMain& main) {
+    // The notes are closed again rather than left open under numbers whose
+    // files still hold other notes; the user is told.
+    EXPECT_TRUE(main.FNoteList.empty());
+    EXPECT_FALSE(main.FLoading);
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_NE(run.backend.messages[0].text.find("ディスクがいっぱいです"), std::string::npos);
+    EXPECT_FALSE(HasStagedOrJournal(folder));
+    EXPECT_EQ(main.mmIni.Get(11), "一");  // the settings were read and stay
+    // A new note takes a number no note file has.
+    main.btNew.NotifyClick();
+    EXPECT_EQ(main.FNoteList[0]->Number(), 11);
+  });
+  TavloRun next(folder);
+  next.Run([&](TfrmMain& main) {
+    EXPECT_EQ(Captions(main), (std::vector<std::string>{"one", "ten", kDefaultNoteText, "two"}));
+  });
+}
+
+TEST(Renumber, ChangesWhileTheNotesLoadNeverReachAnUnreadNote) {
+  ProgramFolder folder;
+  WriteOneTenTwo(folder);
+  std::string unreadTwo = folder.Read("Label2.dat");
+  TavloRun run(folder);
+  int made = 0;
+  // Right after the note of Label10 appears as number 2, the user changes it
+  // and deletes the first note, while Label2 still holds the unread "two".
+  run.backend.onProcessMessages = [&](ui::Application& app) {
+    if (++made != 2) return;
+    auto& main = static_cast<TfrmMain&>(*app.MainForm());
+    main.SaveNote(*main.FNoteList[1]);
+    main.DeleteNote(*main.FNoteList[0]);
+    EXPECT_EQ(folder.Read("Label2.dat"), unreadTwo);
+    EXPECT_TRUE(folder.Exists("Label1.dat"));
+  };
+  run.Run([&](TfrmMain& m) { EXPECT_EQ(Captions(m), (std::vector<std::string>{"ten", "two"})); });
+  TavloRun next(folder);
+  next.Run([&](TfrmMain& m) { EXPECT_EQ(Captions(m), (std::vector<std::string>{"ten", "two"})); });
+}
+
+}  // namespace
+}  // namespace tavlo::testing
