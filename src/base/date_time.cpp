@@ -1,11 +1,15 @@
 #include "base/date_time.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "base/errors.h"
 
 namespace tavlo {
 
 namespace {
-// Days from 0000-03-01 in the proleptic Gregorian calendar (civil algorithm).
+// Days from 1970-01-01 in the proleptic Gregorian calendar (civil algorithm).
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -56,6 +60,94 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   p.second = static_cast<int>(ms / 1000 % 60);
   p.millisecond = static_cast<int>(ms % 1000);
   return p;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsValidDateTime(const DateTimeParts& p) {
+  return p.year >= 1 && p.year <= 9999 && p.month >= 1 && p.month <= 12 && p.day >= 1 &&
+         p.day <= DaysInMonth(p.year, p.month) && p.hour >= 0 && p.hour <= 23 && p.minute >= 0 &&
+         p.minute <= 59 && p.second >= 0 && p.second <= 59 && p.millisecond >= 0 &&
+         p.millisecond <= 999;
+}
+
+int WeekdayMonday0(TDateTime value) {
+  DateTimeParts date = DecodeDateTime(value);
+  long long days = DaysFromCivil(date.year, static_cast<unsigned>(date.month),
+                                 static_cast<unsigned>(date.day));
+  // Day 0 of the count, 1970-01-01, was a Thursday.
+  long long weekday = (days + 3) % 7;
+  return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+}
+
+std::string DateTimeToStr(TDateTime value) {
+  DateTimeParts p = DecodeDateTime(value);
+  char buffer[64];
+  if (p.hour == 0 && p.minute == 0 && p.second == 0)
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", p.year, p.month, p.day);
+  else
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %d:%02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second);
+  return buffer;
+}
+
+TDateTime StrToDateTime(std::string_view text) {
+  auto fail = [&]() -> TDateTime {
+    throw ConvertError("'" + std::string(text) + "' は日付または時刻ではありません");
+  };
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  // A plain decimal number with blanks around it; -1 when there is none.
+  auto number = [&]() -> long long {
+    skipBlanks();
+    size_t start = i;
+    long long value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 9)
+      value = value * 10 + (text[i++] - '0');
+    if (i == start || (i < text.size() && text[i] >= '0' && text[i] <= '9')) return -1;
+    skipBlanks();
+    return value;
+  };
+  auto separator = [&](char c) {
+    if (i >= text.size() || text[i] != c) return false;
+    ++i;
+    return true;
+  };
+  std::vector<long long> date, time;
+  date.push_back(number());
+  for (int k = 0; k < 2; ++k) {
+    if (!separator('/')) return fail();
+    date.push_back(number());
+  }
+  if (i < text.size()) {
+    time.push_back(number());
+    if (!separator(':')) return fail();
+    time.push_back(number());
+    if (separator(':')) time.push_back(number());
+    if (i != text.size()) return fail();
+  }
+  for (long long n : date)
+    if (n < 0) return fail();
+  for (long long n : time)
+    if (n < 0) return fail();
+  DateTimeParts p;
+  p.year = static_cast<int>(date[0]);
+  p.month = static_cast<int>(date[1]);
+  p.day = static_cast<int>(date[2]);
+  p.hour = time.empty() ? 0 : static_cast<int>(time[0]);
+  p.minute = time.empty() ? 0 : static_cast<int>(time[1]);
+  p.second = time.size() > 2 ? static_cast<int>(time[2]) : 0;
+  p.millisecond = 0;
+  if (!IsValidDateTime(p)) return fail();
+  return EncodeDateTime(p);
 }
 
 }  // namespace tavlo
