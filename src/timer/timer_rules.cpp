@@ -72,8 +72,7 @@ TDateTime TargetOf(Mode mode, const Fields& f, int weekday, int todayWeekday, TD
       return target < now ? target + 7.0 : target;
     }
     case Mode::Hourly: {
-      TDateTime target =
-          StrToDateTime(DateText(year, month, day, IntToStr(today.hour), f.minute));
+      TDateTime target = StrToDateTime(DateText(year, month, day, IntToStr(today.hour), f.minute));
       return target < now ? target + kOneHour : target;
     }
   }

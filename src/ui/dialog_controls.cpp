@@ -210,9 +210,7 @@ TabSheet::TabSheet(ui::PageControl& parent, std::string name)
 
 TabSheet::~TabSheet() { Pages().SheetRemoved(*this); }
 
-ui::PageControl& TabSheet::Pages() const {
-  return *static_cast<ui::PageControl*>(Parent());
-}
+ui::PageControl& TabSheet::Pages() const { return *static_cast<ui::PageControl*>(Parent()); }
 
 void TabSheet::SetTabVisible(bool visible) {
   if (visible == tabVisible_) return;

@@ -1,10 +1,11 @@
 // The dialog controls of the ui layer on the headless back end: what a user's
 // action does to their state and which events follow.
+#include "ui/dialog_controls.h"
+
 #include <gtest/gtest.h>
 
 #include "support/headless_backend.h"
 #include "ui/application.h"
-#include "ui/dialog_controls.h"
 #include "ui/form.h"
 
 namespace tavlo::testing {
@@ -30,8 +31,8 @@ TEST(DialogControls, UpDownTakesOnlyWholeNumbersWithinItsRangeFromItsEdit) {
   struct Step {
     const char* typed;
     int position;  // afterwards
-  } steps[] = {{"120", 120}, {"200", 120}, {"abc", 120}, {"", 120}, {"-1", 120}, {"0", 0},
-               {"150", 150}, {"1e2", 150}, {"+7", 7},    {"151", 7}};
+  } steps[] = {{"120", 120}, {"200", 120}, {"abc", 120}, {"", 120}, {"-1", 120},
+               {"0", 0},     {"150", 150}, {"1e2", 150}, {"+7", 7}, {"151", 7}};
   for (const Step& s : steps) {
     UserType(edit, s.typed);
     EXPECT_EQ(upDown.Position(), s.position) << s.typed;
@@ -55,10 +56,10 @@ TEST(DialogControls, EditChangeFollowsEveryChangeOnce) {
   ui::Edit edit(w.form, "edit");
   std::vector<std::string> seen;
   edit.OnChange = [&](ui::Control& c) { seen.push_back(c.Caption()); };
-  edit.SetText("a");          // by the program
-  UserType(edit, "ab");       // by the user
-  edit.NotifyEdited("ab");    // the system echoing a change already known
-  edit.SetText("ab");         // no change
+  edit.SetText("a");        // by the program
+  UserType(edit, "ab");     // by the user
+  edit.NotifyEdited("ab");  // the system echoing a change already known
+  edit.SetText("ab");       // no change
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab"}));
 }
 

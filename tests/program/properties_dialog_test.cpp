@@ -80,11 +80,14 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
       {"width 25 with OK", [](TfrmPropTavlo& d) { UserType(d.edHaba, "25"); }, Ending::Ok, 30, 33},
       {"width 25 with 更新", [](TfrmPropTavlo& d) { UserType(d.edHaba, "25"); },
        Ending::UpdateThenCancel, 25, 33},
-      {"height 5 with OK", [](TfrmPropTavlo& d) { UserType(d.edTakasa, "5"); }, Ending::Ok, 177, 20},
-      {"width 250, height 60", [](TfrmPropTavlo& d) {
+      {"height 5 with OK", [](TfrmPropTavlo& d) { UserType(d.edTakasa, "5"); }, Ending::Ok, 177,
+       20},
+      {"width 250, height 60",
+       [](TfrmPropTavlo& d) {
          UserType(d.edHaba, "250");
          UserType(d.edTakasa, "60");
-       }, Ending::Ok, 250, 60},
+       },
+       Ending::Ok, 250, 60},
       {"dragged to 300 x 80",
        [](TfrmPropTavlo& d) {
          UserDrag(d.lbSize, {{20, 10}, {150, 40}, {300, 80}});
@@ -119,7 +122,8 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
     };
     run.Run([&](TfrmMain& main) {
       UserClick(main.btProp);
-      EXPECT_EQ((std::pair{main.FDefaultWidth, main.FDefaultHeight}), (std::pair{c.width, c.height}))
+      EXPECT_EQ((std::pair{main.FDefaultWidth, main.FDefaultHeight}),
+                (std::pair{c.width, c.height}))
           << c.what;
       if (c.ending != Ending::Cancel) {
         store::LineList lines = Settings(folder);
@@ -136,7 +140,7 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
 TEST(PropertiesDialog, SizingCursorHintsNearTheLabelsEdges) {
   struct Case {
     int x, y, cursor;
-  } cases[] = {{10, 10, ui::crDefault},  {173, 10, ui::crSizeWE},   {10, 29, ui::crSizeNS},
+  } cases[] = {{10, 10, ui::crDefault},   {173, 10, ui::crSizeWE},  {10, 29, ui::crSizeNS},
                {173, 29, ui::crSizeNWSE}, {172, 28, ui::crDefault}, {200, 50, ui::crSizeNWSE}};
   ProgramFolder folder;
   TavloRun run(folder);
@@ -158,7 +162,10 @@ TEST(PropertiesDialog, UpdateIsEnabledByEachChangeAndDisabledByItsOwnClick) {
   } cases[] = {
       {"width", [](TfrmPropTavlo& d) { UserType(d.edHaba, "200"); }},
       {"height", [](TfrmPropTavlo& d) { UserType(d.edTakasa, "40"); }},
-      {"drag", [](TfrmPropTavlo& d) { UserDrag(d.lbSize, {{1, 1}, {100, 30}}); }},
+      {"drag",
+       [](TfrmPropTavlo& d) {
+         UserDrag(d.lbSize, {{1, 1}, {100, 30}});
+       }},
       {"font", [](TfrmPropTavlo& d) { UserClick(d.btFont); }},
       {"colour", [](TfrmPropTavlo& d) { UserClick(d.btColor); }},
       {"button mode", [](TfrmPropTavlo& d) { UserClick(d.cbButton); }},

@@ -29,7 +29,9 @@ void ChooseFromNoteMenu(TfrmMain& main, TfrmTavlo& note, ui::MenuItem& item) {
   main.App().Guard([&] { item.Click(); });
 }
 
-void ChooseTimerOn(TfrmMain& main, TfrmTavlo& note) { ChooseFromNoteMenu(main, note, *main.TimerOn1); }
+void ChooseTimerOn(TfrmMain& main, TfrmTavlo& note) {
+  ChooseFromNoteMenu(main, note, *main.TimerOn1);
+}
 
 store::LineList Da2Of(const ProgramFolder& folder, const TfrmTavlo& note) {
   return store::LineList::Parse(folder.Read("Label" + std::to_string(note.Number()) + ".da2"));
@@ -79,8 +81,7 @@ TEST(TimerSetting, TheDialogOpensOnItsTabWithFreshPresets) {
       for (ui::Edit* e : {&d.edDayAfter, &d.edHourAfter, &d.edMinuteAfter, &d.edYear, &d.edMonth,
                           &d.edDay, &d.edHour, &d.edMinute})
         texts.push_back(e->Text());
-      EXPECT_EQ(texts,
-                (std::vector<std::string>{"0", "0", "0", "2023", "3", "15", "12", "34"}));
+      EXPECT_EQ(texts, (std::vector<std::string>{"0", "0", "0", "2023", "3", "15", "12", "34"}));
       for (ui::Control* c : std::initializer_list<ui::Control*>{
                &d.edDayAfter, &d.edHourAfter, &d.edMinuteAfter, &d.RadioButton1, &d.RadioButton2,
                &d.RadioGroup1, &d.btCancel})
@@ -361,7 +362,8 @@ TEST(TimerSetting, ATargetEqualToNowIsAccepted) {
     TfrmTavlo& note = NewNote(main);
     ChooseTimerOn(main, note);
     EXPECT_EQ(note.FTimerAt, At("2023/3/15 12:00"));
-    EXPECT_EQ(run.backend.messages.at(0).text, "タイマーのセットした時刻は2023/03/15 12:00:00です。");
+    EXPECT_EQ(run.backend.messages.at(0).text,
+              "タイマーのセットした時刻は2023/03/15 12:00:00です。");
   });
 }
 
@@ -614,14 +616,14 @@ TEST(TimerFiring, NotesDueInOneTickFireInListOrderEachWithItsOwnClockReading) {
 
 TEST(TimerFiring, AFiringDuringTheLoadDoesNotSaveAndTheLoaderWritesTheResult) {
   ProgramFolder folder;
-  folder.Write("tavlo.xxx",
-               Da2({"130", "177", "33", "300", "400", "0", "0", "10", " ", " ", " ", "一", "二",
-                    "三", "四", "五", "六", "七"}));
+  folder.Write("tavlo.xxx", Da2({"130", "177", "33", "300", "400", "0", "0", "10", " ", " ", " ",
+                                 "一", "二", "三", "四", "五", "六", "七"}));
   store::NoteFlags flags;
   flags.SetTimerAction(3);
   flags.SetRepeatKind(2);
-  folder.Write("Label5.da2", Da2({"100", "177", "100", "33", std::to_string(flags.Signed()),
-                                  FloatToStr(At("2023/3/13 9:00")), "8454143", " ", " ", "32", "32"}));
+  folder.Write("Label5.da2",
+               Da2({"100", "177", "100", "33", std::to_string(flags.Signed()),
+                    FloatToStr(At("2023/3/13 9:00")), "8454143", " ", " ", "32", "32"}));
   folder.Write("Label5.dat", LabelStream("朝の薬"));
   TavloRun run(folder);
   run.clock.now = At("2023/3/15 12:00");

@@ -1,14 +1,17 @@
 // Date-time texts and the timer arithmetic as tables: the due date-time each
 // mode of the timer tab asks for, and where a timer goes after firing.
+#include "timer/timer_rules.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "base/date_time.h"
 #include "base/errors.h"
-#include "timer/timer_rules.h"
 
 namespace tavlo::timer {
 namespace {
@@ -69,10 +72,16 @@ TEST(DateTimeText, ReadsDatesWithAndWithoutTime) {
 
 TEST(DateTimeText, RefusesWhatIsNoDateAndTime) {
   const char* texts[] = {
-      "2023/2/29 0:0",  "1900/2/29 0:0", "2023/13/1 0:0", "2023/0/1 0:0",   "2023/4/31 0:0",
-      "2023/1/0 0:0",   "2023/1/1 24:0", "2023/1/1 0:60", "2023/1/1 0:0:60", "0/1/1 0:0",
-      "a/1/1 0:0",      "2023/1/1 0:",   "2023/1",        "",                "2023/-1/1 0:0",
-      "2023/+1/1 0:0",  "2023/1/1 1:2:3:4", "2023/1/1 x",  "2023/1/1 12",     "2023//1 0:0",
+      "2023/2/29 0:0",    "1900/2/29 0:0",
+      "2023/13/1 0:0",    "2023/0/1 0:0",
+      "2023/4/31 0:0",    "2023/1/0 0:0",
+      "2023/1/1 24:0",    "2023/1/1 0:60",
+      "2023/1/1 0:0:60",  "0/1/1 0:0",
+      "a/1/1 0:0",        "2023/1/1 0:",
+      "2023/1",           "",
+      "2023/-1/1 0:0",    "2023/+1/1 0:0",
+      "2023/1/1 1:2:3:4", "2023/1/1 x",
+      "2023/1/1 12",      "2023//1 0:0",
       "99999/1/1 0:0",
   };
   for (const char* text : texts)
@@ -84,7 +93,8 @@ TEST(Calendar, LeapYearsMonthLengthsAndWeekdays) {
   struct Leap {
     int year;
     bool leap;
-  } leaps[] = {{1900, false}, {2000, true}, {2023, false}, {2024, true}, {2100, false}, {2400, true}};
+  } leaps[] = {{1900, false}, {2000, true},  {2023, false},
+               {2024, true},  {2100, false}, {2400, true}};
   for (const Leap& l : leaps) EXPECT_EQ(IsLeapYear(l.year), l.leap) << l.year;
   EXPECT_EQ(DaysInMonth(2023, 2), 28);
   EXPECT_EQ(DaysInMonth(2024, 2), 29);
@@ -168,16 +178,15 @@ TEST(TimerTarget, EachModeFromTheFieldsAndTheClock) {
        "2023/03/22 11:00:00"},
       {"weekly, Friday", wed, Mode::Weekly, Date("", "", "", "9", "0"), 4, "2023/03/17 9:00:00"},
       {"weekly, Monday", wed, Mode::Weekly, Date("", "", "", "9", "0"), 0, "2023/03/20 9:00:00"},
-      {"weekly, Tuesday", wed, Mode::Weekly, Date("", "", "", "12", "0"), 1,
-       "2023/03/21 12:00:00"},
+      {"weekly, Tuesday", wed, Mode::Weekly, Date("", "", "", "12", "0"), 1, "2023/03/21 12:00:00"},
       {"weekly, Sunday over the month end", "2023/3/29 12:00", Mode::Weekly,
        Date("", "", "", "8", "15"), 6, "2023/04/02 8:15:00"},
       {"hourly, later this hour", wed, Mode::Hourly, Date("", "", "", "", "30"), 0,
        "2023/03/15 12:30:00"},
-      {"hourly, passed: next hour", "2023/3/15 12:40", Mode::Hourly, Date("", "", "", "", "10"),
-       0, "2023/03/15 13:10:00"},
-      {"hourly at 23:40: the next day", "2023/3/15 23:40", Mode::Hourly,
-       Date("", "", "", "", "10"), 0, "2023/03/16 0:10:00"},
+      {"hourly, passed: next hour", "2023/3/15 12:40", Mode::Hourly, Date("", "", "", "", "10"), 0,
+       "2023/03/15 13:10:00"},
+      {"hourly at 23:40: the next day", "2023/3/15 23:40", Mode::Hourly, Date("", "", "", "", "10"),
+       0, "2023/03/16 0:10:00"},
       {"hourly in the last hour of the year", "2023/12/31 23:40", Mode::Hourly,
        Date("", "", "", "", "10"), 0, "2024/01/01 0:10:00"},
   };
@@ -206,15 +215,22 @@ TEST(TimerTarget, FieldsThatConvertToNothingNameTheirText) {
       {Mode::Relative, Relative("abc", "0", "0"), "'abc' は整数ではありません"},
       {Mode::Relative, Relative("1", "", "0"), "'' は整数ではありません"},
       {Mode::Relative, Relative("1", "2", "1.5"), "'1.5' は整数ではありません"},
-      {Mode::Absolute, Date("2023", "13", "1", "0", "0"), "'2023/13/1 0:0' は日付または時刻ではありません"},
-      {Mode::Absolute, Date("2023", "2", "29", "9", "0"), "'2023/2/29 9:0' は日付または時刻ではありません"},
-      {Mode::Absolute, Date("2023", "3", "1", "24", "0"), "'2023/3/1 24:0' は日付または時刻ではありません"},
-      {Mode::Absolute, Date("2023", "3", "1", "9", "x"), "'2023/3/1 9:x' は日付または時刻ではありません"},
+      {Mode::Absolute, Date("2023", "13", "1", "0", "0"),
+       "'2023/13/1 0:0' は日付または時刻ではありません"},
+      {Mode::Absolute, Date("2023", "2", "29", "9", "0"),
+       "'2023/2/29 9:0' は日付または時刻ではありません"},
+      {Mode::Absolute, Date("2023", "3", "1", "24", "0"),
+       "'2023/3/1 24:0' は日付または時刻ではありません"},
+      {Mode::Absolute, Date("2023", "3", "1", "9", "x"),
+       "'2023/3/1 9:x' は日付または時刻ではありません"},
       {Mode::Absolute, Date("0", "1", "1", "0", "0"), "'0/1/1 0:0' は日付または時刻ではありません"},
       {Mode::Daily, Date("", "", "", "25", "0"), "'2023/3/15 25:0' は日付または時刻ではありません"},
-      {Mode::Weekly, Date("", "", "", "9", "60"), "'2023/3/15 9:60' は日付または時刻ではありません"},
-      {Mode::Hourly, Date("", "", "", "", "-1"), "'2023/3/15 12:-1' は日付または時刻ではありません"},
-      {Mode::Monthly, Date("", "", "32", "9", "0"), "'2023/3/32 9:0' は日付または時刻ではありません"},
+      {Mode::Weekly, Date("", "", "", "9", "60"),
+       "'2023/3/15 9:60' は日付または時刻ではありません"},
+      {Mode::Hourly, Date("", "", "", "", "-1"),
+       "'2023/3/15 12:-1' は日付または時刻ではありません"},
+      {Mode::Monthly, Date("", "", "32", "9", "0"),
+       "'2023/3/32 9:0' は日付または時刻ではありません"},
   };
   for (const Case& c : cases) {
     TDateTime now = At(wed);
@@ -237,8 +253,8 @@ TEST(TimerTarget, ModeFollowsTheRadioButtonThenTheRepeatKind) {
     bool relative;
     int repeat;
     Mode mode;
-  } cases[] = {{true, 0, Mode::Relative},  {true, 3, Mode::Relative}, {false, 0, Mode::Absolute},
-               {false, 1, Mode::Monthly},  {false, 2, Mode::Daily},   {false, 3, Mode::Weekly},
+  } cases[] = {{true, 0, Mode::Relative}, {true, 3, Mode::Relative}, {false, 0, Mode::Absolute},
+               {false, 1, Mode::Monthly}, {false, 2, Mode::Daily},   {false, 3, Mode::Weekly},
                {false, 4, Mode::Hourly}};
   for (const Case& c : cases) EXPECT_EQ(ModeOf(c.relative, c.repeat), c.mode) << c.repeat;
 }
@@ -269,11 +285,11 @@ TEST(TimerFiring, MonthlyDayIsClampedToTheNewMonthAndStaysSo) {
     DateTimeParts from;
     int year, month, day;
   } cases[] = {
-      {{2023, 1, 31, 8, 0, 0, 0}, 2023, 2, 28},  {{2024, 1, 31, 8, 0, 0, 0}, 2024, 2, 29},
-      {{2024, 1, 29, 8, 0, 0, 0}, 2024, 2, 29},  {{2023, 1, 29, 8, 0, 0, 0}, 2023, 2, 28},
-      {{2100, 1, 30, 8, 0, 0, 0}, 2100, 2, 28},  {{2000, 1, 30, 8, 0, 0, 0}, 2000, 2, 29},
-      {{2023, 3, 31, 8, 0, 0, 0}, 2023, 4, 30},  {{2023, 4, 30, 8, 0, 0, 0}, 2023, 5, 30},
-      {{2023, 5, 31, 8, 0, 0, 0}, 2023, 6, 30}, {{2023, 8, 31, 8, 0, 0, 0}, 2023, 9, 30},
+      {{2023, 1, 31, 8, 0, 0, 0}, 2023, 2, 28},   {{2024, 1, 31, 8, 0, 0, 0}, 2024, 2, 29},
+      {{2024, 1, 29, 8, 0, 0, 0}, 2024, 2, 29},   {{2023, 1, 29, 8, 0, 0, 0}, 2023, 2, 28},
+      {{2100, 1, 30, 8, 0, 0, 0}, 2100, 2, 28},   {{2000, 1, 30, 8, 0, 0, 0}, 2000, 2, 29},
+      {{2023, 3, 31, 8, 0, 0, 0}, 2023, 4, 30},   {{2023, 4, 30, 8, 0, 0, 0}, 2023, 5, 30},
+      {{2023, 5, 31, 8, 0, 0, 0}, 2023, 6, 30},   {{2023, 8, 31, 8, 0, 0, 0}, 2023, 9, 30},
       {{2023, 10, 31, 8, 0, 0, 0}, 2023, 11, 30}, {{2023, 12, 31, 8, 0, 0, 0}, 2024, 1, 31},
       {{2023, 2, 28, 8, 0, 0, 0}, 2023, 3, 28},
   };
@@ -304,16 +320,13 @@ TEST(TimerFiring, OneShotStopsAndRepeatsSkipEveryMissedPeriod) {
       {"weekly, two weeks missed", kWeekly, "2023/3/1 8:00", "2023/3/15 12:00",
        "2023/03/22 8:00:00"},
       {"hourly at 23:30", kHourly, "2023/3/15 23:30", "2023/3/15 23:30", "2023/03/16 0:30:00"},
-      {"hourly, hours missed", kHourly, "2023/3/15 9:30", "2023/3/15 12:00",
-       "2023/03/15 12:30:00"},
+      {"hourly, hours missed", kHourly, "2023/3/15 9:30", "2023/3/15 12:00", "2023/03/15 12:30:00"},
       {"monthly from January 31", kMonthly, "2023/1/31 8:00", "2023/1/31 8:00",
        "2023/02/28 8:00:00"},
       {"monthly from January 31 in a leap year", kMonthly, "2024/1/31 8:00", "2024/1/31 8:00",
        "2024/02/29 8:00:00"},
-      {"monthly from March 31", kMonthly, "2023/3/31 8:00", "2023/3/31 8:00",
-       "2023/04/30 8:00:00"},
-      {"monthly in December", kMonthly, "2023/12/15 8:00", "2023/12/15 8:00",
-       "2024/01/15 8:00:00"},
+      {"monthly from March 31", kMonthly, "2023/3/31 8:00", "2023/3/31 8:00", "2023/04/30 8:00:00"},
+      {"monthly in December", kMonthly, "2023/12/15 8:00", "2023/12/15 8:00", "2024/01/15 8:00:00"},
       {"monthly, the lowered day stays", kMonthly, "2023/1/31 8:00", "2023/5/1 0:00",
        "2023/05/28 8:00:00"},
       {"monthly, the seconds kept", kMonthly, "2023/1/15 8:00:30", "2023/1/15 8:00:30",

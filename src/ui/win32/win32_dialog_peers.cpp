@@ -24,7 +24,7 @@ std::map<HWND, ScrollState> g_scroll;
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 const wchar_t* ContainerClass(HINSTANCE instance, ui::ControlKind kind) {
-  const wchar_t* name = kind == ui::ControlKind::TabSheet    ? L"TTabSheet"
+  const wchar_t* name = kind == ui::ControlKind::TabSheet     ? L"TTabSheet"
                         : kind == ui::ControlKind::ScrollBox  ? L"TScrollBox"
                         : kind == ui::ControlKind::RadioGroup ? L"TRadioGroup"
                                                               : L"TPanel";
@@ -261,7 +261,8 @@ void RebuildTabs(ui::PageControl& pages, HWND hwnd) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = caption.data();
-    SendMessageW(hwnd, TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(hwnd, TCM_INSERTITEMW, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
     if (sheet == pages.ActivePage()) selected = index;
     ++index;
   }
@@ -310,8 +311,8 @@ HWND CreateDialogControlWindow(Win32Backend& backend, ui::Control& control) {
     y -= s.y;
   }
   auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style) {
-    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, x, y, w, h, parent, nullptr,
-                           instance, nullptr);
+    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, x, y, w, h, parent,
+                           nullptr, instance, nullptr);
   };
   HWND hwnd = nullptr;
   switch (control.Kind()) {
