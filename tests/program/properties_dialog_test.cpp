@@ -331,18 +331,19 @@ TEST(PropertiesDialog, CloseBoxCancelsAndAHiddenMainWindowStaysHidden) {
 TEST(PropertiesDialog, TheDialogIsDestroyedAfterEachUse) {
   ProgramFolder folder;
   TavloRun run(folder);
-  std::vector<ui::Form*> dialogs;
+  int controlsInside = 0;
   run.backend.onModal = [&](ui::Form& form) {
-    dialogs.push_back(&form);
+    controlsInside = run.backend.livePeers;
     UserClick(Dialog(form).btOk);
   };
   run.Run([&](TfrmMain& main) {
-    UserClick(main.btProp);
-    UserClick(main.btKaisou);
-    main.App().ProcessMessages();
-    ASSERT_EQ(dialogs.size(), 2u);
-    // Only the main window is left among the application's windows.
-    EXPECT_EQ(main.App().MainForm(), &main);
+    const int before = run.backend.livePeers;
+    for (ui::Control* button : {&main.btProp, &main.btKaisou}) {
+      UserClick(*button);
+      main.App().ProcessMessages();
+      EXPECT_GT(controlsInside, before + 50) << button->Name();
+      EXPECT_EQ(run.backend.livePeers, before) << button->Name();
+    }
   });
 }
 

@@ -332,7 +332,10 @@ TEST(TimerSetting, APastTargetAsksAndYesOpensAFreshDialog) {
         note.FFlags.SetRepeatWeekday(6);
         std::string da2Before = folder.Read("Label1.da2");
         main.btHide.NotifyClick();
+        const int controlsBefore = run.backend.livePeers;
         ChooseTimerOn(main, note);
+        main.App().ProcessMessages();
+        EXPECT_EQ(run.backend.livePeers, controlsBefore) << c.what << ": every dialog destroyed";
         EXPECT_EQ(attempts, answer == ui::idYes ? 2 : 1) << c.what;
         ASSERT_EQ(run.backend.messages.size(), 1u) << c.what;
         EXPECT_EQ(run.backend.messages[0].text, "設定された時間は無効です\nもう一度設定しますか？");
@@ -431,6 +434,7 @@ TEST(TimerSetting, FieldsThatDoNotConvertEndTheWholeClickInTheErrorReport) {
       note.FFlags.SetRepeatWeekday(6);
       std::string da2Before = folder.Read("Label1.da2");
       main.btHide.NotifyClick();
+      const int controlsBefore = run.backend.livePeers;
       ChooseTimerOn(main, note);
       EXPECT_EQ(run.backend.modalRuns, 1) << c.what;
       ASSERT_EQ(run.backend.messages.size(), 1u) << c.what;
@@ -444,7 +448,7 @@ TEST(TimerSetting, FieldsThatDoNotConvertEndTheWholeClickInTheErrorReport) {
       EXPECT_FALSE(main.Visible()) << c.what;
       // The dialog is gone.
       main.App().ProcessMessages();
-      EXPECT_EQ(run.backend.modalForms.size(), 0u);
+      EXPECT_EQ(run.backend.livePeers, controlsBefore) << c.what;
     });
   }
 }

@@ -11,7 +11,8 @@ namespace {
 
 class HeadlessPeer : public ui::ControlPeer {
  public:
-  explicit HeadlessPeer(ui::Control& control) : control_(control) {}
+  HeadlessPeer(ui::Control& control, int& live) : control_(control), live_(live) { ++live_; }
+  ~HeadlessPeer() override { --live_; }
   void Changed(ui::Change what) override {
     if (what != ui::Change::Bounds || control_.Kind() != ui::ControlKind::Form) return;
     // A real window reports its client area after every size change.
@@ -22,6 +23,7 @@ class HeadlessPeer : public ui::ControlPeer {
 
  private:
   ui::Control& control_;
+  int& live_;
 };
 
 }  // namespace
@@ -39,7 +41,7 @@ ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, in
 
 std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<HeadlessPeer>(control);
+  return std::make_unique<HeadlessPeer>(control, livePeers);
 }
 
 void HeadlessBackend::RunMessageLoop() {

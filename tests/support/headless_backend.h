@@ -58,6 +58,8 @@ class HeadlessBackend : public ui::Backend {
   int modalRuns = 0;
   std::vector<ui::Form*> modalForms;  // running now, innermost last
   int beeps = 0;
+  // Controls in existence (each has a peer while it lives).
+  int livePeers = 0;
 
   // ---- Time ----
   // Moves time on; every enabled timer ticks once per full interval passed.
