@@ -79,6 +79,8 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   }
   btNew.OnClick = [this](ui::Control&) { btNewClick(); };
   btHide.OnClick = [this](ui::Control&) { btHideClick(); };
+  btProp.OnClick = [this](ui::Control&) { btPropClick(); };
+  btKaisou.OnClick = [this](ui::Control&) { btKaisouClick(); };
   btEnd.OnClick = [this](ui::Control&) { btEndClick(); };
 
   FontDialog1.Font = ui::Font{};
@@ -93,6 +95,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   BuildTrayMenu();
   SetPopupMenu(&PopupMenu3);
 
+  Timer1.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer1Timer(); }); };
   Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
@@ -131,6 +134,7 @@ void TfrmMain::BuildNoteMenu() {
   m.Add("N2", "-");
   m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)").OnClick = [this](ui::MenuItem&) { mnuShellClick(); };
   TimerOn1 = &m.Add("TimerOn1", "Timer On(&T)");
+  TimerOn1->OnClick = [this](ui::MenuItem&) { TimerOn1Click(); };
   m.Add("N3", "-");
   m.Add("mnuEnd", "削除(&E)").OnClick = [this](ui::MenuItem&) { mnuEndClick(); };
   m.Add("N4", "-");
@@ -172,6 +176,7 @@ void TfrmMain::BuildTrayMenu() {
   mnu3New = &m.Add("mnu3New", "新規作成(&N)");
   mnu3New->OnClick = [this](ui::MenuItem&) { btNew.NotifyClick(); };
   mnu3Settei = &m.Add("mnu3Settei", "設定");
+  mnu3Settei->OnClick = [this](ui::MenuItem&) { mnu3SetteiClick(); };
   mnu3Visible = &m.Add("mnu3Visible", "表示");
   Mnu3MainKaisou = &m.Add("Mnu3MainKaisou", "階層");
   for (int layer = 1; layer <= 7; ++layer) {

@@ -136,6 +136,21 @@ class TfrmMain : public ui::Form {
   void mnu2Name1Click(ui::MenuItem& item);
   void NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& files);
   void MainDropFiles(const std::vector<std::string>& files);
+  void btKaisouClick();
+
+  // ---- Default settings (dialogs/) ----
+  void btPropClick();
+  void mnu3SetteiClick();
+
+  // ---- Timers (timer/) ----
+  void TimerOn1Click();
+  // One attempt with the timer dialog: 0 a timer was set; 1 cancelled, or the
+  // target was past and the user wants no other try; -1 past, try again.
+  int EditNoteTimer(TfrmTavlo& note);
+  void Timer1Timer();
+  void FireNoteTimer(TfrmTavlo& note);
+
+  // ---- Launching (links/) ----
   void LaunchLinkedFile(TfrmTavlo& note);
 
   // ---- Command interface (command/) ----

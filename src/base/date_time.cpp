@@ -4,12 +4,15 @@
 #include <string>
 
 #include "base/convert.h"
+#include <cstdio>
+#include <vector>
+
 #include "base/errors.h"
 
 namespace tavlo {
 
 namespace {
-// Days from 0000-03-01 in the proleptic Gregorian calendar (civil algorithm).
+// Days from 1970-01-01 in the proleptic Gregorian calendar (civil algorithm).
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -63,6 +66,41 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   p.second = static_cast<int>(ms / 1000 % 60);
   p.millisecond = static_cast<int>(ms % 1000);
   return p;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsValidDateTime(const DateTimeParts& p) {
+  return p.year >= 1 && p.year <= 9999 && p.month >= 1 && p.month <= 12 && p.day >= 1 &&
+         p.day <= DaysInMonth(p.year, p.month) && p.hour >= 0 && p.hour <= 23 && p.minute >= 0 &&
+         p.minute <= 59 && p.second >= 0 && p.second <= 59 && p.millisecond >= 0 &&
+         p.millisecond <= 999;
+}
+
+int WeekdayMonday0(TDateTime value) {
+  DateTimeParts date = DecodeDateTime(value);
+  long long days = DaysFromCivil(date.year, static_cast<unsigned>(date.month),
+                                 static_cast<unsigned>(date.day));
+  // Day 0 of the count, 1970-01-01, was a Thursday.
+  long long weekday = (days + 3) % 7;
+  return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+}
+
+std::string DateTimeToStr(TDateTime value) {
+  DateTimeParts p = DecodeDateTime(value);
+  char buffer[64];
+  if (p.hour == 0 && p.minute == 0 && p.second == 0)
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", p.year, p.month, p.day);
+  else
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %d:%02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second);
+  return buffer;
 }
 
 namespace {

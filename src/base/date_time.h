@@ -1,5 +1,6 @@
 #pragma once
 // Date-times as days since 1899-12-30 00:00, the fraction being the time of day.
+#include <string>
 #include <string_view>
 
 #include "base/types.h"
@@ -13,6 +14,20 @@ struct DateTimeParts {
 
 TDateTime EncodeDateTime(const DateTimeParts& parts);
 DateTimeParts DecodeDateTime(TDateTime value);
+
+// Divisible by 4 and not by 100, or divisible by 400.
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+// Year 1-9999, a month and a day that month has, hour 0-23, minute and
+// second 0-59, millisecond 0-999.
+bool IsValidDateTime(const DateTimeParts& parts);
+
+// 0 Monday ... 6 Sunday.
+int WeekdayMonday0(TDateTime value);
+
+// The Japanese locale's short date and long time, "yyyy/mm/dd h:nn:ss"; the
+// time is left out when hour, minute and second are all 0.
+std::string DateTimeToStr(TDateTime value);
 
 // A date-time written in the Japanese locale's form: year/month/day, then
 // hour:minute with optional :second ("2003/04/05 6:07:08", "2003/4/5 6:07"),

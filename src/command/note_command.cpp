@@ -170,6 +170,8 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
     }
     case TAVLO_CMD_SET_FLAGS:
       note->FFlags = store::NoteFlags(command::GetFlags(block));
+      // A timer given from outside must fire like one set in the dialog.
+      if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
       break;
     case TAVLO_CMD_SET_TEXT:
       note->lbNaiyou.SetCaption(command::GetText2(block));
@@ -192,6 +194,7 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       double at = command::GetTimer(block);
       if (!command::IsStorableDateTime(at)) return TAVLO_RESULT_BAD_VALUE;
       note->FTimerAt = at;
+      if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
       break;
     }
     case TAVLO_CMD_SET_KEY: {

@@ -49,6 +49,12 @@ class Backend {
   // Handles every event already waiting, then returns.
   virtual void ProcessMessages() = 0;
 
+  // Runs until the form has a modal result, with the program's other windows
+  // taking no input; events and timer ticks go on.
+  virtual void RunModal(Form& form) = 0;
+  // The system's simple beep.
+  virtual void Beep() = 0;
+
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
   // Shows the menu at screen coordinates and returns after the user chose or
   // dismissed it; the chosen item's OnClick has run by then.

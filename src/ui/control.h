@@ -19,7 +19,11 @@ class Application;
 class Control;
 class PopupMenu;
 
-enum class ControlKind { Form, Label, Button, RichEdit, Image, Splitter, Panel, Edit };
+enum class ControlKind {
+  Form, Label, Button, RichEdit, Image, Splitter, Panel, Edit,
+  // The dialog controls (ui/dialog_controls.h).
+  CheckBox, RadioButton, RadioGroup, UpDown, PageControl, TabSheet, ScrollBox, SpeedButton,
+};
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
 
@@ -33,6 +37,12 @@ class ControlPeer {
   virtual ~ControlPeer() = default;
   virtual void Changed(Change what) = 0;
 };
+
+// The mouse pointer's shape over a control.
+constexpr int crDefault = 0;
+constexpr int crSizeNS = -7;
+constexpr int crSizeNWSE = -8;
+constexpr int crSizeWE = -9;
 
 using MouseEvent = std::function<void(Control& sender, MouseButton button, int x, int y)>;
 using MoveEvent = std::function<void(Control& sender, int x, int y)>;
@@ -92,6 +102,10 @@ class Control {
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int context) { helpContext_ = context; }
 
+  // The pointer's shape while it is over the control; read by the back end.
+  int Cursor() const { return cursor_; }
+  void SetCursor(int cursor) { cursor_ = cursor; }
+
   // Client area size: for a child control its whole size; a form's back end
   // reports its own (the frame takes the rest).
   virtual int ClientWidth() const { return width_; }
@@ -111,7 +125,8 @@ class Control {
   void NotifyMouseDown(MouseButton button, int x, int y);
   void NotifyMouseMove(int x, int y);
   void NotifyMouseUp(MouseButton button, int x, int y);
-  void NotifyClick();
+  // A control with a state of its own (a check box) changes it first.
+  virtual void NotifyClick();
   void NotifyDblClick();
   // The user typed into an edit: the back end hands over its new text.
   void NotifyText(const std::string& text) { caption_ = text; }
@@ -145,6 +160,7 @@ class Control {
   ui::Align align_ = ui::Align::None;
   ui::PopupMenu* popupMenu_ = nullptr;
   int helpContext_ = 0;
+  int cursor_ = crDefault;
 };
 
 class Label : public Control {

@@ -59,8 +59,22 @@ void Form::SetVisible(bool visible) {
 
 void Form::Close() {
   if (OnClose) App().Guard([&] { OnClose(*this); });
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
   SetVisible(false);
   App().FormClosed(*this);
+}
+
+int Form::ShowModal() {
+  modalResult_ = mrNone;
+  modal_ = true;
+  Show();
+  App().GetBackend().RunModal(*this);
+  modal_ = false;
+  SetVisible(false);
+  return modalResult_;
 }
 
 void Form::BringToFront() { App().GetBackend().BringToFront(*this); }

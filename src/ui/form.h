@@ -29,6 +29,10 @@ struct FormStyle {
 inline constexpr unsigned kFirstUserMessage = 0x0400;
 // The end of that range: the numbers from here on belong to other conventions.
 inline constexpr unsigned kEndOfUserMessages = 0x8000;
+// Modal results: what ended a modal run of a form.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
 
 class Form : public Control {
  public:
@@ -52,8 +56,17 @@ class Form : public Control {
   void Show();
   void SetVisible(bool visible) override;
   void Hide() { SetVisible(false); }
-  // Asks the form to close: OnClose runs; closing the main form ends the program.
+  // Asks the form to close: OnClose runs; closing the main form ends the program,
+  // closing a modal form ends its modal run with mrCancel.
   void Close();
+
+  // Shows the form and runs the back end's modal loop until a modal result is
+  // set; the program's other windows take no input meanwhile, timers go on.
+  // The form is hidden again before this returns the result.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
   void BringToFront();
   // On or off the always-on-top band.
   void SetTopmost(bool topmost);
@@ -90,6 +103,8 @@ class Form : public Control {
   int clientWidth_ = 0, clientHeight_ = 0;
   bool topmost_ = false;
   bool acceptsFiles_ = false;
+  bool modal_ = false;
+  int modalResult_ = mrNone;
 };
 
 }  // namespace tavlo::ui

@@ -2,12 +2,15 @@
 text and files dropped from outside.
 
 Typing: xdotool types a character missing from the keyboard map by binding it
-to a spare key for one press and unbinding it at once. Wine turns the press
-into a character only later, when the program translates the message, and by
-then the key may mean nothing any more: characters get lost, more often on a
-loaded machine. Here the characters are bound before typing and stay bound
-until the program shows that it has them, a few at a time, because Wine gives
-every bound key a virtual-key code of its own and has only a few to spare.
+to a spare key for one press and unbinding it at once, and Wine loses such
+characters: its table of virtual keys is rebuilt only when it handles the
+mapping change, which a running program may do after the key press has
+already been turned into nothing (seen: the whole first word lost). So the
+characters a test will type are bound before the program starts, and the
+program's Wine reads them with the rest of the keyboard map. Wine hands out
+its few spare virtual keys in keycode order and runs out near keycode 160 on
+Xvfb's map, so only low keycodes serve: MAX_KEYS characters other than plain
+ASCII per program run.
 
 Dropping: Wine takes a drop through the X drag-and-drop protocol (XDND), so a
 small X client here plays the drag source: it owns the XdndSelection, sends
@@ -19,7 +22,7 @@ that has it (the system python3 when the one running the tests lacks it);
 run as a script, this file is that child:
 
   xinput.py keys <display> <text>     bind the characters of text to spare keys
-  xinput.py unbind <display>          free the spare keys again
+                                      (and unbind the rest of the spare keys)
   xinput.py drop <display> <left> <top> <width> <height> <x> <y> <path>...
                                       drop the files on the mapped X window
                                       with that place and size, at root (x, y);
@@ -31,9 +34,12 @@ import os
 import subprocess
 import sys
 
-# How many extra keys may be bound at a time. Wine took seven here; fewer keep
-# a margin for keyboard maps with fewer free virtual-key codes.
-KEYS_AT_ONCE = 4
+# Keys taken below the point where Wine runs out of spare virtual keys: free
+# ones and those of vendor keys (volume, browser and the like, keysyms
+# 0x1008FExx-0x1008FFxx) that no test presses.
+MAX_KEYS = 16
+LAST_USABLE_KEYCODE = 160
+VENDOR_KEYSYMS = range(0x1008FE00, 0x10090000)
 # Keysyms of Unicode characters of the basic plane: the ones bound to spare
 # keys here (the vendor keysyms 0x1008FExx and up lie above them).
 UNICODE_KEYSYM = 0x1000000
@@ -73,37 +79,41 @@ def keysym_of(char):
     return UNICODE_KEYSYM + code
 
 
-def _chunks(text):
-    """Pieces of text that each need at most KEYS_AT_ONCE characters outside
-    plain ASCII (those are the ones that get bound)."""
-    piece, extra = "", set()
-    for char in text:
-        if ord(char) > 0x7E and char not in extra:
-            if len(extra) == KEYS_AT_ONCE:
-                yield piece
-                piece, extra = "", set()
-            extra.add(char)
-        piece += char
-    if piece:
-        yield piece
+def _extra_chars(texts):
+    chars = []
+    for text in texts:
+        for char in text:
+            if ord(char) > 0x7E and char not in chars:
+                chars.append(char)
+    return chars
+
+
+def bind_keys(program, *texts):
+    """Binds the characters of texts that are not on the keyboard to spare
+    keys, for type_text. Call it before program.start(): a program that is
+    already running would not see them reliably."""
+    chars = _extra_chars(texts)
+    if len(chars) > MAX_KEYS:
+        raise ValueError("%d characters to bind (%s), at most %d fit" % (len(chars), "".join(chars), MAX_KEYS))
+    if program.processes():
+        raise RuntimeError("bind_keys after the program started; its Wine would miss the new keys")
+    _helper(program, "keys", program.session.display, "".join(chars))
+    program._bound_chars = set(chars)
 
 
 def type_text(program, text, shown, already="", newline="\r\n", timeout=60):
     """Types text into the focused window of the program with the real
-    keyboard. shown() returns the text the target holds now; after each piece
-    it must become already + what was typed so far (LF typed as Return shows
-    as `newline`). Fails when it does not."""
+    keyboard, then waits until shown() (the target's text as the program
+    holds it) is already + text, with each LF typed as Return showing as
+    `newline`. The characters beyond ASCII must have been bound with
+    bind_keys before the program started."""
     from harness import wait_for
-    typed = ""
-    try:
-        for piece in _chunks(text):
-            _helper(program, "keys", program.session.display, piece)
-            program.xdotool("type", "--delay", 30, piece)
-            typed += piece
-            expected = already + typed.replace("\n", newline)
-            wait_for(lambda: shown() == expected, timeout, what="the typed text %r to arrive" % expected)
-    finally:
-        _helper(program, "unbind", program.session.display)
+    missing = set(_extra_chars([text])) - getattr(program, "_bound_chars", set())
+    if missing:
+        raise RuntimeError("bind_keys(program, ...) before start must include %s" % "".join(sorted(missing)))
+    program.xdotool("type", "--delay", 30, text)
+    expected = already + text.replace("\n", newline)
+    wait_for(lambda: shown() == expected, timeout, what="the typed text %r to arrive" % expected)
 
 
 def drop_files(program, rect, point, paths):
@@ -126,12 +136,14 @@ def _keyboard_map(d):
 
 
 def _spare_keycodes(d):
-    """The keycodes to bind (without a symbol in the server's map, or with one
-    of ours) and the keysyms the map holds apart from ours."""
+    """The keycodes to bind (low enough for Wine, without a symbol, with a
+    vendor key's or with one of ours) and the keysyms the map holds apart
+    from those."""
     mapping = _keyboard_map(d)
-    spare = [code for code, syms in mapping if all(s == 0 or s in UNICODE_KEYSYMS for s in syms)]
-    present = set(s for _code, syms in mapping for s in syms if s and s not in UNICODE_KEYSYMS)
-    return spare[:KEYS_AT_ONCE], present
+    spare = [code for code, syms in mapping if code <= LAST_USABLE_KEYCODE
+             and all(s == 0 or s in UNICODE_KEYSYMS or s in VENDOR_KEYSYMS for s in syms)]
+    present = set(s for code, syms in mapping if code not in spare for s in syms if s)
+    return spare[:MAX_KEYS], present
 
 
 def _keys(display_name, text):
@@ -141,23 +153,13 @@ def _keys(display_name, text):
     wanted = []
     for char in text:
         sym = keysym_of(char)
-        if char != "\n" and sym not in present and sym not in wanted:
+        if sym not in present and sym not in wanted:
             wanted.append(sym)
     if len(wanted) > len(spare):
         raise SystemExit("need %d spare keys, have %d" % (len(wanted), len(spare)))
     for index, code in enumerate(spare):
         sym = wanted[index] if index < len(wanted) else 0
         d.change_keyboard_mapping(code, [(sym, sym)])
-    d.sync()
-    d.close()
-
-
-def _unbind(display_name):
-    from Xlib import display
-    d = display.Display(display_name)
-    for code, syms in _keyboard_map(d):
-        if any(s in UNICODE_KEYSYMS for s in syms):
-            d.change_keyboard_mapping(code, [(0, 0)])
     d.sync()
     d.close()
 
@@ -256,8 +258,6 @@ def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     if command == "keys" and len(argv) == 4:
         _keys(argv[2], argv[3])
-    elif command == "unbind" and len(argv) == 3:
-        _unbind(argv[2])
     elif command == "drop" and len(argv) >= 10:
         left, top, width, height, x, y = (int(v) for v in argv[3:9])
         _drop(argv[2], (left, top, width, height), x, y, argv[9:])

@@ -277,7 +277,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.FFlags.Word(), 0xFFFD0020u);
          EXPECT_TRUE(note.Visible());  // layer 5 and the hidden bit, but left as it was
-         EXPECT_FALSE(note.Main().Timer1.Enabled());  // a timer action, but not started
+         EXPECT_TRUE(note.Main().Timer1.Enabled());  // a timer given from outside fires too
          EXPECT_EQ(Da2Line(folder, 1, 4), std::to_string(static_cast<std::int32_t>(0xFFFD0020u)));
        }},
       {"text", TAVLO_CMD_SET_TEXT,

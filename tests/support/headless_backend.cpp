@@ -1,5 +1,8 @@
 #include "support/headless_backend.h"
 
+#include <gtest/gtest.h>
+
+#include "ui/dialog_controls.h"
 #include "ui/form.h"
 
 namespace tavlo::testing {
@@ -8,7 +11,8 @@ namespace {
 
 class HeadlessPeer : public ui::ControlPeer {
  public:
-  explicit HeadlessPeer(ui::Control& control) : control_(control) {}
+  HeadlessPeer(ui::Control& control, int& live) : control_(control), live_(live) { ++live_; }
+  ~HeadlessPeer() override { --live_; }
   void Changed(ui::Change what) override {
     if (what != ui::Change::Bounds || control_.Kind() != ui::ControlKind::Form) return;
     // A real window reports its client area after every size change.
@@ -19,6 +23,7 @@ class HeadlessPeer : public ui::ControlPeer {
 
  private:
   ui::Control& control_;
+  int& live_;
 };
 
 }  // namespace
@@ -36,7 +41,7 @@ ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, in
 
 std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<HeadlessPeer>(control);
+  return std::make_unique<HeadlessPeer>(control, livePeers);
 }
 
 void HeadlessBackend::RunMessageLoop() {
@@ -56,6 +61,14 @@ int HeadlessBackend::ShowMessageBox(const std::string& text, const std::string& 
     return answer;
   }
   return (flags & 0xF) == ui::mbYesNo ? ui::idNo : ui::idOK;
+}
+
+void HeadlessBackend::RunModal(ui::Form& form) {
+  ++modalRuns;
+  modalForms.push_back(&form);
+  if (onModal) onModal(form);
+  if (form.ModalResult() == ui::mrNone) form.NotifyCloseRequest();
+  modalForms.pop_back();
 }
 
 void HeadlessBackend::Popup(ui::PopupMenu& menu, int x, int y) {
@@ -130,6 +143,55 @@ std::span<std::uint8_t> InMemorySharedMemory::Bytes(const std::string& name) {
 bool InMemorySharedMemory::Closed(const std::string& name) const {
   auto it = blocks_.find(name);
   return it != blocks_.end() && it->second->holders == 0;
+}
+
+namespace {
+std::string PathOf(const ui::Control& control) {
+  std::string path = control.Name();
+  for (const ui::Control* c = control.Parent(); c; c = c->Parent()) path = c->Name() + "." + path;
+  return path;
+}
+
+bool CheckReachable(const ui::Control& control) {
+  if (Reachable(control)) return true;
+  ADD_FAILURE() << PathOf(control) << " is hidden or disabled: a user cannot reach it";
+  return false;
+}
+}  // namespace
+
+bool Reachable(const ui::Control& control) {
+  for (const ui::Control* c = &control; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+void UserClick(ui::Control& control) {
+  if (CheckReachable(control)) control.NotifyClick();
+}
+
+void UserType(ui::Control& edit, const std::string& text) {
+  if (!CheckReachable(edit)) return;
+  ASSERT_EQ(edit.Kind(), ui::ControlKind::Edit) << PathOf(edit);
+  static_cast<ui::Edit&>(edit).NotifyEdited(text);
+}
+
+void UserStep(ui::Control& upDown, int delta) {
+  if (!CheckReachable(upDown)) return;
+  ASSERT_EQ(upDown.Kind(), ui::ControlKind::UpDown) << PathOf(upDown);
+  static_cast<ui::UpDown&>(upDown).NotifyStep(delta);
+}
+
+void UserDrag(ui::Control& control, std::vector<ui::Point> path) {
+  if (!CheckReachable(control) || path.empty()) return;
+  control.NotifyMouseDown(ui::MouseButton::Left, path.front().x, path.front().y);
+  for (size_t i = 1; i < path.size(); ++i) control.NotifyMouseMove(path[i].x, path[i].y);
+  control.NotifyMouseUp(ui::MouseButton::Left, path.back().x, path.back().y);
+}
+
+void UserSelectTab(ui::Control& pageControl, int index) {
+  if (!CheckReachable(pageControl)) return;
+  ASSERT_EQ(pageControl.Kind(), ui::ControlKind::PageControl) << PathOf(pageControl);
+  static_cast<ui::PageControl&>(pageControl).NotifyTabSelected(index);
 }
 
 }  // namespace tavlo::testing

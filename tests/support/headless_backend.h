@@ -43,6 +43,10 @@ class HeadlessBackend : public ui::Backend {
   // The user's actions while the program lets pending events run in the
   // middle of its own work (as it does after each note it makes).
   std::function<void(ui::Application&)> onProcessMessages;
+  // The user inside a modal form: clicks its controls, types into it, lets
+  // time pass. When the form still has no modal result afterwards, the user
+  // closes it with its close box. Without it, every modal form is closed so.
+  std::function<void(ui::Form&)> onModal;
   ui::Size screen{1024, 768};
   ui::Point cursor{0, 0};
 
@@ -53,6 +57,11 @@ class HeadlessBackend : public ui::Backend {
   bool applicationWindowHidden = false;
   std::string applicationTitle;
   std::vector<ui::Form*> frontOrder;  // forms brought to front, latest last
+  int modalRuns = 0;
+  std::vector<ui::Form*> modalForms;  // running now, innermost last
+  int beeps = 0;
+  // Controls in existence (each has a peer while it lives).
+  int livePeers = 0;
 
   // ---- Time ----
   // Moves time on; every enabled timer ticks once per full interval passed.
@@ -67,6 +76,8 @@ class HeadlessBackend : public ui::Backend {
     if (onProcessMessages && app_) onProcessMessages(*app_);
   }
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void RunModal(ui::Form& form) override;
+  void Beep() override { ++beeps; }
   void Popup(ui::PopupMenu& menu, int x, int y) override;
   void TimerChanged(ui::Timer& timer) override;
   void TimerDestroyed(ui::Timer& timer) override { timers_.erase(&timer); }
@@ -128,12 +139,35 @@ class HeadlessBackend : public ui::Backend {
   std::map<const ui::Form*, std::uint32_t> windowHandles_;
 };
 
-// A clock the test sets.
+// What a user can reach: the control and every window around it are visible
+// and enabled. The helpers below act only on such a control and otherwise fail
+// the test, so a script cannot click what a person could not.
+bool Reachable(const ui::Control& control);
+void UserClick(ui::Control& control);
+// Replaces the edit's text as typing would.
+void UserType(ui::Control& edit, const std::string& text);
+// Presses the up-down's arrow: +1 up, -1 down.
+void UserStep(ui::Control& upDown, int delta);
+// Presses, moves (through each point in turn) and releases the left button on
+// the control, in its own coordinates.
+void UserDrag(ui::Control& control, std::vector<ui::Point> path);
+// Chooses the tab at this position among the visible tabs.
+void UserSelectTab(ui::Control& pageControl, int index);
+
+// A clock the test sets. Each reading may move it on, as real time passes
+// between two readings.
 class FakeClock : public os::Clock {
  public:
   TDateTime now = 45000.5;       // 2023-03-15 12:00
+  TDateTime stepPerReading = 0;
   std::uint32_t tick = 3600000;  // an hour after the system started
-  TDateTime Now() override { return now; }
+  int readings = 0;
+  TDateTime Now() override {
+    ++readings;
+    TDateTime read = now;
+    now += stepPerReading;
+    return read;
+  }
   std::uint32_t TickCount() override { return tick; }
 };
 

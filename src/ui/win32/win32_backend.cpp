@@ -173,6 +173,51 @@ void Win32Backend::RunMessageLoop() {
   }
 }
 
+HWND Win32Backend::OwnerWindow() const {
+  if (!modalForms_.empty()) return WindowOf(*modalForms_.back());
+  return app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
+}
+
+void Win32Backend::RunModal(ui::Form& form) {
+  HWND dialog = WindowOf(form);
+  // Every other window of the program that takes input now waits for the form.
+  struct Disabling {
+    HWND dialog;
+    std::vector<HWND> windows;
+  } disabling{dialog, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* d = reinterpret_cast<Disabling*>(param);
+        if (hwnd != d->dialog && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+          EnableWindow(hwnd, FALSE);
+          d->windows.push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabling));
+  modalForms_.push_back(&form);
+  if (dialog) SetForegroundWindow(dialog);
+  MSG msg;
+  while (form.ModalResult() == ui::mrNone && !quit_) {
+    int got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    AfterMessage();
+  }
+  modalForms_.pop_back();
+  // Enabled again before the form hides, so that the activation goes back to
+  // the program's window and not to another program.
+  for (HWND hwnd : disabling.windows)
+    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+}
+
+void Win32Backend::Beep() { MessageBeep(0xFFFFFFFF); }
+
 void Win32Backend::Quit() {
   quit_ = true;
   PostMessageW(appWindow_, kWakeMessage, 0, 0);
@@ -199,7 +244,7 @@ void Win32Backend::Popup(ui::PopupMenu& menu, int x, int y) {
   if (menu.OnPopup) menu.OnPopup(menu);
   MenuBuild build;
   HMENU handle = BuildMenu(menu, build);
-  HWND owner = app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
+  HWND owner = OwnerWindow();
   // The owner must be in front, or the menu does not close when the user
   // clicks elsewhere.
   SetForegroundWindow(owner);

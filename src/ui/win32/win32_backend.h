@@ -35,6 +35,8 @@ class Win32Backend : public ui::Backend {
   void RunMessageLoop() override;
   void Quit() override;
   void ProcessMessages() override;
+  void RunModal(ui::Form& form) override;
+  void Beep() override;
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void Popup(ui::PopupMenu& menu, int x, int y) override;
   void TimerChanged(ui::Timer& timer) override;
@@ -67,11 +69,14 @@ class Win32Backend : public ui::Backend {
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void OnTimer(UINT_PTR id);
   void AfterMessage();
+  // The window menus and dialogs belong to: the innermost modal form, or the main window.
+  HWND OwnerWindow() const;
 
   HINSTANCE instance_;
   HWND appWindow_ = nullptr;
   ui::Application* app_ = nullptr;
   bool quit_ = false;
+  std::vector<ui::Form*> modalForms_;  // innermost last
   std::map<std::string, std::wstring> formClasses_;
   std::vector<std::pair<ui::Font, HFONT>> fonts_;
   std::map<UINT_PTR, ui::Timer*> timers_;

@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/win32/text.h"
+#include "ui/win32/win32_dialog_peers.h"
 
 namespace tavlo::win32 {
 
@@ -95,7 +96,6 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
-    case ui::ControlKind::Edit:
       hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
                               WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                                   ES_WANTRETURN | WS_VSCROLL,
@@ -105,6 +105,10 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     default:
+      if (IsDialogControl(control.Kind())) {
+        hwnd_ = CreateDialogControlWindow(backend, control);
+        break;
+      }
       hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
                               control.Width(), control.Height(), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
@@ -134,6 +138,7 @@ Win32Peer::~Win32Peer() {
 
 void Win32Peer::Changed(ui::Change what) {
   if (!hwnd_) return;
+  if (DialogControlChanged(*this, what)) return;
   switch (what) {
     case ui::Change::Bounds:
       SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
@@ -323,6 +328,7 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_COMMAND:
       if (lp != 0) {
+        if (RouteDialogCommand(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
         Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lp));
         if (!child) break;
         if (HIWORD(wp) == BN_CLICKED && child->control_.Kind() == ui::ControlKind::Button) {
@@ -340,6 +346,11 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       break;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (RouteDialogNotify(lp, result)) return result;
+      break;
+    }
     case WM_CONTEXTMENU:
       if (ShowContextMenu(lp)) return 0;
       break;

@@ -1,0 +1,47 @@
+// Acting on due timers: once a second every note's timer is looked at; a due
+// one brings its note to the front, launches its file or beeps, and is then
+// switched off or moved on to its next date-time.
+#include "app/main_tavlo.h"
+#include "note/def_tavlo.h"
+#include "store/note_record.h"
+#include "timer/timer_rules.h"
+
+namespace tavlo {
+
+void TfrmMain::Timer1Timer() {
+  size_t count = FNoteList.size();
+  for (size_t i = 0; i < count && i < FNoteList.size(); ++i) {
+    TfrmTavlo& note = *FNoteList[i];
+    if (!note.FFlags.HasTimer()) continue;
+    if (timer::IsDue(note.FFlags, note.FTimerAt, Services().clock.Now())) FireNoteTimer(note);
+  }
+}
+
+void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
+  unsigned action = note.FFlags.TimerAction();
+  // Moved on before acting: an action that lets events run (a launch) must not
+  // meet the same occurrence again in a nested tick.
+  timer::TimerState next = timer::AfterFiring(note.FFlags, note.FTimerAt, Services().clock.Now());
+  note.FFlags = next.flags;
+  note.FTimerAt = next.due;
+  switch (action) {
+    case timer::kBringToFront:
+      // Above every window until the next mouse release on the note, also when
+      // the note is hidden or on a layer not shown.
+      note.SetVisible(true);
+      note.SetTopmost(true);
+      break;
+    case timer::kLaunch:
+      // Only a note linked to a file has something to launch.
+      if (note.FIconImage) LaunchLinkedFile(note);
+      break;
+    case timer::kBeep:
+      App().GetBackend().Beep();
+      break;
+    default:
+      break;
+  }
+  if (!FLoading) SaveNote(note);
+}
+
+}  // namespace tavlo
