@@ -40,5 +40,7 @@ bool PlainExists(const std::string& path);
 void PlainWriteAtomic(const std::string& path, std::string_view bytes);
 
 double SecondsNow();
+// The processor time of the calling thread, kernel time included.
+double CpuSecondsNow();
 
 }  // namespace tavlo::bench

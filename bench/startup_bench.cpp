@@ -17,17 +17,21 @@ void Startup(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   testing::ProgramFolder folder(BenchBaseDir());
   WriteNoteFolder(folder, count, false);
+  double cpu = 0;
   for (auto _ : state) {
     ProgramRun run;
-    double start = SecondsNow(), ready = 0;
+    double start = SecondsNow(), startCpu = CpuSecondsNow(), ready = 0, readyCpu = 0;
     size_t notes = 0;
     run.Run(folder, [&](TfrmMain& main) {
       ready = SecondsNow();
+      readyCpu = CpuSecondsNow();
       notes = main.FNoteList.size();
     });
     if (notes != static_cast<size_t>(count)) state.SkipWithError("not every note was loaded");
     state.SetIterationTime(ready - start);
+    cpu += readyCpu - startCpu;
   }
+  state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["per_note"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
 }
@@ -44,8 +48,9 @@ void Startup_floor(benchmark::State& state) {
   testing::ProgramFolder folder(BenchBaseDir());
   WriteNoteFolder(folder, count, false);
   const std::string dir = folder.Path();
+  double cpu = 0;
   for (auto _ : state) {
-    double start = SecondsNow();
+    double start = SecondsNow(), startCpu = CpuSecondsNow();
     std::string settings = PlainRead(dir + "tavlo.xxx");
     benchmark::DoNotOptimize(settings);
     std::vector<std::string> names;
@@ -72,9 +77,11 @@ void Startup_floor(benchmark::State& state) {
       PlainWriteAtomic(base + ".dat", windows[i]->dat);
     }
     double ready = SecondsNow();
+    cpu += CpuSecondsNow() - startCpu;
     if (windows.size() != static_cast<size_t>(count)) state.SkipWithError("not every note was read");
     state.SetIterationTime(ready - start);
   }
+  state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["per_note"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
 }
