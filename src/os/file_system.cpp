@@ -1,6 +1,7 @@
 #include "os/file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/convert.h"
 
@@ -36,9 +37,13 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 void SortListing(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return UpperCase(a) < UpperCase(b);
-  });
+  // Each name folded once, not at every comparison.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(UpperCase(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 }  // namespace tavlo::os

@@ -42,12 +42,17 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-void PerformSwitch(os::FileSystem& files, const std::string& dir, const FileSwitch& change) {
+// stagedPresent: the staged files were written in this run and every one is
+// there, so none needs looking for first (a look per file made up a good part
+// of a start-up with thousands of notes).
+void PerformSwitch(os::FileSystem& files, const std::string& dir, const FileSwitch& change,
+                   bool stagedPresent) {
   for (const std::string& name : change.removed) files.Delete(dir + name);
-  // A staged file that is gone was moved in before a stop.
+  // When finishing the switch of an earlier run, a staged file that is gone
+  // was moved in before a stop.
   for (const std::string& name : change.replaced) {
     std::string staged = dir + StagedName(name);
-    if (files.Exists(staged)) files.Replace(staged, dir + name);
+    if (stagedPresent || files.Exists(staged)) files.Replace(staged, dir + name);
   }
   files.Delete(dir + kJournalName);
 }
@@ -106,7 +111,7 @@ void CommitSwitch(os::FileSystem& files, const std::string& dir, const FileSwitc
     DiscardStaged(files, dir, change);
     throw;
   }
-  PerformSwitch(files, dir, change);
+  PerformSwitch(files, dir, change, true);
 }
 
 void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwitch& change) {
@@ -134,7 +139,7 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
       staged.insert(staged.begin(), kJournalName);
       return staged;
     }
-    PerformSwitch(files, dir, *change);
+    PerformSwitch(files, dir, *change, false);
   }
   // Whatever is still staged belongs to no committed switch.
   for (const std::string& name : staged) files.Delete(dir + name);

@@ -40,6 +40,13 @@ std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std
   while (dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
     if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
+    // The entry's type comes with the listing on most file systems; a stat per
+    // file made up most of the listing's cost in a folder of thousands of notes.
+    if (entry->d_type == DT_REG) {
+      names.push_back(name);
+      continue;
+    }
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
     struct stat st {};
     if (::stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
   }

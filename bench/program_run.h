@@ -1,0 +1,30 @@
+#pragma once
+// The whole program on the headless back end over a real program folder, with
+// the real file system and a clock that reads the real time.
+#include <functional>
+
+#include "app/main_tavlo.h"
+#include "bench_support.h"
+#include "os/posix/posix_file_system.h"
+#include "support/headless_backend.h"
+
+namespace tavlo::bench {
+
+struct ProgramRun {
+  testing::HeadlessBackend backend;
+  LocalClock clock;
+  testing::RecordingShell shell;
+  os::PosixFileSystem files;
+  testing::FakeInstanceLock lock;
+  testing::InMemorySharedMemory sharedMemory;
+
+  // Starts the program in folder; script runs once the message loop runs,
+  // that is once every note exists. The program then ends as the user ends it.
+  void Run(const testing::ProgramFolder& folder, const std::function<void(TfrmMain&)>& script) {
+    backend.userScript = [&](ui::Application& app) { script(static_cast<TfrmMain&>(*app.MainForm())); };
+    os::Services services{files, clock, shell, sharedMemory, folder.Path() + "tavlo.exe"};
+    RunTavlo(backend, services, lock);
+  }
+};
+
+}  // namespace tavlo::bench
