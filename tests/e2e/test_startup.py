@@ -13,7 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import ProgramTestCase, wait_for  # noqa: E402
 from notefiles import (Ident, default_color_file, default_font_file, note_label_file,  # noqa: E402
-                       note_lines, read_component_stream, settings_file, sjis, split_lines)
+                       note_lines, read_component_stream, settings_file, sjis, split_lines,
+                       text_lines)
 
 SETTINGS_FILES = ["font.dat", "color.dat", "tavlo.xxx"]
 
@@ -165,6 +166,35 @@ class StartupTest(ProgramTestCase):
                 self.assertEqual(label.properties.get("Font.Height"), font_height, label)
                 self.assertEqual(label.properties.get("Color"), color, label)
                 self.assertEqual(label.properties.get("Align"), Ident("alClient"), label)
+
+    def test_older_format_folder_starts_as_current_format_notes(self):
+        # The older program kept each note's place in the settings file, in
+        # blocks of eight lines from line 8N - 1, and had no ".da2" files.
+        lines = ["Ver1.10", "177", "33", "", "", "", ""]
+        blocks = {2: (150, 200, 190, 40, "二番目"), 5: (400, 300, 160, 50, "五番目")}
+        for number in range(1, 6):
+            left, top, width, height, _ = blocks.get(number, (0, 0, 0, 0, ""))
+            lines += [str(left), str(top), str(width), str(height), " ", "0", "", ""]
+        self.tavlo.write("tavlo.xxx", text_lines(lines))
+        self.tavlo.write("font.dat", default_font_file())
+        self.tavlo.write("color.dat", default_color_file())
+        for number, (_, _, _, _, text) in blocks.items():
+            self.tavlo.write("Label%d.dat" % number, note_label_file(text, number))
+
+        self.tavlo.start()
+        windows = self.tavlo.wait_for_window("TfrmTavlo", count=2)
+        self.tavlo.screenshot("older-format-imported")
+        bounds = sorted(tuple(w["rect"]) for w in windows)
+        self.assertEqual(bounds, [(150, 200, 340, 240), (400, 300, 560, 350)])
+
+        final = ["Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat", "color.dat", "font.dat",
+                 "tavlo.exe", "tavlo.xxx"]
+        wait_for(lambda: self.tavlo.files() == final, what="the program folder to hold exactly %s" % final)
+        label = read_component_stream(self.tavlo.read("Label2.dat"))
+        self.assertEqual(label.properties.get("Caption"), sjis("五番目"))
+        settings = self.tavlo.read("tavlo.xxx").split(b"\r\n")
+        self.assertEqual(settings[0], b"130")
+        self.assertEqual(len(settings), 19)  # 18 lines, each ended by CR LF
 
 
 if __name__ == "__main__":
