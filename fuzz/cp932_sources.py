@@ -65,7 +65,7 @@ def main():
         os.makedirs(os.path.dirname(target), exist_ok=True)
         old = None
         if os.path.exists(target):
-            with open(target, encoding="ascii", errors="replace") as existing:
+            with open(target, encoding="utf-8", errors="replace") as existing:
                 old = existing.read()
         if old != text:  # unchanged files keep their time, so nothing rebuilds
             with open(target, "w", encoding="utf-8") as written:
