@@ -308,6 +308,9 @@ class Writer {
     Nested nested(*this);
     // An empty class name would read as the end of the parent's child list.
     if (c.className.empty()) Unwritable("クラス名がありません");
+    // A class name of 240 bytes or more would start with a length byte that
+    // reads as a prefix; a bare prefix before it keeps it a length.
+    if (c.className.size() >= kPrefixMask) Byte(kPrefixMask);
     ShortString(c.className);
     ShortString(c.name);
     WriteProperties(c.properties);

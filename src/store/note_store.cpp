@@ -75,14 +75,30 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   }
 }
 
+namespace {
+// The file system's own report names the file and the cause; the user first
+// needs to hear that the note was not saved and is still there.
+[[noreturn]] void NotSaved(const FileError& error) {
+  throw FileError("付箋を保存できませんでした。付箋は開いたままです。\n" + std::string(error.what()));
+}
+}  // namespace
+
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   if (FLoading) return;
-  WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
+  try {
+    WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
+  } catch (const FileError& error) {
+    NotSaved(error);
+  }
 }
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   if (FLoading) return;
-  Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), LabelBytes(note));
+  try {
+    Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), LabelBytes(note));
+  } catch (const FileError& error) {
+    NotSaved(error);
+  }
 }
 
 std::string TfrmMain::LabelBytes(TfrmTavlo& note) {

@@ -144,6 +144,9 @@ TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
       {"blank in mark", {"130 ", "177", "33", "300", "400", "0", "0", "10"}},
       {"layer 9", {"130", "177", "33", "300", "400", "0", "9", "10", " "}},
       {"not a number", {"130", "wide", "33", "300", "400", "0", "0", "10", " "}},
+      {"beyond 32 bits", {"130", "99999999999999999999", "33", "300", "400", "0", "0", "10"}},
+      {"control bytes", {"130", std::string("17\0" "7", 4), "33", "300", "400", "0", "0", "10"}},
+      {"foreign bytes", {"\x89\x50\x4E\x47", "\xFF\xFE", "\x1A"}},
       {"empty", {}},
   };
   for (const Case& c : cases) {

@@ -426,6 +426,21 @@ TEST(ComponentStream, ChildPrefixesAreSkipped) {
   }
 }
 
+TEST(ComponentStream, LongClassNamesReadBackAsNames) {
+  // A length byte of 0xF0 or more at the start of a component is a prefix to
+  // the reader; the writer must keep such a class name readable.
+  for (size_t length : {239u, 240u, 241u, 255u}) {
+    SCOPED_TRACE(length);
+    Component parent{"TPanel", "p1", {}, {}};
+    parent.children.push_back({std::string(length, 'C'), "child", {{"Tag", Value::Int(7)}}, {}});
+    parent.children.push_back({"TLabel", "l1", {}, {}});
+    parent.className = std::string(length, 'R');
+    std::string stream = WriteComponentStream(parent);
+    EXPECT_EQ(ReadComponentStream(stream), parent);
+    EXPECT_EQ(WriteComponentStream(ReadComponentStream(stream)), stream);
+  }
+}
+
 TEST(ComponentStream, BytesAfterTheComponentAreIgnored) {
   const std::string stream = LabelStream();
   EXPECT_EQ(ReadComponentStream(stream + "garbage\xFF"), ReadComponentStream(stream));
