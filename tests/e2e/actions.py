@@ -36,6 +36,19 @@ def centre(rect):
     return (left + right) // 2, (top + bottom) // 2
 
 
+def screenshot(program, name):
+    """program.screenshot(name) with no tooltip in the picture: the pointer
+    rests on an empty corner of the desktop first and the tooltips get a few
+    seconds to go. Only for the looks, so a tooltip that stays is no failure."""
+    import time
+    program.xdotool("mousemove", 1, 745)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and any(
+            w["class"] == "tooltips_class32" and w["visible"] for w in program.windows()):
+        time.sleep(0.2)
+    return program.screenshot(name)
+
+
 def popup_menus(program):
     """The open menus of the program, the deepest submenu first."""
     return [w for w in program.windows() if w["class"] == MENU_CLASS and w["visible"]]
@@ -69,6 +82,16 @@ def choose(program, *keys, submenus=0):
             submenus -= 1
             opened += 1
             wait_menus(program, opened)
+
+
+def click_menu_row(program, menu, row, rows):
+    """Clicks row `row` (from 0) of an open menu of `rows` rows of text and no
+    separators, with the mouse: for a menu that gets no keys (under Wine, the
+    tray menu while none of the program's windows is shown has no keyboard
+    focus). The rows share the menu's height inside a 3-pixel border."""
+    left, top, right, bottom = menu["rect"]
+    height = (bottom - top - 6) / rows
+    program.click((left + right) // 2, int(top + 3 + height * row + height / 2))
 
 
 def tray_menu(program):

@@ -92,13 +92,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                      ",\"cwd\":" + Quote(Utf8(CurrentDirectory())) + ",\"exe\":" + Quote(Utf8(exe)) +
                      "}\n";
 
-  // One write of the whole line in append mode: a reader polling the file
-  // sees either nothing or a complete line.
+  // One write of the whole line in append mode, so a reader polling the file
+  // sees either nothing or a complete line; the mutex keeps runs started
+  // together (one per dropped file) from writing over each other.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\TavloTestRecorder");
+  if (mutex) WaitForSingleObject(mutex, 30000);
   HANDLE file = CreateFileW(RecordPath(exe).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 1;
   DWORD written = 0;
-  BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  BOOL ok = file != INVALID_HANDLE_VALUE &&
+            WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (mutex) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
   return ok && written == line.size() ? 0 : 1;
 }

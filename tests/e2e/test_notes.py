@@ -12,11 +12,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import (choose, double_click, drag, note_at, note_da2, notes, open_context_menu, parts,  # noqa: E402
-                     rect_of, text_point, tray_menu, wait_menus_closed, wait_note_at, write_folder)
+from actions import (choose, double_click, drag, note_at, note_da2, notes,  # noqa: E402
+                     open_context_menu, parts, rect_of, screenshot, text_point, tray_menu,
+                     wait_menus_closed, wait_note_at, write_folder)
 from harness import ProgramTestCase, wait_for  # noqa: E402
 from notefiles import note_lines, read_component_stream, sjis  # noqa: E402
-from xinput import type_text  # noqa: E402
+from xinput import bind_keys, type_text  # noqa: E402
 
 EM_GETSEL = 0x00B0
 HIDDEN_FLAG = 1 << 19
@@ -29,8 +30,12 @@ def label_of(program, number):
 
 class NotesTest(ProgramTestCase):
 
-    def start_with(self, notes_, **settings):
+    def start_with(self, notes_, typing=(), **settings):
+        """Starts the program on a folder holding these notes; typing: texts
+        the test will type (their characters are bound to keys first)."""
         write_folder(self.tavlo, notes_, **settings)
+        if typing:
+            self.addCleanup(bind_keys(self.tavlo, *typing).close)
         self.tavlo.start()
         wait_for(lambda: len(notes(self.tavlo)) == len(notes_), what="%d notes" % len(notes_))
         return [wait_note_at(self.tavlo, rect_of(n)) for n in notes_]
@@ -55,11 +60,19 @@ class NotesTest(ProgramTestCase):
         window = self.start_with([note])[0]
         x, y = text_point(window)
 
-        # Press, move in two steps and hold: the note follows the pointer, and
-        # the file still has the old place until the button comes up.
+        # Press, move in two quick steps and hold: the note follows the
+        # pointer, and the file still has the old place until the button
+        # comes up. Quick moves can leave the note a few pixels off while the
+        # button is down: Wine maps a pointer event against where the note
+        # was when the X server saw it, which may be before the last move got
+        # there; the program recovers at the next move. So the last pixel is
+        # a move of its own, once the note has followed the quick ones.
         self.tavlo.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1, "sleep", 0.05,
-                           "mousemove", x + 40, y + 20, "sleep", 0.05, "mousemove", x + 90, y + 45)
+                           "mousemove", x + 40, y + 20, "sleep", 0.05, "mousemove", x + 89, y + 45)
         try:
+            wait_for(lambda: note_at(self.tavlo, rect_of(note), children=False) is None,
+                     what="the note to leave its place while the button is down")
+            self.tavlo.xdotool("mousemove", x + 90, y + 45)
             wait_note_at(self.tavlo, [390, 295, 590, 345], children=False)
             self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(note),
                              "the .da2 changed before the button was released")
@@ -87,19 +100,37 @@ class NotesTest(ProgramTestCase):
         wait_for(lambda: self.tavlo.read("Label1.da2") == note_da2(note, width=36, height=20),
                  what="the .da2 with 36 x 20")
 
-        # The top-left corner pushed towards the bottom-right: the note keeps
-        # its smallest size and its right and bottom edges stay put.
-        drag(self.tavlo, [(301, 251), (330, 265), (380, 300)])
-        # Then grown from the bottom-right corner, to see that a resize is seen
-        # at all and saved.
+        # Grown again from the same corner: a resize the other way is seen
+        # and saved too.
         drag(self.tavlo, [(334, 268), (380, 290), (434, 318)])
-        wait_note_at(self.tavlo, [300, 250, 436, 320], children=False)
+        grown = [300, 250, 436, 320]
+        wait_note_at(self.tavlo, grown, children=False)
         wait_for(lambda: self.tavlo.read("Label1.da2") == note_da2(note, width=136, height=70),
                  what="the .da2 with 136 x 70")
 
+        # The top-left corner pushed past the bottom-right: the right and
+        # bottom edges stay put and the note stays at least 36 x 20. (Wine's
+        # sizing loop stops the pointer, not the edge, at the smallest size,
+        # so a grab 1 pixel inside the corner leaves the note 1 pixel larger.)
+        drag(self.tavlo, [(301, 251), (400, 300), (480, 340)])
+
+        def shrunk():
+            window = notes(self.tavlo)[0]
+            left, top, right, bottom = window["rect"]
+            return window if [right, bottom] == grown[2:] and right - left <= MIN_SIZE[0] + 1 else None
+
+        left, top, right, bottom = wait_for(shrunk, what="the note shrunk towards its bottom-right corner")["rect"]
+        self.assertGreaterEqual((right - left, bottom - top), MIN_SIZE, [left, top, right, bottom])
+        self.assertLessEqual((right - left, bottom - top), (MIN_SIZE[0] + 1, MIN_SIZE[1] + 1),
+                             [left, top, right, bottom])
+        wait_for(lambda: self.tavlo.read("Label1.da2") == note_da2(note, left=left, top=top, width=right - left,
+                                                                   height=bottom - top),
+                 what="the .da2 with the place and size after the top-left drag")
+
     def test_double_click_edits_the_text_and_escape_saves_it_with_lf_after_each_line(self):
         note = {"left": 300, "top": 250, "width": 240, "height": 60, "text": "元の文章\n"}
-        window = self.start_with([note])[0]
+        typed = "付箋の内容（テスト）\nsecond line 2行目"
+        window = self.start_with([note], typing=[typed])[0]
         text_label = parts(window)["text"]
 
         double_click(self.tavlo, *text_point(window))
@@ -109,7 +140,7 @@ class NotesTest(ProgramTestCase):
         with self.subTest("the editor covers the text and holds it all selected"):
             self.assertEqual(editor["rect"], text_label["rect"])
             self.assertEqual(editor["text"], "元の文章\r\n")
-            selection = self.tavlo.inspect("send", editor["hwnd"], EM_GETSEL, 0, 0)[0]["result"]
+            selection = self.tavlo.inspect("send", str(editor["hwnd"]), str(EM_GETSEL), "0", "0")[0]["result"]
             self.assertEqual((selection & 0xFFFF, selection >> 16), (0, len("元の文章\r\n")),
                              "selection (start, end)")
 
@@ -117,8 +148,8 @@ class NotesTest(ProgramTestCase):
             found = note_at(self.tavlo, rect_of(note))
             return parts(found)["editor"]["text"] if found else None
 
-        type_text(self.tavlo, "付箋の内容（テスト）\nsecond line 2行目", editor_text)
-        self.tavlo.screenshot("note-editing")
+        type_text(self.tavlo, typed, editor_text)
+        screenshot(self.tavlo, "note-editing")
         self.assertEqual(label_of(self.tavlo, 1).properties.get("Caption"), sjis("元の文章\n"),
                          "the text was saved before the edit ended")
 
@@ -130,7 +161,7 @@ class NotesTest(ProgramTestCase):
                  what="the new text in Label1.dat")
         self.assertTrue(parts(note_at(self.tavlo, rect_of(note)))["text"]["visible"], "the text is back")
         self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(note), "editing changed the .da2")
-        self.tavlo.screenshot("note-with-japanese-text")
+        screenshot(self.tavlo, "note-with-japanese-text")
 
     def test_copy_from_the_note_menu_lands_10_pixels_down_right_with_the_next_number(self):
         original = {"left": 300, "top": 250, "width": 200, "height": 50, "color": 16772829,
@@ -139,7 +170,7 @@ class NotesTest(ProgramTestCase):
         windows = self.start_with([original, other])
 
         open_context_menu(self.tavlo, *text_point(windows[0]))
-        self.tavlo.screenshot("note-menu")
+        screenshot(self.tavlo, "note-menu")
         choose(self.tavlo, "c")
         wait_menus_closed(self.tavlo)
         copy_rect = [310, 260, 510, 310]
@@ -173,7 +204,7 @@ class NotesTest(ProgramTestCase):
         # Tray menu > 表示 (its first item) > the hidden note, the only entry.
         tray_menu(self.tavlo)
         choose(self.tavlo, "Down", "Right", submenus=1)
-        self.tavlo.screenshot("tray-show-list")
+        screenshot(self.tavlo, "tray-show-list")
         choose(self.tavlo, "Return")
         wait_menus_closed(self.tavlo)
         wait_for(lambda: note_at(self.tavlo, rect_of(hidden), children=False)["visible"],

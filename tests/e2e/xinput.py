@@ -22,7 +22,9 @@ that has it (the system python3 when the one running the tests lacks it);
 run as a script, this file is that child:
 
   xinput.py keys <display> <text>     bind the characters of text to spare keys
-                                      (and unbind the rest of the spare keys)
+                                      (and unbind the rest of the spare keys),
+                                      print "bound", stay connected until the
+                                      end of stdin
   xinput.py drop <display> <left> <top> <width> <height> <x> <y> <path>...
                                       drop the files on the mapped X window
                                       with that place and size, at root (x, y);
@@ -31,6 +33,7 @@ run as a script, this file is that child:
 
 import json
 import os
+import select
 import subprocess
 import sys
 
@@ -51,11 +54,9 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 # --- the test side ---------------------------------------------------------------
 
 def _interpreter():
-    try:
-        import Xlib  # noqa: F401
+    import importlib.util
+    if importlib.util.find_spec("Xlib"):
         return sys.executable
-    except ImportError:
-        pass
     for candidate in ("/usr/bin/python3", "/usr/local/bin/python3"):
         if os.path.exists(candidate) and subprocess.run(
                 [candidate, "-c", "import Xlib"], stdout=subprocess.DEVNULL,
@@ -88,17 +89,53 @@ def _extra_chars(texts):
     return chars
 
 
+class KeyBinding:
+    """The helper process that bound the keys; it keeps a connection to the X
+    server open until close(). Xvfb resets its keyboard map when its last
+    client leaves, which happens between tests, when no Wine program runs."""
+
+    def __init__(self, program, chars):
+        import harness
+        self._harness = harness
+        self._process = subprocess.Popen(
+            [_interpreter(), os.path.join(_HERE, "xinput.py"), "keys", program.session.display, "".join(chars)],
+            env=program.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        harness._open_resources.append(self)
+        line = b""
+        if select.select([self._process.stdout], [], [], harness.DEADLINE)[0]:
+            line = self._process.stdout.readline()
+        if line.strip() != b"bound":
+            error = self._process.stderr.read().decode("utf-8", "replace")
+            self.close()
+            raise RuntimeError("xinput.py keys failed: %s" % error)
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.stdin.close()
+            try:
+                self._process.wait(30)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        for stream in (self._process.stdout, self._process.stderr):
+            stream.close()
+        if self in self._harness._open_resources:
+            self._harness._open_resources.remove(self)
+
+
 def bind_keys(program, *texts):
     """Binds the characters of texts that are not on the keyboard to spare
-    keys, for type_text. Call it before program.start(): a program that is
-    already running would not see them reliably."""
+    keys, for type_text, and returns the KeyBinding to close after the test.
+    Call it before program.start(): a program that is already running would
+    not see the new keys reliably."""
     chars = _extra_chars(texts)
     if len(chars) > MAX_KEYS:
         raise ValueError("%d characters to bind (%s), at most %d fit" % (len(chars), "".join(chars), MAX_KEYS))
     if program.processes():
         raise RuntimeError("bind_keys after the program started; its Wine would miss the new keys")
-    _helper(program, "keys", program.session.display, "".join(chars))
+    binding = KeyBinding(program, chars)
     program._bound_chars = set(chars)
+    return binding
 
 
 def type_text(program, text, shown, already="", newline="\r\n", timeout=60):
@@ -119,8 +156,9 @@ def type_text(program, text, shown, already="", newline="\r\n", timeout=60):
 def drop_files(program, rect, point, paths):
     """Drops files (Unix paths) on the program's top-level window with the
     screen rectangle rect (left, top, right, bottom) at the screen point, as a
-    file manager would. Returns {"accepted": bool, "finished": bool,
-    "requested": bool} as the drag source saw it."""
+    file manager would. Returns what the drag source saw, as booleans:
+    "aware" (the window takes drops), "accepted" (its answer to the
+    position), "requested" (it asked for the file list) and "finished"."""
     left, top, right, bottom = rect
     out = _helper(program, "drop", program.session.display, left, top, right - left, bottom - top,
                   point[0], point[1], *paths)
@@ -157,10 +195,20 @@ def _keys(display_name, text):
             wanted.append(sym)
     if len(wanted) > len(spare):
         raise SystemExit("need %d spare keys, have %d" % (len(wanted), len(spare)))
+    width = len(_keyboard_map(d)[0][1])
+    expected = {}
     for index, code in enumerate(spare):
         sym = wanted[index] if index < len(wanted) else 0
-        d.change_keyboard_mapping(code, [(sym, sym)])
+        d.change_keyboard_mapping(code, [[sym, sym] + [0] * (width - 2)])
+        expected[code] = sym
     d.sync()
+    got = {code: syms[0] for code, syms in _keyboard_map(d) if code in expected}
+    if got != expected:
+        raise SystemExit("the keyboard map did not take the keys: wanted %r, got %r" % (expected, got))
+    # Hold the connection (see KeyBinding) until the test side closes stdin.
+    sys.stdout.write("bound\n")
+    sys.stdout.flush()
+    sys.stdin.read()
     d.close()
 
 
