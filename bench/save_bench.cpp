@@ -1,4 +1,5 @@
-// One save of a typical note: both its files, each replaced atomically.
+// One save of a typical note: both its files, each replaced atomically; and a
+// frame drag, where every size the window passes through is saved.
 // Floor: the same bytes written to the same two files with plain calls,
 // temporary file, fsync and rename included.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,21 @@ void SaveNote(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Each iteration is one step of a frame drag: the window reports a new size
+// (one pixel wider, then back), the note realigns its controls and saves.
+void FrameDrag(benchmark::State& state) {
+  testing::ProgramFolder folder(BenchBaseDir());
+  WriteNoteFolder(folder, 1, false);
+  ProgramRun run;
+  run.Run(folder, [&](TfrmMain& main) {
+    TfrmTavlo& note = *main.FNoteList.front();
+    const int left = note.Left(), top = note.Top(), width = note.Width(), height = note.Height();
+    int step = 0;
+    for (auto _ : state) note.NotifyBounds(left, top, width + (++step & 1), height);
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+
 void SaveNote_floor(benchmark::State& state) {
   testing::ProgramFolder folder(BenchBaseDir());
   WriteNoteFolder(folder, 1, false);
@@ -34,7 +50,12 @@ void SaveNote_floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The floor of a drag step is the floor of a save: the same two files.
+void FrameDrag_floor(benchmark::State& state) { SaveNote_floor(state); }
+
 BENCHMARK(SaveNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameDrag)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameDrag_floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveNote_floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
-// 10,000 notes, each with a timer that is not yet due: one pass over the notes
-// asking each whether its timer is due. The timer tick itself is not on this
-// branch yet; this is the walk it makes over the note list: the flag test and
-// one clock read per timer note, through the program's own notes and clock.
-// Floor: a plain array of 10,000 records with the same test and clock read.
+// 10,000 notes, each with a timer that is not yet due: one tick of the
+// program's note timer (Timer1Timer, as the message loop calls it once a
+// second), which walks the note list with a flag test and one clock read per
+// timer note. Floor: a plain array of 10,000 records with the same test and
+// clock read.
 #include <benchmark/benchmark.h>
 
 #include "note/def_tavlo.h"
@@ -13,19 +13,16 @@ namespace {
 
 constexpr int kTimerNotes = 10000;
 
-void TimerWalk(benchmark::State& state) {
+void TimerTick(benchmark::State& state) {
   testing::ProgramFolder folder(BenchBaseDir());
   WriteNoteFolder(folder, kTimerNotes, true);
   ProgramRun run;
   run.Run(folder, [&](TfrmMain& main) {
     if (main.FNoteList.size() != static_cast<size_t>(kTimerNotes)) state.SkipWithError("notes missing");
-    os::Clock& clock = main.Services().clock;
-    for (auto _ : state) {
-      int due = 0;
-      for (TfrmTavlo* note : main.FNoteList)
-        if (note->FFlags.HasTimer() && note->FTimerAt <= clock.Now()) ++due;
-      benchmark::DoNotOptimize(due);
-    }
+    for (auto _ : state) main.Timer1Timer();
+    // A tick that fired a timer would have saved a note and measured that.
+    for (TfrmTavlo* note : main.FNoteList)
+      if (!note->FFlags.HasTimer()) state.SkipWithError("a timer fired");
   });
 }
 
@@ -34,7 +31,7 @@ struct TimerRecord {
   TDateTime at = 0;
 };
 
-void TimerWalk_floor(benchmark::State& state) {
+void TimerTick_floor(benchmark::State& state) {
   std::vector<TimerRecord> records(kTimerNotes);
   for (auto& r : records) {
     r.flags.SetTimerAction(1);
@@ -48,8 +45,8 @@ void TimerWalk_floor(benchmark::State& state) {
   }
 }
 
-BENCHMARK(TimerWalk)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TimerWalk_floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimerTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimerTick_floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavlo::bench

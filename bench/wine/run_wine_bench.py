@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""The benchmarks of the real tavlo.exe under Wine, each beside its floor.
+
+  python3 bench/wine/run_wine_bench.py [--notes 1000,5000] [--repetitions 5]
+                                       [--commands 2000]
+
+Needs the windows build (cmake --preset windows && cmake --build --preset
+windows). Starts its own Xvfb and Wine prefix as the end-to-end tests do.
+
+Figures (median of the repetitions; the program and its floor alternate in a
+random order, so a change in the machine's load falls on both alike):
+  start-up   launch until the note that carries the last key answers through
+             the command interface; floor: tavlo-bench-floor.exe, which reads,
+             shows and rewrites the same notes and answers the same question
+  commands   round trips per second from a second process for command 0,
+             command 2 (with its save) and command 13 among the largest
+             folder; floor: a bare message round trip to a window that does
+             nothing
+  resources  working set, private bytes, windows and handles of tavlo.exe
+             with one note and with the largest folder, and so per note
+
+Program folders go to $TAVLO_BENCH_DIR, else /dev/shm, else the temporary
+folder. Only the ratios carry over between machines.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+
+import harness  # noqa: E402
+from notefiles import note_label_file, note_lines, settings_file  # noqa: E402
+
+BUILD = os.path.join(REPO, "build", "windows")
+TAVLO = os.environ.get("TAVLO_EXE") or os.path.join(BUILD, "tavlo.exe")
+DRIVER = os.path.join(BUILD, "bench", "wine", "tavlo-bench-driver.exe")
+FLOOR = os.path.join(BUILD, "bench", "wine", "tavlo-bench-floor.exe")
+
+# Windows' default per-process quotas (USERProcessHandleQuota and
+# GDIProcessHandleQuota): the limit a program with many windows meets first.
+USER_QUOTA = 10000
+GDI_QUOTA = 10000
+
+
+def base_dir():
+    for candidate in (os.environ.get("TAVLO_BENCH_DIR"), "/dev/shm"):
+        if candidate and os.path.isdir(candidate):
+            return candidate
+    return None
+
+
+def key(number):
+    return "key-%d" % number
+
+
+def write_notes(folder, count):
+    """Notes 1 ... count as the program keeps them, each with its own key."""
+    os.makedirs(folder)
+    with open(os.path.join(folder, "tavlo.xxx"), "wb") as f:
+        f.write(settings_file())
+    for i in range(1, count + 1):
+        text = "会議の資料を金曜までに用意する。\n部屋は三階の会議室、番号 %d" % i
+        with open(os.path.join(folder, "Label%d.da2" % i), "wb") as f:
+            f.write(note_lines(10 + (i * 7) % 800, 177, 20 + (i * 13) % 600, 33, key=key(i)))
+        with open(os.path.join(folder, "Label%d.dat" % i), "wb") as f:
+            f.write(note_label_file(text, i))
+
+
+class Bench:
+    def __init__(self):
+        for path in (TAVLO, DRIVER, FLOOR):
+            if not os.path.isfile(path):
+                raise SystemExit("missing %s: build the windows configuration first" % path)
+        self.root = tempfile.mkdtemp(prefix="tavlo-wine-bench-", dir=base_dir())
+        self.session = harness.Session(exe=TAVLO)
+        self.env = self.session.base_env()
+        self.env["WINEPREFIX"] = os.path.join(self.root, "prefix")
+        subprocess.run(["cp", "-a", self.session.template, self.env["WINEPREFIX"]], check=True)
+        subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.templates = {}
+        self.runs = 0
+
+    def notes(self, count):
+        if count not in self.templates:
+            folder = os.path.join(self.root, "notes-%d" % count)
+            write_notes(folder, count)
+            self.templates[count] = folder
+        return self.templates[count]
+
+    def run(self, exe, count, *options, wait_key=None):
+        """One launch in a fresh copy of the folder of `count` notes."""
+        self.runs += 1
+        folder = os.path.join(self.root, "run-%d" % self.runs)
+        if count:
+            shutil.copytree(self.notes(count), folder)
+        else:
+            os.makedirs(folder)
+        program = os.path.join(folder, "tavlo.exe")
+        shutil.copy2(exe, program)
+        try:
+            wanted = wait_key or (key(count) if count else "-")
+            code, text = harness.run_quietly(
+                ["wine", DRIVER, "start", harness.wine_path(program), wanted] + list(options), self.env,
+                timeout=1800)
+            lines = [line for line in text.splitlines() if line.startswith("{")]
+            if code != 0 or not lines:
+                raise SystemExit("driver failed (%d): %s" % (code, text[-2000:]))
+            return json.loads(lines[-1])
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def median(results, field):
+    return statistics.median(r[field] for r in results)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--notes", default="1000,5000")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--commands", type=int, default=2000)
+    args = parser.parse_args()
+    counts = [int(n) for n in args.notes.split(",")]
+    largest = max(counts)
+
+    bench = Bench()
+    try:
+        # Wine's first launches of a prefix are slow; neither side pays them.
+        bench.run(TAVLO, 1)
+        bench.run(FLOOR, 1)
+
+        start = {}
+        for count in counts:
+            plan = [("tavlo", TAVLO), ("floor", FLOOR)] * args.repetitions
+            random.shuffle(plan)
+            results = {"tavlo": [], "floor": []}
+            for side, exe in plan:
+                results[side].append(bench.run(exe, count))
+                print("start-up %5d notes %-5s %8.3f s" % (count, side, results[side][-1]["start_seconds"]),
+                      flush=True)
+            start[count] = {side: median(results[side], "start_seconds") for side in results}
+
+        commands = {"tavlo": [], "floor": []}
+        plan = ["tavlo", "floor"] * args.repetitions
+        random.shuffle(plan)
+        for side in plan:
+            if side == "tavlo":
+                commands[side].append(bench.run(TAVLO, largest, "--commands", str(args.commands)))
+            else:
+                commands[side].append(bench.run(FLOOR, 0, "--bare", str(args.commands)))
+            print("commands %-5s %s" % (side, commands[side][-1]), flush=True)
+
+        one = bench.run(TAVLO, 1, "--resources")
+        many = bench.run(TAVLO, largest, "--resources")
+        floor_many = bench.run(FLOOR, largest, "--resources")
+    finally:
+        bench.close()
+
+    print()
+    print("%-28s %12s %12s %7s" % ("figure", "tavlo", "floor", "ratio"))
+    for count in counts:
+        t, f = start[count]["tavlo"], start[count]["floor"]
+        print("%-28s %10.3f s %10.3f s %6.2fx" % ("start-up, %d notes" % count, t, f, t / f))
+    if len(counts) > 1:
+        small, big = min(counts), largest
+        print("growth %d -> %d notes: tavlo %.2fx, floor %.2fx (notes %.1fx)" % (
+            small, big, start[big]["tavlo"] / start[small]["tavlo"],
+            start[big]["floor"] / start[small]["floor"], big / small))
+    bare = median(commands["floor"], "bare_per_second")
+    for name, field in (("command 0", "version_per_second"), ("command 2 (saves)", "bounds_per_second"),
+                        ("command 13, %d notes" % largest, "find_per_second")):
+        rate = median(commands["tavlo"], field)
+        print("%-28s %10.0f/s %10.0f/s %6.2fx" % (name, rate, bare, bare / rate))
+    print()
+    per = max(largest - 1, 1)
+    print("resources of tavlo.exe: 1 note / %d notes / per note (floor program with %d notes)" % (largest, largest))
+    for field, unit, scale in (("working_set", "KiB", 1024), ("private_bytes", "KiB", 1024),
+                               ("windows", "", 1), ("kernel_handles", "", 1),
+                               ("user_objects", "", 1), ("gdi_objects", "", 1)):
+        a, b, fl = one[field] / scale, many[field] / scale, floor_many[field] / scale
+        print("  %-16s %10.0f %10.0f %8.2f %s   (floor %.0f, %.2f per note)" % (
+            field, a, b, (b - a) / per, unit, fl, fl / largest))
+    windows_per_note = (many["windows"] - one["windows"]) / per
+    if windows_per_note > 0:
+        print("  notes before the default quota of %d USER objects per process: about %d "
+              "(windows alone)" % (USER_QUOTA, USER_QUOTA / windows_per_note))
+    print("  (Wine does not count GDI or USER objects: GetGuiResources gives 0 there.)"
+          if many["gdi_objects"] == 0 else "")
+
+
+if __name__ == "__main__":
+    main()
