@@ -136,6 +136,17 @@ std::string Resources(HANDLE process, DWORD pid) {
   return text;
 }
 
+// The processor time the process has used, kernel time included.
+double ProcessorSeconds(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) *
+           1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 // Round trips of one command, per second.
 template <typename Prepare>
 double RoundTrips(Client& client, int count, tavlo_int32 code, Prepare prepare) {
@@ -195,7 +206,8 @@ int main(int argc, char** argv) {
   }
   double ready = Seconds();
 
-  std::printf("{\"start_seconds\": %.6f", ready - launched);
+  std::printf("{\"start_seconds\": %.6f, \"cpu_seconds\": %.6f", ready - launched,
+              ProcessorSeconds(process.hProcess));
   if (resources) std::printf("%s", Resources(process.hProcess, process.dwProcessId).c_str());
   if (commands > 0) {
     double version = RoundTrips(client, commands, TAVLO_CMD_VERSION, [](int) {});

@@ -8,7 +8,7 @@
 //   read the settings file; list Label*.dat in name order; read both files of
 //   each note; take place, size and key from the .da2 and the text from the
 //   .dat; make one bordered popup window per note with a text child showing
-//   the text; then number the notes 1 ... n, delete the files of numbers no
+//   the text, and paint it; then number the notes 1 ... n, delete the files of numbers no
 //   longer used and write both files of every note atomically (temporary
 //   file, flush, replace).
 // With --idle: the command window only, answering every message with nothing:
@@ -161,7 +161,9 @@ void LoadNotes(const std::wstring& dir, HINSTANCE instance, HFONT font) {
     HWND text = CreateWindowExW(0, L"STATIC", CaptionOf(note.dat).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0,
                                 0, client.right, client.bottom, note.window, nullptr, instance, nullptr);
     SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Painted the moment it is shown, as the user sees each note appear.
     ShowWindow(note.window, SW_SHOWNOACTIVATE);
+    UpdateWindow(note.window);
     gNotes.push_back(std::move(note));
   }
 

@@ -75,6 +75,23 @@ def write_notes(folder, count):
             f.write(note_label_file(text, i))
 
 
+def _cpu_seconds(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
+def _belongs_to(pid, prefix):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return ("WINEPREFIX=%s" % prefix).encode() in f.read().split(b"\0")
+    except OSError:
+        return False
+
+
 class Bench:
     def __init__(self):
         for path in (TAVLO, DRIVER, FLOOR):
@@ -97,6 +114,25 @@ class Bench:
             self.templates[count] = folder
         return self.templates[count]
 
+    def support_cpu(self):
+        """Processor seconds used so far by the processes that serve every
+        Wine program: the wine server and the desktop (explorer) of this
+        prefix, and the X server."""
+        parts = {"Xvfb": _cpu_seconds(self.session._xvfb.pid)}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            pid = int(entry)
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    name = f.read().strip()
+            except OSError:
+                continue
+            if name.startswith("wineserver") or name == "explorer.exe":
+                if _belongs_to(pid, self.env["WINEPREFIX"]):
+                    parts[name] = parts.get(name, 0.0) + _cpu_seconds(pid)
+        return parts
+
     def run(self, exe, count, *options, wait_key=None):
         """One launch in a fresh copy of the folder of `count` notes."""
         self.runs += 1
@@ -109,13 +145,21 @@ class Bench:
         shutil.copy2(exe, program)
         try:
             wanted = wait_key or (key(count) if count else "-")
+            support_before = self.support_cpu()
             code, text = harness.run_quietly(
                 ["wine", DRIVER, "start", harness.wine_path(program), wanted] + list(options), self.env,
                 timeout=1800)
             lines = [line for line in text.splitlines() if line.startswith("{")]
             if code != 0 or not lines:
                 raise SystemExit("driver failed (%d): %s" % (code, text[-2000:]))
-            return json.loads(lines[-1])
+            result = json.loads(lines[-1])
+            # Includes the driver's own launch and the program's end: the
+            # same small amount for every program.
+            support_after = self.support_cpu()
+            for name, seconds in support_after.items():
+                result["cpu_" + name] = seconds - support_before.get(name, 0.0)
+            result["support_cpu_seconds"] = sum(support_after.values()) - sum(support_before.values())
+            return result
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 

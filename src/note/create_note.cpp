@@ -51,7 +51,15 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
   note.lbNaiyou.SetHint("No." + IntToStr(number));
 
   auto finish = [&] {
-    if (LayerShown(note.FFlags.Layer())) note.Show();
+    // Notes loaded at start-up do not take the focus one after another: the
+    // main window is shown and activated after them anyway, and thousands of
+    // activations would slow the start.
+    if (LayerShown(note.FFlags.Layer())) {
+      if (FLoading)
+        note.ShowInactive();
+      else
+        note.Show();
+    }
     // Each note is painted the moment it is made, also during a bulk load.
     App().ProcessMessages();
     if (record.SkipSave == 0) note.FSettingUp = false;

@@ -78,7 +78,8 @@ class Backend {
   virtual std::uint32_t WindowHandle(const Form& form) = 0;
 
   // Top-level window operations that are actions rather than state.
-  virtual void BringToFront(Form& form) = 0;
+  // Activating it also takes the keyboard focus from the active window.
+  virtual void BringToFront(Form& form, bool activate) = 0;
   virtual void SetTopmost(Form& form, bool topmost) = 0;
   virtual void SetForeground(Form& form) = 0;
   virtual void AcceptFiles(Form& form, bool accept) = 0;

@@ -77,7 +77,17 @@ int Form::ShowModal() {
   return modalResult_;
 }
 
-void Form::BringToFront() { App().GetBackend().BringToFront(*this); }
+void Form::BringToFront() { App().GetBackend().BringToFront(*this, true); }
+
+void Form::ShowInactive() {
+  showingInactive_ = true;
+  struct Restore {
+    bool& flag;
+    ~Restore() { flag = false; }
+  } restore{showingInactive_};
+  SetVisible(true);
+  App().GetBackend().BringToFront(*this, false);
+}
 
 void Form::SetTopmost(bool topmost) {
   topmost_ = topmost;

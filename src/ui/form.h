@@ -54,6 +54,9 @@ class Form : public Control {
 
   // Make visible and bring to the front; runs OnShow when it was hidden.
   void Show();
+  // The same without activating it: the active window keeps the keyboard.
+  void ShowInactive();
+  bool ShowingInactive() const { return showingInactive_; }
   void SetVisible(bool visible) override;
   void Hide() { SetVisible(false); }
   // Asks the form to close: OnClose runs; closing the main form ends the program,
@@ -103,6 +106,7 @@ class Form : public Control {
   int clientWidth_ = 0, clientHeight_ = 0;
   bool topmost_ = false;
   bool acceptsFiles_ = false;
+  bool showingInactive_ = false;  // while ShowInactive makes it visible
   bool modal_ = false;
   int modalResult_ = mrNone;
 };

@@ -1,6 +1,8 @@
 // Loading the program folder at start-up: settings, default files, notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "store/line_list.h"
 #include "store/component_stream.h"
 #include "store/note_lines.h"
@@ -53,8 +55,18 @@ TEST(Load, NotesAreRenumberedInListingOrderAndRewritten) {
     EXPECT_EQ(second.lbNaiyou.Hint(), "No.7");
     EXPECT_FALSE(main.FLoading);
     EXPECT_FALSE(first.FSettingUp);
+    // Loaded notes come up without taking the focus; the main window, shown
+    // after them, is the one activated. A note the user makes takes it.
+    auto& activated = run.backend.activated;
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), &first), 0);
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), &second), 0);
+    ASSERT_FALSE(activated.empty());
+    EXPECT_EQ(activated.back(), &main);
+    main.btNewClick();
+    EXPECT_EQ(activated.back(), main.FNoteList.back());
   });
   std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat"};
+  expected.insert(expected.end(), {"Label3.da2", "Label3.dat"});
   EXPECT_EQ(NoteFiles(folder), expected);
   EXPECT_EQ(folder.Read("Label1.da2"), oldLines2);
   EXPECT_TRUE(run.backend.messages.empty());

@@ -57,6 +57,7 @@ class HeadlessBackend : public ui::Backend {
   bool applicationWindowHidden = false;
   std::string applicationTitle;
   std::vector<ui::Form*> frontOrder;  // forms brought to front, latest last
+  std::vector<ui::Form*> activated;   // those of them that were also activated
   int modalRuns = 0;
   std::vector<ui::Form*> modalForms;  // running now, innermost last
   int beeps = 0;
@@ -90,7 +91,10 @@ class HeadlessBackend : public ui::Backend {
   void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
   // A made-up handle per window, never 0, stable while the window lives.
   std::uint32_t WindowHandle(const ui::Form& form) override;
-  void BringToFront(ui::Form& form) override { frontOrder.push_back(&form); }
+  void BringToFront(ui::Form& form, bool activate) override {
+    frontOrder.push_back(&form);
+    if (activate) activated.push_back(&form);
+  }
   void SetTopmost(ui::Form&, bool) override {}
   void SetForeground(ui::Form& form) override { frontOrder.push_back(&form); }
   void AcceptFiles(ui::Form&, bool) override {}

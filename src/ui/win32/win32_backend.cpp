@@ -330,8 +330,9 @@ std::uint32_t Win32Backend::WindowHandle(const ui::Form& form) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(WindowOf(form)));
 }
 
-void Win32Backend::BringToFront(ui::Form& form) {
-  SetWindowPos(WindowOf(form), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+void Win32Backend::BringToFront(ui::Form& form, bool activate) {
+  SetWindowPos(WindowOf(form), HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
 }
 
 void Win32Backend::SetTopmost(ui::Form& form, bool topmost) {

@@ -47,7 +47,7 @@ class Win32Backend : public ui::Backend {
   void HideApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
   std::uint32_t WindowHandle(const ui::Form& form) override;
-  void BringToFront(ui::Form& form) override;
+  void BringToFront(ui::Form& form, bool activate) override;
   void SetTopmost(ui::Form& form, bool topmost) override;
   void SetForeground(ui::Form& form) override;
   void AcceptFiles(ui::Form& form, bool accept) override;

@@ -71,16 +71,27 @@ const wchar_t* Win32Peer::SplitterClass(HINSTANCE instance) {
 
 Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
     : backend_(backend), control_(control) {
-  HINSTANCE instance = backend.Instance();
+  // A hidden control gets its window when it is first shown: a note's link
+  // icon, splitter and editor stay hidden for most notes, and thousands of
+  // notes then start faster and stay far below the system's limit of window
+  // objects per program. Until then the control's state is kept by the
+  // control alone; the window is made from it.
+  if (control.Kind() == ui::ControlKind::Form || IsDialogControl(control.Kind()) || control.Visible())
+    CreateControlWindow();
+}
+
+void Win32Peer::CreateControlWindow() {
+  HINSTANCE instance = backend_.Instance();
+  ui::Control& control = control_;
   std::wstring text = Widen(control.Caption());
   switch (control.Kind()) {
     case ui::ControlKind::Form: {
       auto& form = static_cast<ui::Form&>(control);
       // Owned by the hidden application window: no taskbar button of its own.
       hwnd_ = CreateWindowExW(Win32Backend::FormExStyleBits(form),
-                              backend.FormClass(control.Name()), text.c_str(),
+                              backend_.FormClass(control.Name()), text.c_str(),
                               Win32Backend::FormStyleBits(form), control.Left(), control.Top(),
-                              control.Width(), control.Height(), backend.ApplicationWindow(),
+                              control.Width(), control.Height(), backend_.ApplicationWindow(),
                               nullptr, instance, nullptr);
       break;
     }
@@ -106,7 +117,7 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
       break;
     default:
       if (IsDialogControl(control.Kind())) {
-        hwnd_ = CreateDialogControlWindow(backend, control);
+        hwnd_ = CreateDialogControlWindow(backend_, control);
         break;
       }
       hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
@@ -118,10 +129,15 @@ Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (control.Kind() != ui::ControlKind::Form) {
     UpdatePicture();
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend.FontHandle(control.Font())),
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontHandle(control.Font())),
                  FALSE);
     if (control.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
     EnableWindow(hwnd_, control.Enabled());
+    // Children shown while this control had no window get theirs now.
+    for (ui::Control* child : control.Children()) {
+      auto* peer = static_cast<Win32Peer*>(child->Peer());
+      if (peer && !peer->hwnd_ && child->Visible()) peer->CreateControlWindow();
+    }
   } else {
     // The client size a form starts with.
     ReportBounds();
@@ -137,7 +153,11 @@ Win32Peer::~Win32Peer() {
 }
 
 void Win32Peer::Changed(ui::Change what) {
-  if (!hwnd_) return;
+  if (!hwnd_) {
+    if (what == ui::Change::Visible && control_.Visible() && control_.Kind() != ui::ControlKind::Form)
+      CreateControlWindow();
+    return;
+  }
   if (DialogControlChanged(*this, what)) return;
   switch (what) {
     case ui::Change::Bounds:
@@ -147,7 +167,9 @@ void Win32Peer::Changed(ui::Change what) {
       break;
     case ui::Change::Visible:
       if (control_.Kind() == ui::ControlKind::Form)
-        ShowWindow(hwnd_, control_.Visible() ? SW_SHOW : SW_HIDE);
+        ShowWindow(hwnd_, !control_.Visible()                                        ? SW_HIDE
+                          : static_cast<ui::Form&>(control_).ShowingInactive() ? SW_SHOWNA
+                                                                               : SW_SHOW);
       else
         ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
       break;
@@ -185,7 +207,9 @@ void Win32Peer::Changed(ui::Change what) {
       EnableWindow(hwnd_, control_.Enabled());
       break;
     case ui::Change::Hint:
-      UpdateTooltip();
+      // A tip not yet made is made with the current hint when the pointer
+      // first comes over the control (ShowTooltipOnHover).
+      if (tooltipAdded_) UpdateTooltip();
       break;
     case ui::Change::Focus:
       SetFocus(hwnd_);
@@ -206,6 +230,24 @@ HWND Win32Peer::TopLevelTooltip() {
     SendMessageW(formPeer->tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
   }
   return formPeer->tooltip_;
+}
+
+void Win32Peer::ShowTooltipOnHover(UINT msg, WPARAM wp, LPARAM lp) {
+  // The tooltip window of a form, and its tool for each control, are made
+  // only when first needed: one window less per note until then.
+  if (msg != WM_MOUSEMOVE || tooltipAdded_) return;
+  UpdateTooltip();
+  if (!tooltipAdded_) return;
+  // The tip starts its delay from this move; it sees the following ones
+  // itself.
+  MSG move{};
+  move.hwnd = hwnd_;
+  move.message = msg;
+  move.wParam = wp;
+  move.lParam = lp;
+  move.time = static_cast<DWORD>(GetMessageTime());
+  GetCursorPos(&move.pt);
+  SendMessageW(TopLevelTooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 void Win32Peer::UpdateTooltip() {
@@ -256,7 +298,7 @@ bool Win32Peer::ShowContextMenu(LPARAM lp) {
   return false;
 }
 
-bool Win32Peer::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
+bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
   int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
   switch (msg) {
     case WM_LBUTTONDOWN:
@@ -272,6 +314,7 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
       return true;
     }
     case WM_MOUSEMOVE:
+      ShowTooltipOnHover(msg, wp, lp);
       control_.NotifyMouseMove(x, y);
       return true;
     case WM_LBUTTONUP:
@@ -444,6 +487,7 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
       return result;
     }
     case WM_MOUSEMOVE:
+      peer->ShowTooltipOnHover(msg, wp, lp);
       control.NotifyMouseMove(x, y);
       break;
     case WM_LBUTTONUP:

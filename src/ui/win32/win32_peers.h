@@ -40,6 +40,8 @@ class Win32Peer : public ui::ControlPeer {
   HBITMAP IconBitmap(const std::string& path);
   void UpdatePicture();
   void UpdateTooltip();
+  void ShowTooltipOnHover(UINT msg, WPARAM wp, LPARAM lp);
+  void CreateControlWindow();
   HWND TopLevelTooltip();
 
   Win32Backend& backend_;
