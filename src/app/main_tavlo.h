@@ -230,7 +230,10 @@ class TfrmMain : public ui::Form {
 
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);
-  void WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path, const std::string& datPath);
+  // staged: the paths are staged names of a switch (store/file_switch.h),
+  // which are written plainly; any other name is replaced atomically.
+  void WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path, const std::string& datPath,
+                      bool staged = false);
   // Writes every note under its number and removes the files the notes were
   // read from (names in the program folder), with the settings text when one
   // is given, as one switch that no stop can split. Throws FileError, with the

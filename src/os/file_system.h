@@ -22,6 +22,11 @@ class FileSystem {
   // folder, reach the disk, and are renamed over the target, so a crash leaves
   // either the old file or the new one. Throws FileError.
   virtual void WriteAtomic(const std::string& path, std::string_view bytes) = 0;
+  // Creates the file, or empties it, writes the bytes and waits until they
+  // are on the disk. Not atomic: a crash may leave the file cut short, so
+  // only for a file no reader trusts until something written after it says
+  // it is whole. Throws FileError.
+  virtual void WriteDurable(const std::string& path, std::string_view bytes) = 0;
   // False when the file did not exist or could not be deleted.
   virtual bool Delete(const std::string& path) = 0;
   // Renames without replacing; false when the target exists or the rename fails.

@@ -4,7 +4,8 @@
 // numbers: at every start, and when notes of the older format are imported.
 //
 // 1. The new files are written under staged names that no loader takes
-//    ("Label2.dat" waits as "Label2.dat.new").
+//    ("Label2.dat" waits as "Label2.dat.new"), each one plainly and flushed
+//    to the disk (FileSystem::WriteDurable) before the next is begun.
 // 2. A journal, written atomically, names every file to delete and every
 //    staged file to move in. Writing it is the point of no return.
 // 3. The old names are deleted, the staged files renamed over their final
@@ -13,6 +14,13 @@
 // A start that finds a journal finishes the switch; one that finds staged
 // files without a journal throws them away. Either way every note is there
 // exactly once: in its old files or in its new ones, never in both.
+//
+// A staged file needs no atomic write of its own (temporary file and rename,
+// one more rename per file, which weighed on a start with thousands of
+// notes): a stop while one is written leaves it cut short, but with no
+// journal, so the next start deletes it unread. Nothing reads a staged file
+// but the moves of a journal, and the journal is written only once every
+// staged file is whole on the disk.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -109,12 +109,19 @@ std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
 }
 
 void TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
-                              const std::string& datPath) {
+                              const std::string& datPath, bool staged) {
   store::NoteRecord record;
   NoteToRecord(note, record);
-  store::LineList lines = store::RecordToLines(record);
-  Services().files.WriteAtomic(da2Path, lines.Serialize());
-  Services().files.WriteAtomic(datPath, LabelBytes(note));
+  std::string da2 = store::RecordToLines(record).Serialize();
+  std::string dat = LabelBytes(note);
+  os::FileSystem& files = Services().files;
+  if (staged) {
+    files.WriteDurable(da2Path, da2);
+    files.WriteDurable(datPath, dat);
+  } else {
+    files.WriteAtomic(da2Path, da2);
+    files.WriteAtomic(datPath, dat);
+  }
 }
 
 void TfrmMain::SaveAllNotes() {
@@ -234,11 +241,11 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
       change.replaced.push_back(da2Name);
       change.replaced.push_back(datName);
       WriteNoteFiles(*note, FProgramDir + store::StagedName(da2Name),
-                     FProgramDir + store::StagedName(datName));
+                     FProgramDir + store::StagedName(datName), true);
     }
     if (settings) {
       change.replaced.push_back(store::kSettingsFileName);
-      files.WriteAtomic(FProgramDir + store::StagedName(store::kSettingsFileName), *settings);
+      files.WriteDurable(FProgramDir + store::StagedName(store::kSettingsFileName), *settings);
     }
   } catch (const FileError&) {
     store::DiscardStaged(files, FProgramDir, change);

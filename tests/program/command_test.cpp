@@ -104,6 +104,10 @@ struct WriteLog : os::PosixFileSystem {
     written.push_back(ExtractFileName(path));
     os::PosixFileSystem::WriteAtomic(path, bytes);
   }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    written.push_back(ExtractFileName(path));
+    os::PosixFileSystem::WriteDurable(path, bytes);
+  }
   bool Wrote(const std::string& name) const {
     return std::find(written.begin(), written.end(), name) != written.end();
   }
@@ -594,9 +598,16 @@ TEST(NoteCommands, AFailedSaveIsReportedToTheSenderAndToTheUser) {
   struct FailingNoteFiles : os::PosixFileSystem {
     bool fail = false;
     void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      Check(path);
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+    void WriteDurable(const std::string& path, std::string_view bytes) override {
+      Check(path);
+      os::PosixFileSystem::WriteDurable(path, bytes);
+    }
+    void Check(const std::string& path) const {
       if (fail && ExtractFileName(path).rfind("Label", 0) == 0)
         throw FileError("ファイルに書き込めません: " + path);
-      os::PosixFileSystem::WriteAtomic(path, bytes);
     }
   } files;
   ProgramFolder folder;

@@ -31,6 +31,10 @@ class RefusingDisk : public os::PosixFileSystem {
     if (reason) throw FileError("cannot write " + path + " (" + reason + ")");
     os::PosixFileSystem::WriteAtomic(path, bytes);
   }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    if (reason) throw FileError("cannot write " + path + " (" + reason + ")");
+    os::PosixFileSystem::WriteDurable(path, bytes);
+  }
   bool Delete(const std::string& path) override {
     return !reason && os::PosixFileSystem::Delete(path);
   }

@@ -159,13 +159,67 @@ TEST(Renumber, StagedFilesWithoutAJournalAreThrownAway) {
   EXPECT_TRUE(run.backend.messages.empty());
 }
 
+TEST(Renumber, CutShortStagedFilesWithoutAJournalAreThrownAwayUnread) {
+  // A stop while staged files were written plainly leaves them cut short.
+  // Whether this start stages files of its own or finds the folder in order
+  // already, those leftovers are never read, and gone after it.
+  struct Case {
+    const char* name;
+    void (*prepare)(const ProgramFolder&);
+    std::vector<std::string> captions;
+  } cases[] = {
+      {"renumbering", WriteOneTenTwo, {"one", "ten", "two"}},
+      {"in order",
+       [](const ProgramFolder& folder) {
+         folder.Write("tavlo.xxx", Da2(Settings()));
+         folder.Write("Label1.da2", NoteDa2(0, 0));
+         folder.Write("Label1.dat", LabelStream("one"));
+         folder.Write("Label2.da2", NoteDa2(10, 10));
+         folder.Write("Label2.dat", LabelStream("two"));
+       },
+       {"one", "two"}},
+  };
+  auto half = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    c.prepare(folder);
+    std::string settings = folder.Read("tavlo.xxx");
+    folder.Write("Label2.dat.new", half(LabelStream("ten")));
+    folder.Write("Label2.da2.new", half(NoteDa2(10, 10)));
+    folder.Write("Label3.da2.new", half(NoteDa2(20, 20)));
+    folder.Write("Label4.dat.new", "");
+    folder.Write("tavlo.xxx.new", half(Da2({"130", "1", "2"})));
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      EXPECT_EQ(Captions(main), c.captions);
+      EXPECT_EQ(main.mmIni.Get(11), "一");
+    });
+    EXPECT_FALSE(HasStagedOrJournal(folder));
+    EXPECT_FALSE(folder.Exists("tavlo.xxx.new"));
+    EXPECT_TRUE(run.backend.messages.empty()) << "nothing to set aside";
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) { EXPECT_EQ(Captions(main), c.captions); });
+  }
+}
+
 TEST(Renumber, AFailedWriteLeavesEveryNoteOnDiskForTheNextStart) {
+  // The disk fills up while the staged label of the third note is written.
+  // A plain write leaves what it got through on the disk, cut short.
   class FailingDisk : public os::PosixFileSystem {
    public:
     void WriteAtomic(const std::string& path, std::string_view bytes) override {
-      if (ExtractFileName(path) == "Label3.dat.new") throw FileError("ディスクがいっぱいです");
+      if (Full(path)) throw FileError("ディスクがいっぱいです");
       os::PosixFileSystem::WriteAtomic(path, bytes);
     }
+    void WriteDurable(const std::string& path, std::string_view bytes) override {
+      if (Full(path)) {
+        os::PosixFileSystem::WriteDurable(path, bytes.substr(0, bytes.size() / 2));
+        throw FileError("ディスクがいっぱいです");
+      }
+      os::PosixFileSystem::WriteDurable(path, bytes);
+    }
+    static bool Full(const std::string& path) { return ExtractFileName(path) == "Label3.dat.new"; }
   };
   ProgramFolder folder;
   WriteOneTenTwo(folder);

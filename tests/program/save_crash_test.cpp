@@ -1,7 +1,9 @@
 // Saves killed for real: a child process saves every note of a folder again
 // and again and is killed with SIGKILL at random moments. Every note file on
 // disk must then be one that was saved, whole (the old version or the new
-// one, never a mix or a cut), and the next start must load every note.
+// one, never a mix or a cut), and the next start must load every note. Only
+// a staged file of the start's renumbering may be cut short, while no journal
+// names it: the next start throws it away unread.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +18,7 @@
 
 #include "base/convert.h"
 #include "store/component_stream.h"
+#include "store/file_switch.h"
 #include "store/line_list.h"
 #include "store/note_lines.h"
 #include "support/program_fixture.h"
@@ -135,7 +138,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
 
   std::mt19937 random(20240611);
   std::uniform_int_distribution<long long> anywhere(0, whole);
-  int filesChecked = 0, notesLost = 0, midStorm = 0;
+  int filesChecked = 0, notesLost = 0, midStorm = 0, stagedCut = 0;
   for (int kill = 1; kill <= kKills && !HasFailure(); ++kill) {
     std::string context = "kill " + std::to_string(kill);
     ProgramFolder folder(base);
@@ -148,11 +151,18 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
 
     // Every note file, staged ones of an interrupted renumbering included.
     bool changed = false, finished = true;
+    bool journal = folder.Exists(store::kJournalName);
     for (const std::string& name : folder.Names()) {
       bool dat = os::MatchesPattern(name, "Label*.dat*"), da2 = os::MatchesPattern(name, "Label*.da2*");
       if (!dat && !da2) continue;
       std::string bytes = folder.Read(name);
       Version version = dat ? DatVersion(bytes) : Da2Version(bytes);
+      // Staged files are written plainly: one the kill cut short is no
+      // fault as long as no journal can move it in.
+      if (!version.Whole() && !journal && os::MatchesPattern(name, "*.new")) {
+        ++stagedCut;
+        continue;
+      }
       ++filesChecked;
       EXPECT_TRUE(version.Whole()) << context << ": " << name << " is not whole";
       changed = changed || version.round > 0;
@@ -176,16 +186,21 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
       notesLost += kNotes - static_cast<int>(loaded.size());
       EXPECT_EQ(loaded.size(), static_cast<size_t>(kNotes)) << context;
     });
+    for (const std::string& name : folder.Names())
+      EXPECT_FALSE(os::MatchesPattern(name, "*.new") || name == store::kJournalName)
+          << context << ": " << name << " left after the next start";
   }
 
   double seconds = (MicrosecondsNow() - begin) / 1e6;
   std::cout << "[ crash    ] " << kKills << " kills of a storm of " << kRounds << " rounds over "
             << kNotes << " notes (a whole run took " << whole / 1000 << " ms; " << midStorm
             << " kills fell amid the saves), " << filesChecked << " note files checked, "
-            << notesLost << " notes lost, " << seconds << " s in all\n";
+            << stagedCut << " cut-short staged files without a journal, " << notesLost
+            << " notes lost, " << seconds << " s in all\n";
   EXPECT_GT(midStorm, 0) << "no kill fell while the notes were being saved";
   RecordProperty("kills", kKills);
   RecordProperty("files_checked", filesChecked);
+  RecordProperty("staged_cut", stagedCut);
 }
 
 }  // namespace

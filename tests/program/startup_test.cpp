@@ -14,10 +14,19 @@ class WriteLog : public os::PosixFileSystem {
   std::vector<std::string> written;
   std::string failOn;  // a file name whose writing fails
   void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    Log(path);
+    os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    Log(path);
+    os::PosixFileSystem::WriteDurable(path, bytes);
+  }
+
+ private:
+  void Log(const std::string& path) {
     std::string name = ExtractFileName(path);
     if (name == failOn) throw FileError("ファイルに書き込めません: " + path);
     written.push_back(name);
-    os::PosixFileSystem::WriteAtomic(path, bytes);
   }
 };
 

@@ -62,6 +62,9 @@ class TavloRun {
 // (writes, deletions, renames) and ignores every later one, as if the program
 // had been killed right after change number `allowed`. Reading goes on, so
 // the program runs to its end unaware. A negative `allowed` takes every change.
+// An atomic write is one change; a plain write (WriteDurable) is two, since a
+// kill in its middle leaves the file there cut short: first the file appears
+// with the first half of its bytes, then it holds them all.
 class StoppingFileSystem : public os::PosixFileSystem {
  public:
   explicit StoppingFileSystem(int allowed) : allowed_(allowed) {}
@@ -72,6 +75,12 @@ class StoppingFileSystem : public os::PosixFileSystem {
   void WriteAtomic(const std::string& path, std::string_view bytes) override {
     ++writes;
     if (Take()) os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    ++writes;
+    bool begun = Take(), whole = Take();
+    if (begun)
+      os::PosixFileSystem::WriteDurable(path, whole ? bytes : bytes.substr(0, bytes.size() / 2));
   }
   bool Delete(const std::string& path) override {
     ++deletions;

@@ -81,6 +81,10 @@ class ReadOnlyFiles : public os::FileSystem {
     ADD_FAILURE() << "wrote " << path;
     throw FileError("no writing");
   }
+  void WriteDurable(const std::string& path, std::string_view) override {
+    ADD_FAILURE() << "wrote " << path;
+    throw FileError("no writing");
+  }
   bool Delete(const std::string& path) override {
     ADD_FAILURE() << "deleted " << path;
     return false;

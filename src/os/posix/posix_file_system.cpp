@@ -31,6 +31,21 @@ bool WriteFully(int fd, std::string_view bytes) {
   return true;
 }
 
+// Creates or empties file, writes bytes and waits until they are on the disk.
+// On failure: the message for the step that failed, with errno kept for Fail.
+const char* WriteAndFlush(const std::string& file, std::string_view bytes) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "ファイルを作成できません";
+  bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  errno = saved;
+  return ok ? nullptr : "ファイルに書き込めません";
+}
+
 }  // namespace
 
 std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std::string& pattern) {
@@ -83,22 +98,22 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
 
 void PosixFileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
   std::string temp = TemporaryNameFor(path);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("ファイルを作成できません", path);
-  if (!WriteFully(fd, bytes) || ::fsync(fd) != 0) {
+  if (const char* failed = WriteAndFlush(temp, bytes)) {
     int saved = errno;
-    ::close(fd);
     ::unlink(temp.c_str());
     errno = saved;
-    Fail("ファイルに書き込めません", path);
+    Fail(failed, path);
   }
-  ::close(fd);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int saved = errno;
     ::unlink(temp.c_str());
     errno = saved;
     Fail("ファイルを置き換えられません", path);
   }
+}
+
+void PosixFileSystem::WriteDurable(const std::string& path, std::string_view bytes) {
+  if (const char* failed = WriteAndFlush(path, bytes)) Fail(failed, path);
 }
 
 bool PosixFileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -10,6 +10,7 @@ class PosixFileSystem : public FileSystem {
   bool Exists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   void WriteAtomic(const std::string& path, std::string_view bytes) override;
+  void WriteDurable(const std::string& path, std::string_view bytes) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "base/date_time.h"
 #include "base/errors.h"
 #include "ui/win32/text.h"
@@ -26,6 +28,36 @@ struct Handle {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
 };
+
+// Creates or empties file, writes bytes and waits until they are on the disk.
+// On failure: the message for the step that failed, with the system's error
+// code kept for Fail. The handle is closed on every path.
+const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "ファイルを作成できません";
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    // WriteFile takes a DWORD count: a larger text goes in pieces.
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    ok = WriteFile(h, bytes.data(), chunk, &written, nullptr) != 0;
+    if (ok && written == 0) {
+      // Success without progress would loop for ever; no code was set.
+      SetLastError(ERROR_WRITE_FAULT);
+      ok = false;
+    }
+    bytes.remove_prefix(written);
+  }
+  ok = ok && FlushFileBuffers(h);
+  DWORD code = GetLastError();
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    code = GetLastError();
+  }
+  SetLastError(code);
+  return ok ? nullptr : "ファイルに書き込めません";
+}
 
 }  // namespace
 
@@ -73,23 +105,11 @@ std::string Win32FileSystem::ReadAll(const std::string& path) {
 void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
   std::wstring target = Widen(path);
   std::wstring temp = Widen(os::TemporaryNameFor(path));
-  {
-    Handle file{CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) Fail("ファイルを作成できません", path);
-    DWORD written = 0;
-    bool ok = bytes.empty() ||
-              (WriteFile(file.h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size());
-    ok = ok && FlushFileBuffers(file.h);
-    if (!ok) {
-      DWORD code = GetLastError();
-      CloseHandle(file.h);
-      file.h = INVALID_HANDLE_VALUE;
-      DeleteFileW(temp.c_str());
-      SetLastError(code);
-      Fail("ファイルに書き込めません", path);
-    }
+  if (const char* failed = WriteAndFlush(temp, bytes)) {
+    DWORD code = GetLastError();
+    DeleteFileW(temp.c_str());
+    SetLastError(code);
+    Fail(failed, path);
   }
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DWORD code = GetLastError();
@@ -97,6 +117,10 @@ void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view byte
     SetLastError(code);
     Fail("ファイルを置き換えられません", path);
   }
+}
+
+void Win32FileSystem::WriteDurable(const std::string& path, std::string_view bytes) {
+  if (const char* failed = WriteAndFlush(Widen(path), bytes)) Fail(failed, path);
 }
 
 bool Win32FileSystem::Delete(const std::string& path) {
