@@ -202,7 +202,10 @@ int main(int argc, char** argv) {
     if (Seconds() - launched > kStartDeadlineSeconds) Fail("the note with the key never appeared");
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) Fail("the program ended");
     if (client.Attach()) note = noNote ? 1 : client.Find(key);
-    if (!note) Sleep(1);
+    // Each question is a message the program handles between two notes; asked
+    // every 10 ms it costs the program next to nothing and the figure at most
+    // 10 ms.
+    if (!note) Sleep(10);
   }
   double ready = Seconds();
 

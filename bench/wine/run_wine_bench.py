@@ -45,10 +45,9 @@ TAVLO = os.environ.get("TAVLO_EXE") or os.path.join(BUILD, "tavlo.exe")
 DRIVER = os.path.join(BUILD, "bench", "wine", "tavlo-bench-driver.exe")
 FLOOR = os.path.join(BUILD, "bench", "wine", "tavlo-bench-floor.exe")
 
-# Windows' default per-process quotas (USERProcessHandleQuota and
-# GDIProcessHandleQuota): the limit a program with many windows meets first.
+# Windows' default per-process quota of USER objects (USERProcessHandleQuota):
+# the limit a program with many windows meets first.
 USER_QUOTA = 10000
-GDI_QUOTA = 10000
 
 
 def base_dir():
@@ -189,63 +188,71 @@ def main():
         bench.run(TAVLO, 1)
         bench.run(FLOOR, 1)
 
-        start = {}
+        results = {}
         for count in counts:
-            plan = [("tavlo", TAVLO), ("floor", FLOOR)] * args.repetitions
+            # With the largest folder each launch goes on, once its notes are
+            # up, to the round trips: commands for tavlo, bare messages to the
+            # floor program's window, which ignores them.
+            extra = {"tavlo": [], "floor": []}
+            if count == largest:
+                extra = {"tavlo": ["--commands", str(args.commands)], "floor": ["--bare", str(args.commands)]}
+            plan = ["tavlo", "floor"] * args.repetitions
             random.shuffle(plan)
-            results = {"tavlo": [], "floor": []}
-            for side, exe in plan:
-                results[side].append(bench.run(exe, count))
-                print("start-up %5d notes %-5s %8.3f s" % (count, side, results[side][-1]["start_seconds"]),
-                      flush=True)
-            start[count] = {side: median(results[side], "start_seconds") for side in results}
-
-        commands = {"tavlo": [], "floor": []}
-        plan = ["tavlo", "floor"] * args.repetitions
-        random.shuffle(plan)
-        for side in plan:
-            if side == "tavlo":
-                commands[side].append(bench.run(TAVLO, largest, "--commands", str(args.commands)))
-            else:
-                commands[side].append(bench.run(FLOOR, 0, "--bare", str(args.commands)))
-            print("commands %-5s %s" % (side, commands[side][-1]), flush=True)
-
+            results[count] = {"tavlo": [], "floor": []}
+            for side in plan:
+                first = not results[count][side]
+                options = extra[side] + (["--resources"] if first and count == largest else [])
+                result = bench.run(TAVLO if side == "tavlo" else FLOOR, count, *options)
+                result["total_cpu_seconds"] = result["cpu_seconds"] + result["support_cpu_seconds"]
+                results[count][side].append(result)
+                print("%5d notes %-5s %8.3f s  cpu %7.3f s" % (
+                    count, side, result["start_seconds"], result["total_cpu_seconds"]), flush=True)
         one = bench.run(TAVLO, 1, "--resources")
-        many = bench.run(TAVLO, largest, "--resources")
-        floor_many = bench.run(FLOOR, largest, "--resources")
+        floor_one = bench.run(FLOOR, 1, "--resources")
     finally:
         bench.close()
 
     print()
-    print("%-28s %12s %12s %7s" % ("figure", "tavlo", "floor", "ratio"))
+    print("%-28s %12s %12s %7s %12s %12s %7s" % ("figure", "tavlo", "floor", "ratio", "cpu", "cpu floor",
+                                                 "ratio"))
+    medians = {}
     for count in counts:
-        t, f = start[count]["tavlo"], start[count]["floor"]
-        print("%-28s %10.3f s %10.3f s %6.2fx" % ("start-up, %d notes" % count, t, f, t / f))
+        t = {side: median(results[count][side], "start_seconds") for side in ("tavlo", "floor")}
+        c = {side: median(results[count][side], "total_cpu_seconds") for side in ("tavlo", "floor")}
+        medians[count] = t
+        print("%-28s %10.3f s %10.3f s %6.2fx %10.3f s %10.3f s %6.2fx" % (
+            "start-up, %d notes" % count, t["tavlo"], t["floor"], t["tavlo"] / t["floor"],
+            c["tavlo"], c["floor"], c["tavlo"] / c["floor"]))
     if len(counts) > 1:
-        small, big = min(counts), largest
-        print("growth %d -> %d notes: tavlo %.2fx, floor %.2fx (notes %.1fx)" % (
-            small, big, start[big]["tavlo"] / start[small]["tavlo"],
-            start[big]["floor"] / start[small]["floor"], big / small))
-    bare = median(commands["floor"], "bare_per_second")
+        small = min(counts)
+        print("growth %d -> %d notes (%.1fx the notes): tavlo %.2fx, floor %.2fx" % (
+            small, largest, largest / small, medians[largest]["tavlo"] / medians[small]["tavlo"],
+            medians[largest]["floor"] / medians[small]["floor"]))
+    bare = median(results[largest]["floor"], "bare_per_second")
     for name, field in (("command 0", "version_per_second"), ("command 2 (saves)", "bounds_per_second"),
                         ("command 13, %d notes" % largest, "find_per_second")):
-        rate = median(commands["tavlo"], field)
-        print("%-28s %10.0f/s %10.0f/s %6.2fx" % (name, rate, bare, bare / rate))
+        rate = median(results[largest]["tavlo"], field)
+        print("%-28s %10.0f/s %10.0f/s %6.2fx   (time per command / time per bare round trip)" % (
+            name, rate, bare, bare / rate))
+    print("(cpu: the program's processor time and that of the wine server, the desktop and the X server)")
     print()
     per = max(largest - 1, 1)
-    print("resources of tavlo.exe: 1 note / %d notes / per note (floor program with %d notes)" % (largest, largest))
-    for field, unit, scale in (("working_set", "KiB", 1024), ("private_bytes", "KiB", 1024),
-                               ("windows", "", 1), ("kernel_handles", "", 1),
-                               ("user_objects", "", 1), ("gdi_objects", "", 1)):
-        a, b, fl = one[field] / scale, many[field] / scale, floor_many[field] / scale
-        print("  %-16s %10.0f %10.0f %8.2f %s   (floor %.0f, %.2f per note)" % (
-            field, a, b, (b - a) / per, unit, fl, fl / largest))
+    many = results[largest]["tavlo"][0]
+    floor_many = results[largest]["floor"][0]
+    print("resources with 1 and with %d notes, and per note:" % largest)
+    print("  %-16s %10s %10s %10s   %10s" % ("", "1 note", "%d notes" % largest, "per note", "floor/note"))
+    for field, scale in (("working_set", 1024), ("private_bytes", 1024), ("windows", 1),
+                         ("kernel_handles", 1), ("user_objects", 1), ("gdi_objects", 1)):
+        a, b = one[field] / scale, many[field] / scale
+        fa, fb = floor_one[field] / scale, floor_many[field] / scale
+        unit = " KiB" if scale > 1 else ""
+        print("  %-16s %10.0f %10.0f %10.2f   %10.2f%s" % (field, a, b, (b - a) / per, (fb - fa) / per, unit))
     windows_per_note = (many["windows"] - one["windows"]) / per
     if windows_per_note > 0:
         print("  notes before the default quota of %d USER objects per process: about %d "
-              "(windows alone)" % (USER_QUOTA, USER_QUOTA / windows_per_note))
-    print("  (Wine does not count GDI or USER objects: GetGuiResources gives 0 there.)"
-          if many["gdi_objects"] == 0 else "")
+              "(counting windows only)" % (USER_QUOTA, USER_QUOTA / windows_per_note))
+    if many["gdi_objects"] == 0:
+        print("  (Wine counts no USER or GDI objects: GetGuiResources gives 0 there.)")
 
 
 if __name__ == "__main__":

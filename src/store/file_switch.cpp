@@ -139,7 +139,17 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
       staged.insert(staged.begin(), kJournalName);
       return staged;
     }
-    PerformSwitch(files, dir, *change, false);
+    // Every staged file moved in means the switch was done and only the
+    // journal's removal failed. Done again, its deletions would hit files
+    // made since under the old names: new notes.
+    bool anyStaged = false;
+    for (const std::string& name : change->replaced)
+      for (const std::string& present : staged)
+        if (SameFileName(present, StagedName(name))) anyStaged = true;
+    if (anyStaged)
+      PerformSwitch(files, dir, *change, false);
+    else
+      files.Delete(dir + kJournalName);
   }
   // Whatever is still staged belongs to no committed switch.
   for (const std::string& name : staged) files.Delete(dir + name);

@@ -120,7 +120,7 @@ def parts(note):
     paints the text), "icon" (the linked file's icon), "splitter", "button"
     (the launch button) and "editor", each None when absent. The text label
     and the icon share a class; the icon is the one at the left edge beside
-    the text."""
+    the text. A control the note has never shown has no window yet."""
     children = note["children"]
     labels = sorted((c for c in children if c["class"] == "TLabel"), key=lambda c: c["pos"][0])
     found = {"text": None, "icon": None, "splitter": None, "button": None, "editor": None}

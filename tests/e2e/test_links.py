@@ -169,7 +169,9 @@ class LinksTest(ProgramTestCase):
         def button_shown():
             found = note_at(self.tavlo, rect_of(note))
             button = found and parts(found)["button"]
-            return found if button and button["visible"] and not parts(found)["icon"]["visible"] else None
+            # The icon is hidden; after a restart in button mode it was never made.
+            icon = found and parts(found)["icon"]
+            return found if button and button["visible"] and not (icon and icon["visible"]) else None
 
         window = wait_for(button_shown, what="the launch button in place of the icon")
         self.wait_da2_line(1, 4, BUTTON_MODE)

@@ -134,7 +134,7 @@ class NotesTest(ProgramTestCase):
         text_label = parts(window)["text"]
 
         double_click(self.tavlo, *text_point(window))
-        window = wait_for(lambda: (lambda w: w if w and parts(w)["editor"]["visible"] else None)(
+        window = wait_for(lambda: (lambda w: w if w and (parts(w)["editor"] or {}).get("visible") else None)(
             note_at(self.tavlo, rect_of(note))), what="the editor")
         editor = parts(window)["editor"]
         with self.subTest("the editor covers the text and holds it all selected"):

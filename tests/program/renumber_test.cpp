@@ -145,6 +145,28 @@ TEST(Renumber, AJournalThatCannotBeTrustedDeletesNothing) {
   }
 }
 
+TEST(Renumber, AJournalLeftAfterItsSwitchWasDoneTouchesNothing) {
+  // The switch moved every staged file in, but the journal could not be
+  // deleted (another program held it). Since then the user made a note that
+  // took a name the journal removes: running the journal again would delete it.
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("Label1.da2", NoteDa2(0, 0));
+  folder.Write("Label1.dat", LabelStream("one"));
+  folder.Write("Label2.da2", NoteDa2(10, 10));
+  folder.Write("Label2.dat", LabelStream("ten"));
+  folder.Write("Label3.da2", NoteDa2(20, 20));
+  folder.Write("Label3.dat", LabelStream("new since"));
+  folder.Write("tavlo.jnl", Da2({"Tavlo file switch 1", "remove Label3.dat", "remove Label3.da2",
+                                 "replace Label2.dat", "replace Label2.da2", "end"}));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(Captions(main), (std::vector<std::string>{"one", "ten", "new since"}));
+  });
+  EXPECT_FALSE(HasStagedOrJournal(folder));
+  EXPECT_TRUE(run.backend.messages.empty());
+}
+
 TEST(Renumber, StagedFilesWithoutAJournalAreThrownAway) {
   // A stop before the journal was written: the old files are all there.
   ProgramFolder folder;

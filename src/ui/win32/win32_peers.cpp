@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/application.h"
@@ -71,19 +72,36 @@ const wchar_t* Win32Peer::SplitterClass(HINSTANCE instance) {
 
 Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
     : backend_(backend), control_(control) {
-  // A hidden control gets its window when it is first shown: a note's link
-  // icon, splitter and editor stay hidden for most notes, and thousands of
-  // notes then start faster and stay far below the system's limit of window
-  // objects per program. Until then the control's state is kept by the
-  // control alone; the window is made from it.
-  if (control.Kind() == ui::ControlKind::Form || IsDialogControl(control.Kind()) || control.Visible())
+  // A control inside a form gets its window when it is visible in a visible
+  // form: a note's link icon, splitter and editor stay hidden for most notes,
+  // and thousands of notes then start faster and stay far below the system's
+  // limit of window objects per program. Until then the control alone keeps
+  // its state; the window is made from it.
+  if (control.Kind() == ui::ControlKind::Form || IsDialogControl(control.Kind()) || WantsWindow())
     CreateControlWindow();
+}
+
+bool Win32Peer::WantsWindow() const {
+  if (!control_.Visible()) return false;
+  ui::Form* form = FormOf(control_);
+  HWND formWindow = form && form->Peer() ? static_cast<Win32Peer*>(form->Peer())->hwnd_ : nullptr;
+  HWND parentWindow = control_.Parent() ? WindowOf(*control_.Parent()) : nullptr;
+  return formWindow && parentWindow && IsWindowVisible(formWindow);
+}
+
+void Win32Peer::CreateChildWindows() {
+  for (ui::Control* child : control_.Children()) {
+    auto* peer = static_cast<Win32Peer*>(child->Peer());
+    if (peer && !peer->hwnd_ && child->Visible()) peer->CreateControlWindow();
+  }
 }
 
 void Win32Peer::CreateControlWindow() {
   HINSTANCE instance = backend_.Instance();
   ui::Control& control = control_;
   std::wstring text = Widen(control.Caption());
+  // A child made visible appears with its parent, with no call of its own.
+  const DWORD visible = control.Visible() ? WS_VISIBLE : 0;
   switch (control.Kind()) {
     case ui::ControlKind::Form: {
       auto& form = static_cast<ui::Form&>(control);
@@ -96,19 +114,19 @@ void Win32Peer::CreateControlWindow() {
       break;
     }
     case ui::ControlKind::Button:
-      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | visible | WS_TABSTOP | BS_PUSHBUTTON,
                               control.Left(), control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     case ui::ControlKind::Splitter:
-      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD, control.Left(),
+      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | visible, control.Left(),
                               control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
       hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                              WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                              WS_CHILD | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                                   ES_WANTRETURN | WS_VSCROLL,
                               control.Left(), control.Top(), control.Width(), control.Height(),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
@@ -120,7 +138,7 @@ void Win32Peer::CreateControlWindow() {
         hwnd_ = CreateDialogControlWindow(backend_, control);
         break;
       }
-      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD, control.Left(), control.Top(),
+      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | visible, control.Left(), control.Top(),
                               control.Width(), control.Height(), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
       break;
@@ -131,13 +149,9 @@ void Win32Peer::CreateControlWindow() {
     UpdatePicture();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontHandle(control.Font())),
                  FALSE);
-    if (control.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
+    if (control.Visible() && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE)) ShowWindow(hwnd_, SW_SHOWNA);
     EnableWindow(hwnd_, control.Enabled());
-    // Children shown while this control had no window get theirs now.
-    for (ui::Control* child : control.Children()) {
-      auto* peer = static_cast<Win32Peer*>(child->Peer());
-      if (peer && !peer->hwnd_ && child->Visible()) peer->CreateControlWindow();
-    }
+    CreateChildWindows();
   } else {
     // The client size a form starts with.
     ReportBounds();
@@ -154,24 +168,38 @@ Win32Peer::~Win32Peer() {
 
 void Win32Peer::Changed(ui::Change what) {
   if (!hwnd_) {
-    if (what == ui::Change::Visible && control_.Visible() && control_.Kind() != ui::ControlKind::Form)
+    if (what == ui::Change::Visible && control_.Kind() != ui::ControlKind::Form && WantsWindow())
       CreateControlWindow();
     return;
   }
   if (DialogControlChanged(*this, what)) return;
   switch (what) {
     case ui::Change::Bounds:
+      if (control_.Kind() == ui::ControlKind::Form && !IsWindowVisible(hwnd_)) {
+        // A hidden form is moved once, when it is shown: a note being set up
+        // changes its bounds several times before it appears.
+        boundsPending_ = true;
+        ReportPendingClientSize();
+        break;
+      }
       SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
                    control_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
       if (control_.Kind() == ui::ControlKind::Label) InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case ui::Change::Visible:
-      if (control_.Kind() == ui::ControlKind::Form)
-        ShowWindow(hwnd_, !control_.Visible()                                        ? SW_HIDE
-                          : static_cast<ui::Form&>(control_).ShowingInactive() ? SW_SHOWNA
-                                                                               : SW_SHOW);
-      else
+      // The controls of a form appear with it, made in their final state.
+      if (control_.Kind() != ui::ControlKind::Form) {
         ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      } else if (!control_.Visible()) {
+        ShowWindow(hwnd_, SW_HIDE);
+      } else {
+        if (boundsPending_)
+          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        boundsPending_ = false;
+        CreateChildWindows();
+        ShowWindow(hwnd_, static_cast<ui::Form&>(control_).ShowingInactive() ? SW_SHOWNA : SW_SHOW);
+      }
       break;
     case ui::Change::Text:
       if (control_.Kind() == ui::ControlKind::Label) {
@@ -272,6 +300,18 @@ void Win32Peer::UpdateTooltip() {
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     tooltipAdded_ = true;
   }
+}
+
+void Win32Peer::ReportPendingClientSize() {
+  // The client area the window will have at the form's bounds: they less the
+  // frame, as the window itself reports it once it is there.
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+  auto& form = static_cast<ui::Form&>(control_);
+  const int frameWidth = static_cast<int>(frame.right - frame.left);
+  const int frameHeight = static_cast<int>(frame.bottom - frame.top);
+  form.NotifyClientSize(std::max(0, control_.Width() - frameWidth), std::max(0, control_.Height() - frameHeight));
 }
 
 void Win32Peer::ReportBounds() {

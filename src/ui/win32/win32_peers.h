@@ -33,6 +33,7 @@ class Win32Peer : public ui::ControlPeer {
   bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
   bool ShowContextMenu(LPARAM lp);
   void ReportBounds();
+  void ReportPendingClientSize();
   void PaintLabel();
   void PaintImage();
   // The shell icon of a file on a white 32 x 32 square (white alone when the
@@ -42,6 +43,10 @@ class Win32Peer : public ui::ControlPeer {
   void UpdateTooltip();
   void ShowTooltipOnHover(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControlWindow();
+  // Visible, in a form whose window is visible: the control needs its window.
+  bool WantsWindow() const;
+  // Windows for the visible child controls that have none yet.
+  void CreateChildWindows();
   HWND TopLevelTooltip();
 
   Win32Backend& backend_;
@@ -49,6 +54,7 @@ class Win32Peer : public ui::ControlPeer {
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;  // on a form: the tooltip of its children's hints
   bool tooltipAdded_ = false;
+  bool boundsPending_ = false;  // on a hidden form: bounds not yet given to the window
   HBITMAP picture_ = nullptr;  // an image's or a button's picture
 };
 
