@@ -92,7 +92,11 @@ bool Win32Peer::WantsWindow() const {
 void Win32Peer::CreateChildWindows() {
   for (ui::Control* child : control_.Children()) {
     auto* peer = static_cast<Win32Peer*>(child->Peer());
-    if (peer && !peer->hwnd_ && child->Visible()) peer->CreateControlWindow();
+    if (!peer) continue;
+    if (peer->hwnd_)
+      peer->CreateChildWindows();  // a container made earlier, such as a dialog's box
+    else if (child->Visible())
+      peer->CreateControlWindow();  // makes its own children's windows
   }
 }
 
