@@ -161,6 +161,7 @@ std::unique_ptr<ui::ControlPeer> Win32Backend::CreatePeer(ui::Control& control) 
 }
 
 void Win32Backend::AfterMessage() {
+  createdOnShow_ = nullptr;
   if (app_) app_->DestroyReleased();
 }
 
@@ -230,6 +231,7 @@ void Win32Backend::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    createdOnShow_ = nullptr;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -331,16 +333,24 @@ std::uint32_t Win32Backend::WindowHandle(const ui::Form& form) {
 }
 
 void Win32Backend::BringToFront(ui::Form& form, bool activate) {
+  // A window made and shown just now is on top already.
+  bool onTop = createdOnShow_ && createdOnShow_ == form.Peer();
+  createdOnShow_ = nullptr;
+  if (onTop) return;
   SetWindowPos(WindowOf(form), HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
 }
 
 void Win32Backend::SetTopmost(ui::Form& form, bool topmost) {
+  createdOnShow_ = nullptr;
   SetWindowPos(WindowOf(form), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | (topmost ? 0 : SWP_NOACTIVATE));
 }
 
-void Win32Backend::SetForeground(ui::Form& form) { SetForegroundWindow(WindowOf(form)); }
+void Win32Backend::SetForeground(ui::Form& form) {
+  createdOnShow_ = nullptr;
+  SetForegroundWindow(WindowOf(form));
+}
 
 void Win32Backend::AcceptFiles(ui::Form& form, bool accept) {
   DragAcceptFiles(WindowOf(form), accept ? TRUE : FALSE);

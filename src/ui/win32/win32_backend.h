@@ -64,6 +64,13 @@ class Win32Backend : public ui::Backend {
   // Window styles of a form, as its peer creates it.
   static DWORD FormStyleBits(const ui::Form& form);
   static DWORD FormExStyleBits(const ui::Form& form);
+  // A form's window made just now to be shown is on top of the program's
+  // windows already; the next BringToFront of that form has nothing to do,
+  // unless a message or another window operation came in between.
+  void CreatedOnShow(Win32Peer& peer) { createdOnShow_ = &peer; }
+  void Forget(const Win32Peer& peer) {
+    if (createdOnShow_ == &peer) createdOnShow_ = nullptr;
+  }
 
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -73,6 +80,7 @@ class Win32Backend : public ui::Backend {
   HWND OwnerWindow() const;
 
   HINSTANCE instance_;
+  Win32Peer* createdOnShow_ = nullptr;
   HWND appWindow_ = nullptr;
   ui::Application* app_ = nullptr;
   bool quit_ = false;

@@ -35,7 +35,7 @@ Win32Peer* Win32Peer::FromHandle(HWND hwnd) {
 
 HWND WindowOf(const ui::Control& control) {
   auto* peer = static_cast<Win32Peer*>(control.Peer());
-  return peer ? peer->Handle() : nullptr;
+  return peer ? peer->EnsureWindow() : nullptr;
 }
 
 const wchar_t* Win32Peer::LabelClass(HINSTANCE instance) {
@@ -72,21 +72,31 @@ const wchar_t* Win32Peer::SplitterClass(HINSTANCE instance) {
 
 Win32Peer::Win32Peer(Win32Backend& backend, ui::Control& control)
     : backend_(backend), control_(control) {
-  // A control inside a form gets its window when it is visible in a visible
-  // form: a note's link icon, splitter and editor stay hidden for most notes,
-  // and thousands of notes then start faster and stay far below the system's
-  // limit of window objects per program. Until then the control alone keeps
-  // its state; the window is made from it.
-  if (control.Kind() == ui::ControlKind::Form || IsDialogControl(control.Kind()) || WantsWindow())
+  // Windows are made when they are needed, from the control's state at that
+  // moment. A form's window when it is first shown or first named (its
+  // handle, the tray icon's owner): a note then appears in one step at its
+  // place, and a note kept hidden on another layer costs no window. A control
+  // inside a form when it is visible in a visible form: a note's link icon,
+  // splitter and editor stay hidden for most notes. Thousands of notes start
+  // faster that way and stay far below the system's limit of window objects
+  // per program.
+  if (control.Kind() == ui::ControlKind::Form)
+    ReportPendingClientSize();
+  else if (IsDialogControl(control.Kind()) || WantsWindow())
     CreateControlWindow();
 }
 
+HWND Win32Peer::EnsureWindow() {
+  if (!hwnd_ && control_.Kind() == ui::ControlKind::Form) CreateControlWindow();
+  return hwnd_;
+}
+
 bool Win32Peer::WantsWindow() const {
-  if (!control_.Visible()) return false;
+  if (!control_.Visible() || !control_.Parent()) return false;
   ui::Form* form = FormOf(control_);
-  HWND formWindow = form && form->Peer() ? static_cast<Win32Peer*>(form->Peer())->hwnd_ : nullptr;
-  HWND parentWindow = control_.Parent() ? WindowOf(*control_.Parent()) : nullptr;
-  return formWindow && parentWindow && IsWindowVisible(formWindow);
+  auto* formPeer = form ? static_cast<Win32Peer*>(form->Peer()) : nullptr;
+  auto* parentPeer = static_cast<Win32Peer*>(control_.Parent()->Peer());
+  return formPeer && formPeer->hwnd_ && parentPeer && parentPeer->hwnd_ && IsWindowVisible(formPeer->hwnd_);
 }
 
 void Win32Peer::CreateChildWindows() {
@@ -110,7 +120,10 @@ void Win32Peer::CreateControlWindow() {
     case ui::ControlKind::Form: {
       auto& form = static_cast<ui::Form&>(control);
       // Owned by the hidden application window: no taskbar button of its own.
-      hwnd_ = CreateWindowExW(Win32Backend::FormExStyleBits(form),
+      // State set before the window existed comes with it.
+      DWORD exStyle = Win32Backend::FormExStyleBits(form) | (form.Topmost() ? WS_EX_TOPMOST : 0) |
+                      (form.AcceptsFiles() ? WS_EX_ACCEPTFILES : 0);
+      hwnd_ = CreateWindowExW(exStyle,
                               backend_.FormClass(control.Name()), text.c_str(),
                               Win32Backend::FormStyleBits(form), control.Left(), control.Top(),
                               control.Width(), control.Height(), backend_.ApplicationWindow(),
@@ -163,6 +176,7 @@ void Win32Peer::CreateControlWindow() {
 }
 
 Win32Peer::~Win32Peer() {
+  backend_.Forget(*this);
   if (picture_) DeleteObject(picture_);
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -172,9 +186,17 @@ Win32Peer::~Win32Peer() {
 
 void Win32Peer::Changed(ui::Change what) {
   if (!hwnd_) {
-    if (what == ui::Change::Visible && control_.Kind() != ui::ControlKind::Form && WantsWindow())
+    if (control_.Kind() == ui::ControlKind::Form) {
+      if (what == ui::Change::Bounds) ReportPendingClientSize();
+      if (what != ui::Change::Visible || !control_.Visible()) return;
+      // Made in place, on top of the others, and shown below.
       CreateControlWindow();
-    return;
+      if (!hwnd_) return;
+      backend_.CreatedOnShow(*this);
+    } else {
+      if (what == ui::Change::Visible && WantsWindow()) CreateControlWindow();
+      return;
+    }
   }
   if (DialogControlChanged(*this, what)) return;
   switch (what) {
@@ -309,10 +331,9 @@ void Win32Peer::UpdateTooltip() {
 void Win32Peer::ReportPendingClientSize() {
   // The client area the window will have at the form's bounds: they less the
   // frame, as the window itself reports it once it is there.
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
   auto& form = static_cast<ui::Form&>(control_);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, Win32Backend::FormStyleBits(form), FALSE, Win32Backend::FormExStyleBits(form));
   const int frameWidth = static_cast<int>(frame.right - frame.left);
   const int frameHeight = static_cast<int>(frame.bottom - frame.top);
   form.NotifyClientSize(std::max(0, control_.Width() - frameWidth), std::max(0, control_.Height() - frameHeight));

@@ -14,6 +14,8 @@ class Win32Peer : public ui::ControlPeer {
   void Changed(ui::Change what) override;
 
   HWND Handle() const { return hwnd_; }
+  // The window, made now if a form has none yet.
+  HWND EnsureWindow();
   ui::Control& Control() const { return control_; }
   Win32Backend& Backend() const { return backend_; }
   static Win32Peer* FromHandle(HWND hwnd);
