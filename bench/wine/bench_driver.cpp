@@ -29,7 +29,9 @@ namespace {
 
 // Generous: 5,000 notes under Wine on a loaded machine take a while.
 constexpr double kStartDeadlineSeconds = 600;
-constexpr UINT kAnswerTimeoutMs = 120 * 1000;
+// A program that reads all its notes before it handles any message (the
+// floor) answers the first question only then.
+constexpr UINT kAnswerTimeoutMs = static_cast<UINT>(kStartDeadlineSeconds * 1000);
 // A code no program acts on: the bare round trip.
 constexpr tavlo_int32 kIgnoredCode = -1000;
 

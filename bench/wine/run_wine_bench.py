@@ -132,8 +132,22 @@ class Bench:
                     parts[name] = parts.get(name, 0.0) + _cpu_seconds(pid)
         return parts
 
-    def run(self, exe, count, *options, wait_key=None):
+    def fresh_session(self):
+        """A new wine server and desktop for the next launch: what one
+        launch leaves behind in them (the windows of thousands of notes
+        torn down at once) would otherwise slow the next ones."""
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
+        subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Starts the desktop, so that no timed launch pays for it.
+        self.run(FLOOR, 0, "--bare", "1", fresh=False)
+
+    def run(self, exe, count, *options, wait_key=None, fresh=True):
         """One launch in a fresh copy of the folder of `count` notes."""
+        if fresh:
+            self.fresh_session()
         self.runs += 1
         folder = os.path.join(self.root, "run-%d" % self.runs)
         if count:
@@ -186,7 +200,6 @@ def main():
     try:
         # Wine's first launches of a prefix are slow; neither side pays them.
         bench.run(TAVLO, 1)
-        bench.run(FLOOR, 1)
 
         results = {}
         for count in counts:
