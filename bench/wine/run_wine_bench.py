@@ -101,8 +101,6 @@ class Bench:
         self.env = self.session.base_env()
         self.env["WINEPREFIX"] = os.path.join(self.root, "prefix")
         subprocess.run(["cp", "-a", self.session.template, self.env["WINEPREFIX"]], check=True)
-        subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.templates = {}
         self.runs = 0
 

@@ -1,5 +1,7 @@
 #include "store/file_switch.h"
 
+#include <algorithm>
+
 #include "base/convert.h"
 #include "base/errors.h"
 #include "store/line_list.h"
@@ -142,10 +144,9 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
     // Every staged file moved in means the switch was done and only the
     // journal's removal failed. Done again, its deletions would hit files
     // made since under the old names: new notes.
-    bool anyStaged = false;
-    for (const std::string& name : change->replaced)
-      for (const std::string& present : staged)
-        if (SameFileName(present, StagedName(name))) anyStaged = true;
+    bool anyStaged = std::any_of(change->replaced.begin(), change->replaced.end(), [&](const std::string& name) {
+      return files.Exists(dir + StagedName(name));
+    });
     if (anyStaged)
       PerformSwitch(files, dir, *change, false);
     else

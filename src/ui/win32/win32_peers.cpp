@@ -286,17 +286,17 @@ HWND Win32Peer::TopLevelTooltip() {
   return formPeer->tooltip_;
 }
 
-void Win32Peer::ShowTooltipOnHover(UINT msg, WPARAM wp, LPARAM lp) {
+void Win32Peer::ShowTooltipOnHover(WPARAM wp, LPARAM lp) {
   // The tooltip window of a form, and its tool for each control, are made
   // only when first needed: one window less per note until then.
-  if (msg != WM_MOUSEMOVE || tooltipAdded_) return;
+  if (tooltipAdded_) return;
   UpdateTooltip();
   if (!tooltipAdded_) return;
   // The tip starts its delay from this move; it sees the following ones
   // itself.
   MSG move{};
   move.hwnd = hwnd_;
-  move.message = msg;
+  move.message = WM_MOUSEMOVE;
   move.wParam = wp;
   move.lParam = lp;
   move.time = static_cast<DWORD>(GetMessageTime());
@@ -332,11 +332,8 @@ void Win32Peer::ReportPendingClientSize() {
   // The client area the window will have at the form's bounds: they less the
   // frame, as the window itself reports it once it is there.
   auto& form = static_cast<ui::Form&>(control_);
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, Win32Backend::FormStyleBits(form), FALSE, Win32Backend::FormExStyleBits(form));
-  const int frameWidth = static_cast<int>(frame.right - frame.left);
-  const int frameHeight = static_cast<int>(frame.bottom - frame.top);
-  form.NotifyClientSize(std::max(0, control_.Width() - frameWidth), std::max(0, control_.Height() - frameHeight));
+  ui::Size frame = backend_.OuterSizeFor(form, 0, 0);
+  form.NotifyClientSize(std::max(0, control_.Width() - frame.width), std::max(0, control_.Height() - frame.height));
 }
 
 void Win32Peer::ReportBounds() {
@@ -379,7 +376,7 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
       return true;
     }
     case WM_MOUSEMOVE:
-      ShowTooltipOnHover(msg, wp, lp);
+      ShowTooltipOnHover(wp, lp);
       control_.NotifyMouseMove(x, y);
       return true;
     case WM_LBUTTONUP:
@@ -552,7 +549,7 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
       return result;
     }
     case WM_MOUSEMOVE:
-      peer->ShowTooltipOnHover(msg, wp, lp);
+      peer->ShowTooltipOnHover(wp, lp);
       control.NotifyMouseMove(x, y);
       break;
     case WM_LBUTTONUP:

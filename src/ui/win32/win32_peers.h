@@ -43,7 +43,8 @@ class Win32Peer : public ui::ControlPeer {
   HBITMAP IconBitmap(const std::string& path);
   void UpdatePicture();
   void UpdateTooltip();
-  void ShowTooltipOnHover(UINT msg, WPARAM wp, LPARAM lp);
+  // On a mouse move over the control.
+  void ShowTooltipOnHover(WPARAM wp, LPARAM lp);
   void CreateControlWindow();
   // Visible, in a form whose window is visible: the control needs its window.
   bool WantsWindow() const;
