@@ -145,56 +145,30 @@ std::string Trim(std::string_view text) {
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    auto byte = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(byte) && i + 1 < out.size()) {
-      ++i;  // the trail byte may look like an ASCII letter; keep it
-      continue;
-    }
-    if (byte >= 'a' && byte <= 'z') out[i] = static_cast<char>(byte - 'a' + 'A');
-  }
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 namespace {
-// Index just past the last separator of path (0 when none), walking character
-// by character so that a trail byte is never taken for a separator.
-size_t FileNameStart(std::string_view path, bool colonToo) {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    auto byte = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(byte)) {
-      ++i;
-      continue;
-    }
-    if (byte == '\\' || byte == '/' || (colonToo && byte == ':')) start = i + 1;
-  }
-  return start;
+// Index just past the last separator of path (0 when none).
+size_t FileNameStart(std::string_view path) {
+  size_t last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? 0 : last + 1;
 }
 }  // namespace
 
 std::string ExtractFilePath(std::string_view path) {
-  return std::string(path.substr(0, FileNameStart(path, true)));
+  return std::string(path.substr(0, FileNameStart(path)));
 }
 
 std::string ExtractFileName(std::string_view path) {
-  return std::string(path.substr(FileNameStart(path, true)));
+  return std::string(path.substr(FileNameStart(path)));
 }
 
 std::string ExtractFileExt(std::string_view path) {
   std::string name = ExtractFileName(path);
-  size_t dot = std::string::npos;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(name[i]))) {
-      ++i;
-      continue;
-    }
-    if (name[i] == '.') dot = i;
-  }
+  size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Text and number conversions with the exact rules the data files rely on.
-// Texts are Shift-JIS byte strings; nothing here depends on the C locale.
+// Texts are UTF-8; nothing here depends on the C locale.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,14 +26,11 @@ double StrToFloat(std::string_view text);
 // Removes leading and trailing characters of code 32 or below.
 std::string Trim(std::string_view text);
 
-// ASCII letters only; double-byte characters are left alone.
+// ASCII letters only; every other character is left alone.
 std::string UpperCase(std::string_view text);
 
-// True when byte i of text is the first byte of a double-byte Shift-JIS character.
-bool IsLeadByte(unsigned char byte);
-
-// The path up to and including its last '\\', '/' or ':' (a trail byte of a
-// double-byte character is never taken for a separator); "" when there is none.
+// The path up to and including its last '\\', '/' or ':'; "" when there is
+// none. (No byte of a UTF-8 sequence is ever an ASCII separator.)
 std::string ExtractFilePath(std::string_view path);
 // The part after ExtractFilePath.
 std::string ExtractFileName(std::string_view path);

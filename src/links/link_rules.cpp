@@ -1,25 +1,21 @@
 #include "links/link_rules.h"
 
 #include "base/convert.h"
+#include "base/shift_jis.h"
 
 namespace tavlo::links {
 
 namespace {
-constexpr char kImageHintHead[] = "ダブルクリックで";  // 16 bytes in Shift-JIS
+constexpr char kImageHintHead[] = "ダブルクリックで";
+constexpr size_t kImageHintHeadBytes = 16;  // kImageHintHead in Shift-JIS
 constexpr size_t kButtonHintMost = 99;
 }  // namespace
 
 std::string FolderPart(std::string_view path) {
-  // Walk character by character so that a trail byte is never a separator;
-  // remember the last separator and the one before it.
+  // The last separator and the one before it.
   size_t last = std::string_view::npos, before = std::string_view::npos;
   for (size_t i = 0; i < path.size(); ++i) {
-    auto byte = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(byte)) {
-      ++i;
-      continue;
-    }
-    if (byte == '\\' || byte == ':') {
+    if (path[i] == '\\' || path[i] == ':') {
       before = last;
       last = i;
     }
@@ -60,8 +56,8 @@ std::string ImageHint(std::string_view fileName) {
 }
 
 std::string ButtonHint(std::string_view imageHint) {
-  std::string_view rest = imageHint.size() > 16 ? imageHint.substr(16) : std::string_view();
-  return "クリックで" + std::string(rest.substr(0, kButtonHintMost));
+  // Counted in Shift-JIS bytes, as the hint always was.
+  return "クリックで" + ShiftJisHead(ShiftJisTail(imageHint, kImageHintHeadBytes), kButtonHintMost);
 }
 
 }  // namespace tavlo::links

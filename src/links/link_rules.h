@@ -7,8 +7,7 @@
 
 namespace tavlo::links {
 
-// The working directory for a path: up to its last '\\' or ':' (a trail byte
-// of a double-byte character never counts), keeping the backslash of a drive
+// The working directory for a path: up to its last '\\' or ':', keeping the backslash of a drive
 // root or of a leading "\\\\"; empty when there is none.
 // C:\Tools\app.exe → C:\Tools; C:\app.exe → C:\; C:app.exe → C:.
 std::string FolderPart(std::string_view path);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/main_tavlo.h"
+#include "base/shift_jis.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -82,10 +83,12 @@ void TfrmMain::mnuColorClick() {
 }
 
 std::string TfrmMain::HiddenEntryCaption(const std::string& text) {
-  // Committed texts end with LF: a short text loses its last byte. The cut of a
-  // long text is made at byte 20 even inside a double-byte character.
-  if (text.size() <= kHiddenCaptionBytes) return text.empty() ? text : text.substr(0, text.size() - 1);
-  return text.substr(0, kHiddenCaptionBytes) + "...";
+  // Counted in Shift-JIS bytes. Committed texts end with LF: a short text
+  // loses its last byte. The cut of a long text is made at byte 20 even inside
+  // a double-byte character.
+  size_t length = ShiftJisLength(text);
+  if (length <= kHiddenCaptionBytes) return length == 0 ? text : ShiftJisHead(text, length - 1);
+  return ShiftJisHead(text, kHiddenCaptionBytes) + "...";
 }
 
 void TfrmMain::mnuHideClick() {

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/shift_jis.h"
+#include "base/utf.h"
 #include "store/extended_float.h"
 
 namespace tavlo::store {
@@ -668,6 +670,36 @@ bool ValueToBool(const Value& value) {
 const std::string& ValueToString(const Value& value) {
   if (value.type == ValueType::String) return value.text;
   WrongKind("文字列");
+}
+
+Value Value::Text(std::string_view utf8) {
+  if (std::optional<std::string> sjis = Utf8ToShiftJis(utf8)) return String(std::move(*sjis));
+  std::u16string wide = Utf8ToUtf16(utf8);
+  std::string bytes;
+  bytes.reserve(wide.size() * 2);
+  for (char16_t unit : wide) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return WideString(std::move(bytes));
+}
+
+std::string ValueToText(const Value& value) {
+  switch (value.type) {
+    case ValueType::String:
+      return ShiftJisToUtf8(value.text);
+    case ValueType::WideString: {
+      std::u16string wide(value.text.size() / 2, u'\0');
+      for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(value.text[2 * i]) |
+                                        static_cast<unsigned char>(value.text[2 * i + 1]) << 8);
+      return Utf16ToUtf8(wide);
+    }
+    case ValueType::Utf8String:
+      return DecodeLine("\xEF\xBB\xBF" + value.text);  // malformed bytes become U+FFFD
+    default:
+      WrongKind("文字列");
+  }
 }
 
 TColor ValueToColor(const Value& value) {

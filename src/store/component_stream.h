@@ -1,9 +1,9 @@
 #pragma once
 // The binary component stream ("TPF0") in which notes are stored: one component
 // with its named properties and its child components, as a tree of plain
-// values. Names and texts are kept as the bytes they are (Shift-JIS); nothing
-// is converted. What a property means is left to the code that maps
-// components onto notes.
+// values. Names and texts are kept as the bytes they are; nothing is
+// converted. What a property means is left to the code that maps components
+// onto notes, which takes texts through Value::Text and ValueToText.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +64,10 @@ struct Value {
   static Value WideString(std::string utf16le);
   static Value Utf8String(std::string bytes);
   static Value Collection(std::vector<CollectionItem> items);
+  // A text (UTF-8) as the platform stores it: a String of its Shift-JIS bytes
+  // when Shift-JIS holds all of it, else a WideString (UTF-16), which every
+  // reader of the format reads back exactly.
+  static Value Text(std::string_view utf8);
   // The colour's identifier when it has one (clWhite, clBtnFace...), else Int.
   static Value Color(TColor color);
   // The charset's identifier when it has one (SHIFTJIS_CHARSET...), else Int.
@@ -113,7 +117,9 @@ std::string WriteComponentStream(const Component& component);
 // when the stream holds another kind of value there.
 std::int32_t ValueToInt(const Value& value);           // Int, or Int64 within 32 bits
 bool ValueToBool(const Value& value);                  // False or True
-const std::string& ValueToString(const Value& value);  // String
+const std::string& ValueToString(const Value& value);  // String, as stored
+// A String (Shift-JIS), WideString or Utf8String as UTF-8.
+std::string ValueToText(const Value& value);
 TColor ValueToColor(const Value& value);               // Int or a colour identifier
 int ValueToCharset(const Value& value);                // Int or a charset identifier
 

@@ -44,7 +44,7 @@ void AddFont(std::vector<Property>& props, const StoredFont& font) {
   if (font.charset) props.push_back({"Font.Charset", Value::Charset(*font.charset)});
   if (font.color) props.push_back({"Font.Color", Value::Color(*font.color)});
   if (font.height) props.push_back({"Font.Height", Value::Int(*font.height)});
-  if (font.name) props.push_back({"Font.Name", Value::String(*font.name)});
+  if (font.name) props.push_back({"Font.Name", Value::Text(*font.name)});
   if (font.pitch)
     props.push_back({"Font.Pitch", Value::Ident(kPitchNames[static_cast<int>(*font.pitch)])});
   if (font.style) {
@@ -64,7 +64,7 @@ bool ReadFontProperty(const Property& p, StoredFont& font) {
   } else if (p.name == "Font.Height") {
     font.height = ValueToInt(p.value);
   } else if (p.name == "Font.Name") {
-    font.name = ValueToString(p.value);
+    font.name = ValueToText(p.value);
   } else if (p.name == "Font.Pitch") {
     font.pitch = static_cast<ui::FontPitch>(IndexOfName(kPitchNames, IdentOf(p.value)));
   } else if (p.name == "Font.Style") {
@@ -180,11 +180,11 @@ std::string WriteNoteLabel(const NoteLabelData& label) {
   addInt("Top", label.top);
   addInt("Width", label.width);
   addInt("Height", label.height);
-  if (label.hint) props.push_back({"Hint", Value::String(*label.hint)});
+  if (label.hint) props.push_back({"Hint", Value::Text(*label.hint)});
   if (label.align)
     props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(*label.align)])});
   addBool("AutoSize", label.autoSize);
-  if (label.caption) props.push_back({"Caption", Value::String(*label.caption)});
+  if (label.caption) props.push_back({"Caption", Value::Text(*label.caption)});
   if (label.color) props.push_back({"Color", Value::Color(*label.color)});
   AddFont(props, label.font);
   addBool("ParentColor", label.parentColor);
@@ -218,13 +218,13 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
     } else if (n == "Height") {
       label.height = ValueToInt(v);
     } else if (n == "Hint") {
-      label.hint = ValueToString(v);
+      label.hint = ValueToText(v);
     } else if (n == "Align") {
       label.align = kAligns[IndexOfName(kAlignNames, IdentOf(v))];
     } else if (n == "AutoSize") {
       label.autoSize = ValueToBool(v);
     } else if (n == "Caption") {
-      label.caption = ValueToString(v);
+      label.caption = ValueToText(v);
     } else if (n == "Color") {
       label.color = ValueToColor(v);
     } else if (n == "ParentColor") {
@@ -260,7 +260,7 @@ void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label) {
   for (const Property& p : c.properties) {
     if (ReadFontProperty(p, font)) continue;
     if (p.name == "Caption")
-      read.caption = ValueToString(p.value);
+      read.caption = ValueToText(p.value);
     else if (p.name == "Color")
       read.color = ValueToColor(p.value);
   }

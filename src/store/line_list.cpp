@@ -1,5 +1,7 @@
 #include "store/line_list.h"
 
+#include "base/shift_jis.h"
+
 namespace tavlo::store {
 
 LineList LineList::Parse(std::string_view bytes) {
@@ -8,13 +10,13 @@ LineList LineList::Parse(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     char c = bytes[i];
     if (c != '\r' && c != '\n') continue;
-    list.lines_.emplace_back(bytes.substr(start, i - start));
+    list.lines_.push_back(DecodeLine(bytes.substr(start, i - start)));
     if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
   // A last line without a line end still counts; a file ending in a line end
   // has no empty line after it.
-  if (start < bytes.size()) list.lines_.emplace_back(bytes.substr(start));
+  if (start < bytes.size()) list.lines_.push_back(DecodeLine(bytes.substr(start)));
   return list;
 }
 
@@ -24,7 +26,7 @@ std::string LineList::Serialize() const {
   for (const auto& line : lines_) total += line.size() + 2;
   out.reserve(total);
   for (const auto& line : lines_) {
-    out += line;
+    out += EncodeLine(line);
     out += "\r\n";
   }
   return out;

@@ -1,6 +1,8 @@
 #pragma once
 // A list of text lines as the settings file and the ".da2" files keep them:
-// loading splits at CR, LF or CR LF; saving ends every line with CR LF.
+// loading splits at CR, LF or CR LF; saving ends every line with CR LF. The
+// lines are UTF-8 here and Shift-JIS on disk; a line Shift-JIS cannot hold is
+// stored as EF BB BF and its UTF-8 (EncodeLine in base/shift_jis.h).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,0 +1,223 @@
+#include "base/shift_jis.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "base/utf.h"
+
+namespace tavlo {
+
+namespace {
+
+#include "base/cp932_table.inc"
+
+constexpr char32_t kEscapeBase = 0xDC00;  // + a byte of 0x80-0xFF
+constexpr char32_t kLeadByteShown = 0x30FB;  // "・"
+constexpr char kDefaultByte = '?';
+constexpr std::string_view kUtf8LineMark = "\xEF\xBB\xBF";
+
+int TrailIndex(unsigned char trail) {
+  if (trail >= 0x40 && trail <= 0x7E) return trail - 0x40;
+  if (trail >= 0x80 && trail <= 0xFC) return trail - 0x80 + 0x3F;
+  return -1;
+}
+
+int LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
+
+constexpr int kTrailCount = 188;
+
+// The pair lead, trail as a character, 0 when it is none.
+char16_t DecodePair(unsigned char lead, unsigned char trail) {
+  int t = TrailIndex(trail);
+  if (t < 0) return 0;
+  return kDoubleByte[LeadIndex(lead) * kTrailCount + t];
+}
+
+// Unicode (below U+10000) to Shift-JIS: 0 for none, a byte below 0x100, or
+// lead << 8 | trail. Built once from the decoding table, preferring the form
+// Windows writes: the lowest pair, NEC's copies of IBM's extensions (lead
+// bytes 0xED and 0xEE) only where no other form exists.
+const std::array<std::uint16_t, 0x10000>& EncodingTable() {
+  static const std::unique_ptr<std::array<std::uint16_t, 0x10000>> table = [] {
+    auto t = std::make_unique<std::array<std::uint16_t, 0x10000>>();
+    t->fill(0);
+    for (unsigned b = 0; b < 0x80; ++b) (*t)[b] = static_cast<std::uint16_t>(b);
+    for (unsigned b = 0x80; b < 0x100; ++b)
+      if (kSingleByte[b - 0x80] && !(*t)[kSingleByte[b - 0x80]])
+        (*t)[kSingleByte[b - 0x80]] = static_cast<std::uint16_t>(b);
+    for (int necCopies = 0; necCopies < 2; ++necCopies) {
+      for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        if ((lead == 0xED || lead == 0xEE) != (necCopies == 1)) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+          char16_t c = DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+          if (c && !(*t)[c]) (*t)[c] = static_cast<std::uint16_t>(lead << 8 | trail);
+        }
+      }
+    }
+    return t;
+  }();
+  return *table;
+}
+
+// The Shift-JIS bytes of one code point: 0 when it has none, else 1 or 2.
+int EncodeCodePoint(char32_t c, char out[2]) {
+  if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+    out[0] = static_cast<char>(c - kEscapeBase);
+    return 1;
+  }
+  if (c >= 0x10000) return 0;
+  std::uint16_t code = EncodingTable()[c];
+  if (code == 0 && c != 0) return 0;
+  if (code < 0x100) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  out[0] = static_cast<char>(code >> 8);
+  out[1] = static_cast<char>(code & 0xFF);
+  return 2;
+}
+
+// Walks text character by character with its Shift-JIS bytes (none for a
+// character that has no form).
+template <typename Visit>
+void ForEachCharacter(std::string_view text, Visit visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    CodePoint c = NextCodePoint(text, i);
+    char bytes[2];
+    int length = EncodeCodePoint(c.value, bytes);
+    if (!visit(text.substr(i, c.length), std::string_view(bytes, static_cast<std::size_t>(length))))
+      return;
+    i += c.length;
+  }
+}
+
+}  // namespace
+
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::string ShiftJisToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    if (IsLeadByte(byte) && i + 1 < bytes.size()) {
+      if (char16_t c = DecodePair(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+        AppendUtf8(out, c);
+        ++i;
+        continue;
+      }
+    }
+    char16_t single = kSingleByte[byte - 0x80];
+    AppendUtf8(out, single ? single : kEscapeBase + byte);
+  }
+  return out;
+}
+
+bool HasUndecodableBytes(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    CodePoint c = NextCodePoint(utf8, i);
+    if (c.value >= kEscapeBase + 0x80 && c.value <= kEscapeBase + 0xFF) return true;
+    i += c.length;
+  }
+  return false;
+}
+
+std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool held = true;
+  ForEachCharacter(text, [&](std::string_view, std::string_view bytes) {
+    if (bytes.empty()) return held = false;
+    out += bytes;
+    return true;
+  });
+  if (!held) return std::nullopt;
+  return out;
+}
+
+std::string Utf8ToShiftJisLossy(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCharacter(text, [&](std::string_view, std::string_view bytes) {
+    if (bytes.empty())
+      out += kDefaultByte;
+    else
+      out += bytes;
+    return true;
+  });
+  return out;
+}
+
+std::size_t ShiftJisLength(std::string_view text) {
+  std::size_t length = 0;
+  ForEachCharacter(text, [&](std::string_view, std::string_view bytes) {
+    length += bytes.empty() ? 1 : bytes.size();
+    return true;
+  });
+  return length;
+}
+
+std::string ShiftJisHead(std::string_view text, std::size_t maxBytes) {
+  std::string out;
+  std::size_t taken = 0;
+  ForEachCharacter(text, [&](std::string_view utf8, std::string_view bytes) {
+    std::size_t size = bytes.empty() ? 1 : bytes.size();
+    if (taken + size <= maxBytes) {
+      out += utf8;
+      taken += size;
+      return true;
+    }
+    // Only a double-byte character can straddle the cut: its lead byte stays.
+    if (taken < maxBytes) AppendUtf8(out, kLeadByteShown);
+    return false;
+  });
+  return out;
+}
+
+std::string ShiftJisTail(std::string_view text, std::size_t skipBytes) {
+  std::string out;
+  std::size_t skipped = 0;
+  ForEachCharacter(text, [&](std::string_view utf8, std::string_view bytes) {
+    std::size_t size = bytes.empty() ? 1 : bytes.size();
+    if (skipped >= skipBytes) {
+      out += utf8;
+    } else if (skipped + size > skipBytes) {
+      out += ShiftJisToUtf8(bytes.substr(skipBytes - skipped));  // the trail byte alone
+    }
+    skipped += size;
+    return true;
+  });
+  return out;
+}
+
+std::string EncodeLine(std::string_view text) {
+  if (auto sjis = Utf8ToShiftJis(text)) return *sjis;
+  std::string out(kUtf8LineMark);
+  out += text;
+  return out;
+}
+
+std::string DecodeLine(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8LineMark.size()) != kUtf8LineMark) return ShiftJisToUtf8(bytes);
+  std::string_view rest = bytes.substr(kUtf8LineMark.size());
+  if (IsValidUtf8(rest)) return std::string(rest);
+  // Damaged, or holding bytes kept from Shift-JIS: keep every code point that
+  // reads, U+FFFD for each byte that does not.
+  std::string out;
+  for (std::size_t i = 0; i < rest.size();) {
+    CodePoint c = NextCodePoint(rest, i);
+    AppendUtf8(out, c.value);
+    i += c.length;
+  }
+  return out;
+}
+
+}  // namespace tavlo

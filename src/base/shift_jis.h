@@ -1,0 +1,60 @@
+#pragma once
+// Shift-JIS as the program's files and its command block keep text: code page
+// 932, the Windows table (JIS X 0208 with the NEC and IBM extensions and the
+// user-defined area), named explicitly and converted by our own table, so the
+// program reads and writes the same bytes on any system and in the tests.
+//
+// Inside, the program holds text as UTF-8 (base/utf.h).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavlo {
+
+// True for the first byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+bool IsLeadByte(unsigned char byte);
+
+// Shift-JIS to UTF-8. A byte that starts no character of the code page (a
+// lone lead byte, an undefined pair's first byte, 0x85-0x9F alone) becomes the
+// lone surrogate U+DC00 + byte, so that Utf8ToShiftJis gives the same bytes
+// back: a file from elsewhere is written again as it was read.
+std::string ShiftJisToUtf8(std::string_view bytes);
+
+// True when ShiftJisToUtf8 had to keep a byte that is no character.
+bool HasUndecodableBytes(std::string_view utf8);
+
+// The Shift-JIS form of text, or nullopt when some character has none. A
+// character with two forms is written as Windows writes it (JIS X 0208 before
+// NEC row 13, IBM's extensions before NEC's copies of them).
+std::optional<std::string> Utf8ToShiftJis(std::string_view text);
+
+// The Shift-JIS form with '?', the code page's default character, for each
+// character that has none: the form whose bytes the program's rules count.
+std::string Utf8ToShiftJisLossy(std::string_view text);
+
+// Rules that count Shift-JIS bytes count them on that form: a character with
+// no Shift-JIS form counts as one byte and is never split.
+std::size_t ShiftJisLength(std::string_view text);
+
+// The first maxBytes bytes of text's Shift-JIS form, as UTF-8. A double-byte
+// character cut in two leaves its lead byte, which shows as "・" (the code
+// page's default character for a byte that cannot be read); a character with
+// no Shift-JIS form is kept whole or dropped whole.
+std::string ShiftJisHead(std::string_view text, std::size_t maxBytes);
+
+// text without the first skipBytes bytes of its Shift-JIS form. A double-byte
+// character cut in two leaves its trail byte, which shows as the character
+// that byte alone is.
+std::string ShiftJisTail(std::string_view text, std::size_t skipBytes);
+
+// A line of a ".da2" or settings file: its Shift-JIS form when it has one,
+// else the bytes EF BB BF followed by its UTF-8 (0xEF is no lead byte of code
+// page 932, so no Shift-JIS line starts so, and a reader that knows only
+// Shift-JIS sees an odd name and loses nothing else).
+std::string EncodeLine(std::string_view text);
+// The reverse: a line starting with EF BB BF is UTF-8 (malformed bytes in it
+// become U+FFFD), any other is Shift-JIS.
+std::string DecodeLine(std::string_view bytes);
+
+}  // namespace tavlo

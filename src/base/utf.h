@@ -1,0 +1,36 @@
+#pragma once
+// UTF-8, the program's own form of text, and UTF-16, the form of Windows and
+// of the component stream's wide strings.
+//
+// A lone surrogate (U+D800-U+DFFF outside a pair) passes both ways, written
+// in UTF-8 as its three bytes: Windows keeps such code units in its texts, and
+// the Shift-JIS converter uses U+DC80-U+DCFF for bytes that are no character
+// (base/shift_jis.h), so nothing read is ever lost on its way through.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavlo {
+
+// Malformed UTF-8 (a stray continuation byte, a cut sequence, an overlong or
+// out-of-range form) gives U+FFFD for each byte that cannot be read.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// True when every byte belongs to a well-formed sequence (lone surrogates are
+// refused here: outside input must be real UTF-8).
+bool IsValidUtf8(std::string_view text);
+
+// The code point starting at text[i] and its length in bytes; a byte that
+// starts no well-formed sequence reads as U+FFFD of length 1.
+struct CodePoint {
+  char32_t value;
+  std::size_t length;
+};
+CodePoint NextCodePoint(std::string_view text, std::size_t i);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The longest start of text of at most maxBytes bytes that cuts no character.
+std::string_view Utf8Head(std::string_view text, std::size_t maxBytes);
+
+}  // namespace tavlo
