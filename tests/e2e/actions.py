@@ -166,12 +166,12 @@ def write_folder(program, notes, **settings):
 
 def note_da2(note, **changes):
     """The ".da2" lines of a note dict (see write_folder), with changes."""
-    from notefiles import DEFAULT_NOTE_COLOR, note_lines, sjis
+    from notefiles import DEFAULT_NOTE_COLOR, line_bytes, note_lines
     note = dict(note, **changes)
     file_name = note.get("file_name", " ")
     return note_lines(note["left"], note["width"], note["top"], note["height"], flags=note.get("flags", 0),
                       color=note.get("color", DEFAULT_NOTE_COLOR),
-                      file_name=sjis(file_name) if file_name != " " else " ",
+                      file_name=line_bytes(file_name) if file_name != " " else " ",
                       icon_height=note.get("icon_height", 32))
 
 

@@ -377,13 +377,14 @@ class Program:
 
     # processes
 
-    def start(self, exe=None):
-        """Starts tavlo.exe (or another program) the way a user would: the
-        process's exit code is the Popen's returncode."""
+    def start(self, exe=None, cwd=None):
+        """Starts tavlo.exe (or another program) the way a user would, in the
+        folder of the executable unless cwd says otherwise: the process's
+        exit code is the Popen's returncode."""
         exe = exe or self.exe
         log = open(os.path.join(self.artifacts, "wine-%d.log" % (len(self._processes) + 1)), "wb")
         self._logs.append(log)
-        process = subprocess.Popen(["wine", exe], cwd=os.path.dirname(exe), env=self.env,
+        process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=self.env,
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         self._processes.append(process)
         return process
@@ -465,6 +466,17 @@ class Program:
                         "-crop", "%dx%d+0+0" % SCREEN, "+repage", path],
                        check=True, timeout=DEADLINE, stderr=subprocess.DEVNULL)
         return path
+
+    def pixels(self, rect):
+        """The screen's pixels inside rect (left, top, right, bottom) as
+        bytes, three (red, green, blue) per pixel, row by row."""
+        left, top, right, bottom = rect
+        self.xdotool("mousemove", SCREEN[0] + 100, SCREEN[1] + 100)
+        done = subprocess.run(["import", "-display", self.session.display, "-window", "root",
+                               "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage",
+                               "-depth", "8", "rgb:-"],
+                              check=True, timeout=DEADLINE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return done.stdout
 
     # the end
 

@@ -4,12 +4,16 @@ The tests build their starting folders with these functions and check what
 the program wrote with the readers, independently of the program's own code:
 the settings file "tavlo.xxx", the note files "Label<N>.da2" (text lines) and
 "Label<N>.dat", and the default "font.dat" and "color.dat" (component streams).
-All texts inside the files are Shift-JIS (code page 932).
+Texts are Shift-JIS (code page 932) wherever Shift-JIS holds them. A text it
+cannot hold is, in a line file, the bytes EF BB BF followed by its UTF-8, and
+in a component stream a wide string (value type 18: the count of UTF-16 units
+in 4 bytes, then UTF-16LE).
 """
 
 import struct
 
 CRLF = b"\r\n"
+UTF8_MARK = b"\xef\xbb\xbf"
 DEFAULT_NOTE_COLOR = 8454143  # light yellow, 0x80FFFF
 LAYER_NAMES = ["階層１", "階層２", "階層３", "階層４", "階層５", "階層６", "階層７"]
 
@@ -18,9 +22,30 @@ def sjis(text):
     return text.encode("cp932")
 
 
+def holds_in_sjis(text):
+    try:
+        text.encode("cp932")
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def line_bytes(text):
+    """One line of a line file: Shift-JIS when it holds the text, else the
+    UTF-8 mark and UTF-8."""
+    return sjis(text) if holds_in_sjis(text) else UTF8_MARK + text.encode("utf-8")
+
+
+def line_text(data):
+    """The text of one line as line_bytes wrote it."""
+    if data.startswith(UTF8_MARK):
+        return data[len(UTF8_MARK):].decode("utf-8")
+    return data.decode("cp932")
+
+
 def text_lines(lines):
-    """Lines as the program writes them: Shift-JIS, each ended by CR LF."""
-    return b"".join((line if isinstance(line, bytes) else sjis(str(line))) + CRLF for line in lines)
+    """Lines as the program writes them (line_bytes), each ended by CR LF."""
+    return b"".join((line if isinstance(line, bytes) else line_bytes(str(line))) + CRLF for line in lines)
 
 
 def split_lines(data):
@@ -57,6 +82,20 @@ class Members(frozenset):
     """A set value such as Font.Style = [fsBold]."""
 
 
+class WideText(str):
+    """A text value stored as a wide string (UTF-16), as read or to write."""
+
+
+class Utf8Text(str):
+    """A text value stored as a UTF-8 string (value type 20)."""
+
+
+def text_of(value):
+    """The text of a string value whatever its form (Shift-JIS bytes, wide or
+    UTF-8 string)."""
+    return value.decode("cp932") if isinstance(value, bytes) else str(value)
+
+
 class Component:
     def __init__(self, class_name, name, properties, children=()):
         self.class_name = class_name
@@ -88,6 +127,13 @@ def _value(value):
         if -32768 <= value <= 32767:
             return b"\x03" + struct.pack("<h", value)
         return b"\x04" + struct.pack("<i", value)
+    if isinstance(value, Utf8Text):
+        data = value.encode("utf-8")
+        return b"\x14" + struct.pack("<I", len(data)) + data
+    if isinstance(value, str) and (isinstance(value, WideText) or not holds_in_sjis(value)):
+        # As the program writes a text Shift-JIS cannot hold.
+        data = value.encode("utf-16-le", "surrogatepass")
+        return b"\x12" + struct.pack("<I", len(data) // 2) + data
     if isinstance(value, str):
         value = sjis(value)
     if isinstance(value, bytes):
@@ -162,6 +208,11 @@ class _Reader:
                 members.append(member)
         if tag == 13:
             return None
+        if tag == 18:
+            units = struct.unpack("<I", self.take(4))[0]
+            return WideText(self.take(units * 2).decode("utf-16-le", "surrogatepass"))
+        if tag == 20:
+            return Utf8Text(self.take(struct.unpack("<I", self.take(4))[0]).decode("utf-8"))
         raise ValueError("unexpected value tag %d at byte %d" % (tag, self.at - 1))
 
     def component(self):
@@ -183,8 +234,9 @@ class _Reader:
 
 
 def read_component_stream(data):
-    """Parses a whole "TPF0" stream; strings come back as Shift-JIS bytes.
-    Fails on anything malformed, including bytes after the end."""
+    """Parses a whole "TPF0" stream; strings come back as Shift-JIS bytes,
+    wide strings as WideText, UTF-8 strings as Utf8Text. Fails on anything
+    malformed, including bytes after the end."""
     if data[:4] != b"TPF0":
         raise ValueError("no TPF0 signature: %r" % data[:8])
     reader = _Reader(data)

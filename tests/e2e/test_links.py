@@ -21,7 +21,7 @@ from actions import (centre, choose, double_click, note_at, notes, open_context_
                      parts, rect_of, screenshot, text_point, wait_menus_closed, wait_note_at,
                      write_folder)
 from harness import REPO, HarnessError, ProgramTestCase, wait_for, wine_path  # noqa: E402
-from notefiles import sjis, split_lines  # noqa: E402
+from notefiles import line_bytes, sjis, split_lines  # noqa: E402
 from xinput import bind_keys, drop_files, type_text  # noqa: E402
 
 RECORDER = os.environ.get("TAVLO_RECORDER") or os.path.join(REPO, "build", "windows", "tests", "e2e", "recorder.exe")
@@ -30,6 +30,13 @@ RECORDER = os.environ.get("TAVLO_RECORDER") or os.path.join(REPO, "build", "wind
 RECORDER_FOLDER = "記録 フォルダ"
 
 BUTTON_MODE = 1 << 15
+
+# Names with characters Shift-JIS lacks: a diaeresis, an en dash, simplified
+# Chinese, Korean and one outside the basic plane (a surrogate pair in UTF-16).
+UNICODE_FOLDER = "落とす Zoë 报告"
+UNICODE_PROGRAM = "レシピ 😀 Menü–报告.exe"
+UNICODE_DOCUMENT_FOLDER = "资料 Ü"
+UNICODE_DOCUMENT = "한국어 메모 😀.txt"
 
 
 def argument_mode_flags(mode):
@@ -235,6 +242,72 @@ class LinksTest(ProgramTestCase):
             self.assertEqual(self.da2_lines(2)[1:4:2], [b"177", b"33"])
         for window in windows:
             self.assertIsNotNone(parts(note_at(self.tavlo, window["rect"]))["icon"], window)
+
+    def icon_drawn(self, icon):
+        """Whether the icon control shows a picture: when the shell finds no
+        file at the path it is given, it has no icon and the square stays
+        white."""
+        return any(byte != 0xFF for byte in self.tavlo.pixels(icon["rect"]))
+
+    def test_a_dropped_program_whose_name_shift_jis_lacks_is_linked_and_launched_with_its_exact_path(self):
+        note = {"left": 300, "top": 250, "width": 250, "height": 60, "text": "落とし先\n"}
+        window = self.start_with([note])[0]
+        folder = self.tavlo.path(UNICODE_FOLDER)
+        os.makedirs(folder)
+        program = os.path.join(folder, UNICODE_PROGRAM)
+        shutil.copy2(RECORDER, program)
+        document_folder = os.path.join(folder, UNICODE_DOCUMENT_FOLDER)
+        os.makedirs(document_folder)
+        document = os.path.join(document_folder, UNICODE_DOCUMENT)
+        with open(document, "w") as f:
+            f.write("x")
+        record_file = os.path.join(folder, "record.txt")
+
+        def launches(count):
+            def read():
+                if not os.path.exists(record_file):
+                    return None
+                with open(record_file, encoding="utf-8") as f:
+                    lines = [json.loads(line) for line in f.read().splitlines()]
+                return lines if len(lines) == count else None
+            return wait_for(read, what="%d run(s) of %s" % (count, UNICODE_PROGRAM))
+
+        def assert_launch(record, *arguments, cwd=wine_path(folder)):
+            self.assertEqual(record["exe"], wine_path(program), record)
+            self.assertEqual(record["args"], [wine_path(program)] + [wine_path(a) for a in arguments], record)
+            if cwd:
+                self.assertEqual(record["cwd"], cwd, record)
+
+        # The drop links the note: the path is kept whole, as a UTF-8 line.
+        self.drop(window["rect"], text_point(window), [program])
+        self.wait_da2_line(1, 7, line_bytes(wine_path(program)))
+        icon = parts(self.linked_note(note))["icon"]
+        self.assertTrue(self.icon_drawn(icon), "the shell's icon of the linked program")
+
+        double_click(self.tavlo, *centre(icon["rect"]))
+        assert_launch(launches(1)[0])
+
+        # A file with such a name dropped on the linked note is its argument
+        # (the launch is given no folder), and then the first of the recent
+        # arguments under 起動 in the link menu, launched in its own folder.
+        window = note_at(self.tavlo, rect_of(note))
+        self.drop(window["rect"], text_point(window), [document])
+        assert_launch(launches(2)[1], document, cwd=None)
+        self.open_link_menu(window)
+        choose(self.tavlo, "Down", "Right", submenus=1)
+        choose(self.tavlo, "Return")
+        wait_menus_closed(self.tavlo)
+        assert_launch(launches(3)[2], document, cwd=wine_path(document_folder))
+
+        # And after a restart the link still names the program exactly.
+        self.tavlo.click_button("終")
+        wait_for(lambda: not self.tavlo.processes(), what="tavlo.exe to end")
+        self.tavlo.start()
+        icon = parts(self.linked_note(note))["icon"]
+        self.assertTrue(self.icon_drawn(icon), "the shell's icon after the restart")
+        double_click(self.tavlo, *centre(icon["rect"]))
+        assert_launch(launches(4)[3])
+        self.assertEqual(self.da2_lines(1)[7], line_bytes(wine_path(program)), "the link after the restart")
 
     def test_files_dropped_on_a_linked_note_are_its_arguments_per_file_or_all_at_once(self):
         per_file = {"left": 100, "top": 250, "width": 250, "height": 60, "text": "一つずつ\n",

@@ -16,7 +16,7 @@ from actions import (choose, double_click, drag, note_at, note_da2, notes,  # no
                      open_context_menu, parts, rect_of, screenshot, text_point, tray_menu,
                      wait_menus_closed, wait_note_at, write_folder)
 from harness import ProgramTestCase, wait_for  # noqa: E402
-from notefiles import note_lines, read_component_stream, sjis  # noqa: E402
+from notefiles import WideText, note_lines, read_component_stream, sjis  # noqa: E402
 from xinput import bind_keys, type_text  # noqa: E402
 
 EM_GETSEL = 0x00B0
@@ -162,6 +162,56 @@ class NotesTest(ProgramTestCase):
         self.assertTrue(parts(note_at(self.tavlo, rect_of(note)))["text"]["visible"], "the text is back")
         self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(note), "editing changed the .da2")
         screenshot(self.tavlo, "note-with-japanese-text")
+
+    def test_text_shift_jis_lacks_is_typed_saved_as_a_wide_string_and_shown_again_after_a_restart(self):
+        note = {"left": 300, "top": 250, "width": 300, "height": 60, "text": "元の文章\n"}
+        # Latin, the euro sign, a check mark, Korean, simplified Chinese and a
+        # character outside the basic plane (a surrogate pair in UTF-16).
+        typed = "Café €5 ✓ 한국어 简体 😀\n二行目"
+        wanted = typed + "\n"
+        self.start_with([note], typing=[typed])
+
+        def open_editor():
+            double_click(self.tavlo, *text_point(note_at(self.tavlo, rect_of(note))))
+            return wait_for(lambda: (lambda w: parts(w)["editor"] if w and (parts(w)["editor"] or {}).get(
+                "visible") else None)(note_at(self.tavlo, rect_of(note))), what="the editor")
+
+        def editor_text():
+            found = note_at(self.tavlo, rect_of(note))
+            return parts(found)["editor"]["text"] if found else None
+
+        def close_editor():
+            self.tavlo.xdotool("key", "Escape")
+            wait_for(lambda: not parts(note_at(self.tavlo, rect_of(note)))["editor"]["visible"],
+                     what="the editor to close")
+
+        open_editor()
+        type_text(self.tavlo, typed, editor_text)
+        close_editor()
+        caption = wait_for(lambda: (lambda c: c if c == wanted else None)(
+            label_of(self.tavlo, 1).properties.get("Caption")), what="the typed text in Label1.dat")
+        self.assertIsInstance(caption, WideText, "the text is kept as the stream's wide string")
+        units = wanted.encode("utf-16-le")
+        saved = self.tavlo.read("Label1.dat")
+        self.assertIn(b"\x07Caption\x12" + (len(units) // 2).to_bytes(4, "little") + units, saved,
+                      "the Caption's bytes on disk: value type 18, the count of UTF-16 units, UTF-16LE")
+
+        self.tavlo.click_button("終")
+        wait_for(lambda: not self.tavlo.processes(), what="tavlo.exe to end")
+        self.tavlo.start()
+        wait_note_at(self.tavlo, rect_of(note))
+
+        # The text comes back into the editor exactly, all of it selected
+        # (the selection counted in UTF-16 units, the pair as two).
+        editor = open_editor()
+        shown = wanted.replace("\n", "\r\n")
+        self.assertEqual(editor["text"], shown, "the text after the restart")
+        selection = self.tavlo.inspect("send", str(editor["hwnd"]), str(EM_GETSEL), "0", "0")[0]["result"]
+        self.assertEqual((selection & 0xFFFF, selection >> 16), (0, len(shown.encode("utf-16-le")) // 2),
+                         "selection (start, end)")
+        screenshot(self.tavlo, "note-with-text-beyond-shift-jis")
+        close_editor()
+        self.assertEqual(self.tavlo.read("Label1.dat"), saved, "reading and committing again changed the file")
 
     def test_copy_from_the_note_menu_lands_10_pixels_down_right_with_the_next_number(self):
         original = {"left": 300, "top": 250, "width": 200, "height": 50, "color": 16772829,

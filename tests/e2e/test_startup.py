@@ -6,15 +6,16 @@ Run by hand: python3 tests/e2e/test_startup.py [-v] [StartupTest.test_...]
 """
 
 import os
+import shutil
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import ProgramTestCase, wait_for  # noqa: E402
-from notefiles import (Ident, default_color_file, default_font_file, note_label_file,  # noqa: E402
-                       note_lines, read_component_stream, settings_file, sjis, split_lines,
-                       text_lines)
+from harness import ProgramTestCase, wait_for, wine_path  # noqa: E402
+from notefiles import (LAYER_NAMES, UTF8_MARK, Ident, WideText, default_color_file,  # noqa: E402
+                       default_font_file, line_bytes, note_label_file, note_lines,
+                       read_component_stream, settings_file, sjis, split_lines, text_lines)
 
 SETTINGS_FILES = ["font.dat", "color.dat", "tavlo.xxx"]
 
@@ -166,6 +167,52 @@ class StartupTest(ProgramTestCase):
                 self.assertEqual(label.properties.get("Font.Height"), font_height, label)
                 self.assertEqual(label.properties.get("Color"), color, label)
                 self.assertEqual(label.properties.get("Align"), Ident("alClient"), label)
+
+    def test_a_program_folder_whose_path_shift_jis_lacks_is_read_and_written_in_place(self):
+        # The program kept in a folder named with characters Shift-JIS lacks,
+        # and started from another folder: every file is found and written
+        # beside the executable, and the texts Shift-JIS lacks come back.
+        folder = self.tavlo.path("Zoë 报告 😀")
+        os.makedirs(folder)
+        exe = os.path.join(folder, "tavlo.exe")
+        shutil.copy2(self.tavlo.exe, exe)
+        os.remove(self.tavlo.exe)
+        layer_names = ["Ebene €1"] + LAYER_NAMES[1:]
+        text = "Zoë のメモ 😀\n"
+        link = wine_path(os.path.join(folder, "Menü–报告.txt"))
+
+        def write(name, data):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+        def read(name):
+            with open(os.path.join(folder, name), "rb") as f:
+                return f.read()
+
+        write("tavlo.xxx", settings_file(left=740, top=10, layer_names=layer_names))
+        write("font.dat", default_font_file())
+        write("color.dat", default_color_file())
+        write("Label3.da2", note_lines(300, 200, 250, 60, file_name=line_bytes(link)))
+        write("Label3.dat", note_label_file(text, 3))
+
+        process = self.tavlo.start(exe, cwd=self.tavlo.folder)
+        windows = self.tavlo.wait_for_window("TfrmTavlo")
+        self.assertEqual(windows[0]["rect"], [300, 250, 500, 310], "the note read from the folder")
+        self.tavlo.click_button("新")
+        self.tavlo.wait_for_window("TfrmTavlo", count=2)
+        self.tavlo.click_button("終")
+        self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+
+        self.assertEqual(sorted(os.listdir(folder)),
+                         ["Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat", "color.dat", "font.dat",
+                          "tavlo.exe", "tavlo.xxx"], "the program folder")
+        self.assertEqual(self.tavlo.files(), [os.path.basename(folder)], "the folder the program was started from")
+        self.assertEqual(split_lines(read("Label1.da2"))[7], UTF8_MARK + link.encode("utf-8"), "the link")
+        caption = read_component_stream(read("Label1.dat")).properties.get("Caption")
+        self.assertEqual(caption, text)
+        self.assertIsInstance(caption, WideText)
+        self.assertEqual(split_lines(read("tavlo.xxx"))[11:], [line_bytes(name) for name in layer_names],
+                         "the layer names")
 
     def test_older_format_folder_starts_as_current_format_notes(self):
         # The older program kept each note's place in the settings file, in

@@ -147,7 +147,8 @@ std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
 
 void Win32Shell::Execute(const std::string& file, const std::optional<std::string>& parameters,
                          const std::optional<std::string>& directory) {
-  // Converted from code page 932 here, so paths are right on any display language.
+  // The exact UTF-16 path, parameters and folder, whatever the display
+  // language: nothing passes through the ANSI code page.
   std::wstring wideFile = Widen(file);
   std::wstring wideParameters = parameters ? Widen(*parameters) : std::wstring();
   std::wstring wideDirectory = directory ? Widen(*directory) : std::wstring();
@@ -192,14 +193,14 @@ std::unique_ptr<os::SharedBlock> Win32SharedMemory::Create(const std::string& na
 }
 
 bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {
-  HANDLE existing = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str());
+  HANDLE existing = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, Widen(name).c_str());
   if (!existing) return false;
   CloseHandle(existing);
   return true;
 }
 
 void Win32InstanceLock::Acquire(const std::string& name) {
-  mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
+  mutex_ = CreateMutexW(nullptr, TRUE, Widen(name).c_str());
 }
 
 void Win32InstanceLock::Release() {
@@ -210,11 +211,14 @@ void Win32InstanceLock::Release() {
 }
 
 std::string ExecutablePath() {
+  // A path longer than the buffer comes back cut to its size (and with no
+  // terminator on older systems): the buffer grows until the path fits,
+  // up to the longest path the system has.
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
+    if (n < path.size() || path.size() >= 65536) {
+      path.resize(std::min<size_t>(n, path.size()));
       return Narrow(path);
     }
     path.resize(path.size() * 2);

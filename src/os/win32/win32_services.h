@@ -44,7 +44,7 @@ class Win32InstanceLock : public os::InstanceLock {
   void* mutex_ = nullptr;
 };
 
-// Full path of the running executable, in Shift-JIS.
+// Full path of the running executable, in UTF-8 (any length, any characters).
 std::string ExecutablePath();
 
 }  // namespace tavlo::win32

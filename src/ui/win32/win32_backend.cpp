@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "os/win32/win32_services.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
@@ -31,8 +32,7 @@ LOGFONTW ToLogFont(const ui::Font& font) {
   lf.lfPitchAndFamily = font.Pitch == ui::FontPitch::Fixed      ? FIXED_PITCH
                         : font.Pitch == ui::FontPitch::Variable ? VARIABLE_PITCH
                                                                 : DEFAULT_PITCH;
-  std::wstring face = Widen(font.Name);
-  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  CopyWhole(lf.lfFaceName, LF_FACESIZE, Widen(font.Name));
   return lf;
 }
 
@@ -312,9 +312,7 @@ ui::Size Win32Backend::ScreenSize() {
 
 void Win32Backend::ShowHelp(const std::string& helpFile, int context) {
   // A bare name is looked for beside the executable.
-  wchar_t exe[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe, n);
+  std::wstring path = Widen(ExecutablePath());
   path = path.substr(0, path.find_last_of(L"\\/") + 1) + Widen(helpFile);
   HWND owner = app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
   WinHelpW(owner, path.c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(context));
@@ -435,7 +433,7 @@ void Win32Backend::AddTrayIcon(ui::Form& owner, unsigned callbackMessage, const 
   trayIcon_.uCallbackMessage = callbackMessage;
   trayIcon_.hIcon = LoadIconW(instance_, L"MAINICON");
   if (!trayIcon_.hIcon) trayIcon_.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-  lstrcpynW(trayIcon_.szTip, Widen(tip).c_str(), 64);
+  CopyWhole(trayIcon_.szTip, 64, Widen(tip));
   // A refused icon is not an error: the program goes on, and a taskbar created
   // later still gets the icon.
   Shell_NotifyIconW(NIM_ADD, &trayIcon_);

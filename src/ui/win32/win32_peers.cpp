@@ -241,9 +241,13 @@ void Win32Peer::Changed(ui::Change what) {
       break;
     case ui::Change::Selection: {
       auto& edit = static_cast<ui::RichEdit&>(control_);
-      // The program counts bytes; the control counts UTF-16 units.
-      int start = static_cast<int>(Widen(edit.Caption().substr(0, static_cast<size_t>(edit.SelStart()))).size());
-      int end = static_cast<int>(Widen(edit.Caption().substr(0, static_cast<size_t>(edit.SelStart() + edit.SelLength()))).size());
+      // The program counts bytes of its UTF-8 text; the control counts UTF-16 units.
+      const std::string& text = edit.Caption();
+      auto unitsBefore = [&text](int byteOffset) {
+        return static_cast<int>(Utf16Offset(text, static_cast<size_t>(std::max(byteOffset, 0))));
+      };
+      int start = unitsBefore(edit.SelStart());
+      int end = unitsBefore(edit.SelStart() + edit.SelLength());
       SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
       break;
     }
