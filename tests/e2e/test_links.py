@@ -26,7 +26,7 @@ from xinput import bind_keys, drop_files, type_text  # noqa: E402
 
 RECORDER = os.environ.get("TAVLO_RECORDER") or os.path.join(REPO, "build", "windows", "tests", "e2e", "recorder.exe")
 # A folder name with Japanese and a space: the path travels through the
-# program in Shift-JIS and through the shell as one quoted argument.
+# program, its files (in Shift-JIS) and the shell as one quoted argument.
 RECORDER_FOLDER = "記録 フォルダ"
 
 BUTTON_MODE = 1 << 15

@@ -173,8 +173,12 @@ class NotesTest(ProgramTestCase):
 
         def open_editor():
             double_click(self.tavlo, *text_point(note_at(self.tavlo, rect_of(note))))
-            return wait_for(lambda: (lambda w: parts(w)["editor"] if w and (parts(w)["editor"] or {}).get(
-                "visible") else None)(note_at(self.tavlo, rect_of(note))), what="the editor")
+
+            def shown():
+                window = note_at(self.tavlo, rect_of(note))
+                editor = window and parts(window)["editor"]
+                return editor if editor and editor["visible"] else None
+            return wait_for(shown, what="the editor")
 
         def editor_text():
             found = note_at(self.tavlo, rect_of(note))
