@@ -19,6 +19,9 @@ namespace {
 constexpr char kNotAvailable[] = "現在のVersionでは使用できません";
 constexpr char kNotAvailableCaption[] = "ruvのTavlo";
 
+// The commands RunNoteCommand carries out: the original table and the two
+// that give a note's text in UTF-8. Reading a note's text answers in Text2,
+// after the texts are reset, and is served apart.
 bool IsCommandOfTable(std::int32_t code) {
   switch (code) {
     case TAVLO_CMD_VERSION:

@@ -802,7 +802,8 @@ TavloCommandBlock ReadAt(Client& client, std::uint32_t note, std::uint32_t offse
 }
 
 // The whole text by command 102, piece by piece, checking every answer.
-std::string ReadWhole(Client& client, std::uint32_t note, std::vector<std::size_t>* lengths = nullptr) {
+std::string ReadWhole(Client& client, std::uint32_t note,
+                      std::vector<std::size_t>* lengths = nullptr) {
   std::string text;
   std::uint32_t offset = 0, total = 0;
   for (int sends = 0; sends < 10000; ++sends) {
@@ -817,11 +818,13 @@ std::string ReadWhole(Client& client, std::uint32_t note, std::vector<std::size_
     total = block.Text2.Read.Total;
     std::uint32_t length = block.Text2.Read.Length;
     EXPECT_LE(length, static_cast<std::uint32_t>(TAVLO_READ_PIECE_SIZE));
-    std::string piece(block.Text2.Read.Piece, std::min<std::uint32_t>(length, TAVLO_READ_PIECE_SIZE));
+    std::string piece(block.Text2.Read.Piece,
+                      std::min<std::uint32_t>(length, TAVLO_READ_PIECE_SIZE));
     EXPECT_TRUE(IsValidUtf8(piece)) << "a piece ends inside a character at " << offset;
     // After the piece, zero bytes to the end of the area; Text1 as after every command.
-    EXPECT_EQ(std::string(block.Text2.Read.Piece + piece.size(), TAVLO_READ_PIECE_SIZE - piece.size()),
-              std::string(TAVLO_READ_PIECE_SIZE - piece.size(), '\0'));
+    EXPECT_EQ(
+        std::string(block.Text2.Read.Piece + piece.size(), TAVLO_READ_PIECE_SIZE - piece.size()),
+        std::string(TAVLO_READ_PIECE_SIZE - piece.size(), '\0'));
     EXPECT_EQ(std::string(block.Text1, 255), std::string(kVersion) + std::string(255 - 7, '\0'));
     if (lengths) lengths->push_back(length);
     text += piece;

@@ -196,7 +196,7 @@ TEST(CommandBlockShiftJis, AppendedBytesReadAsTheBytesOfBothTogether) {
 
 TEST(CommandBlockShiftJis, KeysMatchOnTheirShiftJisForm) {
   struct Case {
-    std::string noteKey;  // UTF-8, as the note holds it
+    std::string noteKey;    // UTF-8, as the note holds it
     std::string clientKey;  // bytes in the block
     bool same;
   } cases[] = {
@@ -282,10 +282,11 @@ TEST(CommandBlockRead, WhatIsNoCharacterReadsAsTheReplacementCharacterOfTheSameL
     std::string readable;
   } cases[] = {
       {"Café €5 ✓ 한국어 简体 😀", "Café €5 ✓ 한국어 简体 😀"},
-      {ShiftJisToUtf8("a\x88"), "a\xEF\xBF\xBD"},      // a lead byte kept alone
-      {ShiftJisToUtf8("\x88\x40"), "\xEF\xBF\xBD@"},  // a pair that is no character
+      {ShiftJisToUtf8("a\x88"), "a\xEF\xBF\xBD"},                // a lead byte kept alone
+      {ShiftJisToUtf8("\x88\x40"), "\xEF\xBF\xBD@"},             // a pair that is no character
       {"\xED\xA0\x80\xED\xB0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogates, even paired
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},  // malformed bytes too, though the note never holds them
+      // Malformed bytes too, though the note never holds them.
+      {"a\xFF-", "a\xEF\xBF\xBD-"},
   };
   for (const Case& c : cases) {
     std::string readable = ReadableUtf8(c.text);

@@ -85,7 +85,10 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
     Output output;
   } simple[] = {
       {{"version"}, TAVLO_CMD_VERSION, 0, "", Output::Version},
-      {{"text", "5", "新しい内容 한국어"}, TAVLO_CMD_SET_TEXT_UTF8, 5, "新しい内容 한국어",
+      {{"text", "5", "新しい内容 한국어"},
+       TAVLO_CMD_SET_TEXT_UTF8,
+       5,
+       "新しい内容 한국어",
        Output::Nothing},
       {{"text", "5", ""}, TAVLO_CMD_SET_TEXT_UTF8, 5, "", Output::Nothing},
       {{"append", "5", "Café €5"}, TAVLO_CMD_APPEND_TEXT_UTF8, 5, "Café €5", Output::Nothing},
@@ -94,7 +97,10 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
       {{"key", "4294967295", "k 1"}, TAVLO_CMD_SET_KEY, 0xFFFFFFFFu, "k 1", Output::Nothing},
       {{"key", "4", "仕事"}, TAVLO_CMD_SET_KEY, 4, Sjis("仕事"), Output::Nothing},
       // 127 characters: 381 bytes in UTF-8, but 254 in Shift-JIS, which is what is sent.
-      {{"key", "4", Repeat("仕", 127)}, TAVLO_CMD_SET_KEY, 4, Repeat(Sjis("仕"), 127),
+      {{"key", "4", Repeat("仕", 127)},
+       TAVLO_CMD_SET_KEY,
+       4,
+       Repeat(Sjis("仕"), 127),
        Output::Nothing},
       {{"find", " "}, TAVLO_CMD_FIND_BY_KEY, 0, " ", Output::Found},
       {{"find", "仕事"}, TAVLO_CMD_FIND_BY_KEY, 0, Sjis("仕事"), Output::Found},
@@ -293,8 +299,8 @@ TEST(TavloCmdRead, ATextOfAnyLengthIsReadWholeInPieces) {
     EXPECT_EQ(reader.Text(), text);
     // Pieces as long as the area allows, less at most a character cut short.
     EXPECT_LE(static_cast<std::size_t>(sends),
-              std::max<std::size_t>(1, (text.size() + TAVLO_READ_PIECE_SIZE - 4) /
-                                           (TAVLO_READ_PIECE_SIZE - 3)));
+              std::max<std::size_t>(
+                  1, (text.size() + TAVLO_READ_PIECE_SIZE - 4) / (TAVLO_READ_PIECE_SIZE - 3)));
   }
 }
 

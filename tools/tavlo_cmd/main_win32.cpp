@@ -147,7 +147,8 @@ class Session {
       if (failure != kDone) return failure;
       tavlo_int32 code = view_->Code;
       if (request.output == Output::Code)
-        return Say(STD_OUTPUT_HANDLE, std::to_string(code), code == TAVLO_RESULT_OK ? kDone : kFailed);
+        return Say(STD_OUTPUT_HANDLE, std::to_string(code),
+                   code == TAVLO_RESULT_OK ? kDone : kFailed);
       if (code != TAVLO_RESULT_OK) {
         std::string where = request.steps.size() > 1
                                 ? " (part " + std::to_string(i + 1) + " of " +
@@ -228,8 +229,8 @@ int Main(int argc, wchar_t** argv) {
   // what must go in Shift-JIS and refuses what cannot.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
-    args.push_back(tavlo::Utf16ToUtf8(std::u16string_view(
-        reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
+    args.push_back(tavlo::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
   Request request;
   try {
     request = tavlo::cmd::ParseRequest(args);

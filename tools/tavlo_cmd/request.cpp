@@ -278,7 +278,8 @@ Request ParseRequest(const std::vector<std::string>& args) {
     if (file) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "the file name");
     request.steps.push_back(first);
     // The note is made empty and then given its text in UTF-8.
-    if (text && !text->empty()) AddText(request, {EmptyBlock(TAVLO_CMD_SET_TEXT_UTF8), true}, *text);
+    if (text && !text->empty())
+      AddText(request, {EmptyBlock(TAVLO_CMD_SET_TEXT_UTF8), true}, *text);
     request.output = Output::Reference;
   } else if (command == "bounds") {
     ExpectCount(args, 5, "bounds REF LEFT TOP WIDTH HEIGHT");
