@@ -2,7 +2,8 @@
 // to eight 520-byte blocks, each sent with the command message. The first
 // byte of a block may point its Handle at a note's real reference, so that
 // commands reach notes too. No crash, no hang, and a command changes or
-// removes no note file but those of the note its Handle names.
+// removes no note file but those of the note its Handle names. A read of a
+// note's text answers with a piece of well-formed UTF-8 within its area.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "base/utf.h"
 #include "note/def_tavlo.h"
 #include "support/program_fixture.h"
 #include "tavlo_command.h"
@@ -41,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                                  "a", "b", "c", "d", "e", "f", "g"}));
   for (int n = 1; n <= 3; ++n) {
     std::string name = "Label" + std::to_string(n);
-    folder.Write(name + ".da2", Da2({std::to_string(10 * n), "177", "20", "33", "0", "0",
-                                     "8454143", " ", n == 2 ? "key2" : " ", "32", "32"}));
+    folder.Write(name + ".da2", Da2({std::to_string(10 * n), "177", "20", "33", "0", "0", "8454143",
+                                     " ", n == 2 ? "key2" : " ", "32", "32"}));
     folder.Write(name + ".dat", LabelStream("note " + std::to_string(n)));
   }
   TavloRun run(folder);
@@ -54,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       std::memcpy(&block, data + at, kBlock);
       std::uint8_t pick = data[at];
       if (pick & 0x80 && !references.empty()) block.Handle = references[pick % references.size()];
-      // Small codes are the commands; the rest of the range stays reachable.
-      if (pick & 0x40) block.Code = static_cast<std::int32_t>(static_cast<std::uint8_t>(block.Code) % 100);
+      // Small codes are the commands (0 to 102, and 103, which is none); the
+      // rest of the range stays reachable.
+      if (pick & 0x40)
+        block.Code = static_cast<std::int32_t>(static_cast<std::uint8_t>(block.Code) % 104);
 
       TfrmTavlo* named = main.NoteByCommandReference(block.Handle);
       std::string namedPrefix = named ? "Label" + std::to_string(named->Number()) + "." : "";
@@ -79,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       std::memcpy(&result, shared.data(), kBlock);
       if (block.Code == TAVLO_CMD_CREATE && result.Code == TAVLO_RESULT_OK)
         references.push_back(result.Handle);
+      if (block.Code == TAVLO_CMD_READ_TEXT_UTF8 && result.Code == TAVLO_RESULT_OK) {
+        const auto& read = result.Text2.Read;
+        bool fits = read.Offset == block.Text2.Read.Offset && read.Length <= sizeof read.Piece &&
+                    read.Offset <= read.Total && read.Length <= read.Total - read.Offset &&
+                    IsValidUtf8(std::string_view(read.Piece, read.Length));
+        for (std::size_t i = read.Length; fits && i < sizeof read.Piece; ++i) fits = !read.Piece[i];
+        if (!fits) {
+          std::fprintf(stderr, "read at %u: piece of %u bytes of %u does not fit\n", read.Offset,
+                       read.Length, read.Total);
+          std::abort();
+        }
+      }
     }
   });
   return 0;

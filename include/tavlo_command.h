@@ -35,9 +35,13 @@
  * TAVLO_CLIENT_MUTEX_NAME around each command (Tavlo itself never takes it).
  * A command sent while Tavlo is still serving another one is ignored.
  *
- * Byte order is little-endian. Texts are Shift-JIS (code page 932) and end
- * with a zero byte: at most 255 bytes and the zero in a 256-byte area (127 and
- * the zero for a font name). Tavlo never reads a text beyond its area.
+ * Byte order is little-endian. Texts end with a zero byte: at most 255 bytes
+ * and the zero in a 256-byte area (127 and the zero for a font name). Tavlo
+ * never reads a text beyond its area. Every text of the commands 0 to 99 is
+ * Shift-JIS (code page 932), and its lengths count Shift-JIS bytes: file
+ * names, note texts, keys and font names, as peers of every version write
+ * them. Only the commands 100 to 102 carry UTF-8, so that a note's text can
+ * hold any Unicode character (see TAVLO_CMD_SET_TEXT_UTF8).
  *
  * Note reference: a nonzero 32-bit value naming one open note of the running
  * Tavlo. It stays valid while that note is open and means nothing else; it is
@@ -47,6 +51,7 @@
  * Note key: a text that TAVLO_CMD_SET_KEY attaches to a note and
  * TAVLO_CMD_FIND_BY_KEY looks for. A note that never got a key has the key
  * " " (one space). Keys are kept in the note's files and survive a restart.
+ * Keys are compared on their Shift-JIS form (see TAVLO_CMD_FIND_BY_KEY).
  */
 #ifndef TAVLO_COMMAND_H
 #define TAVLO_COMMAND_H
@@ -104,15 +109,50 @@
 /* Handle: note; Text2.Text: the note's key. A key with a line break (CR or LF)
    gives TAVLO_RESULT_BAD_VALUE. */
 #define TAVLO_CMD_SET_KEY 12
-/* Text2.Text: a key. Handle := the reference of the first note (in creation
-   order) whose key equals it byte for byte, or 0 when none has it. Code is
-   TAVLO_RESULT_OK either way. */
+/* Text2.Text: a key, in Shift-JIS. Handle := the reference of the first note
+   whose key equals it byte for byte in Shift-JIS, or 0 when none has it. The
+   notes are taken in the order of Tavlo's note list: the order in which they
+   were made during this run, the notes loaded at start-up first, in the order
+   they were loaded (a restart renumbers the notes in that order). Code is
+   TAVLO_RESULT_OK either way.
+   A note's key is compared in the Shift-JIS form Tavlo writes to its files:
+   a character that code page 932 has twice (NEC's and IBM's copies of the
+   same symbol) is written in one form, so a key given in either form finds
+   it; a key holding a character Shift-JIS lacks is found by no Shift-JIS
+   text. */
 #define TAVLO_CMD_FIND_BY_KEY 13
 /* Handle: note; Text2.Text: appended to the note's text, with nothing put in
    between. */
 #define TAVLO_CMD_APPEND_TEXT 14
 /* Handle: note. The note and its files are deleted; no question is asked. */
 #define TAVLO_CMD_DELETE 99
+
+/* The note's text in UTF-8, for texts that Shift-JIS cannot hold. Each does
+   what the command of the same name above does, with the same results: */
+
+/* Handle: note; Text2.Text: the note's new text in UTF-8, as
+   TAVLO_CMD_SET_TEXT. Text that is not well-formed UTF-8 (a stray or missing
+   continuation byte, an overlong form, a surrogate, a sequence cut by the end
+   of the area) gives TAVLO_RESULT_BAD_VALUE and changes nothing. A text longer
+   than 255 bytes is sent in pieces cut between characters, the first with
+   this command and the rest with TAVLO_CMD_APPEND_TEXT_UTF8. */
+#define TAVLO_CMD_SET_TEXT_UTF8 100
+/* Handle: note; Text2.Text: UTF-8 appended to the note's text, as
+   TAVLO_CMD_APPEND_TEXT; refused as TAVLO_CMD_SET_TEXT_UTF8 refuses. */
+#define TAVLO_CMD_APPEND_TEXT_UTF8 101
+/* Handle: note; Text2.Read.Offset: where to start, a byte offset into the
+   note's text in UTF-8. Tavlo answers in Text2.Read (see the layout below):
+   Total := the length in bytes of the note's whole text in UTF-8; Length :=
+   the number of bytes in Piece; Piece := the text from Offset on, as much as
+   fits in its TAVLO_READ_PIECE_SIZE bytes without cutting a character, the
+   rest of Piece zero bytes. Offset keeps the value sent. Nothing is changed
+   or saved. To read a text of any length, start at 0 and send again with
+   Offset := Offset + Length until Offset equals Total. A character that is
+   no Unicode character (a byte Shift-JIS could not read, given by an older
+   peer) reads as U+FFFD, three bytes as it has in the note. An Offset beyond
+   Total or inside a character gives TAVLO_RESULT_BAD_VALUE. When Code is not
+   TAVLO_RESULT_OK, Text2 is cleared as after every other command. */
+#define TAVLO_CMD_READ_TEXT_UTF8 102
 
 /* Any other code: Tavlo shows its user a message box saying that this version
    cannot do it, and the send returns only when the user has closed the box.
@@ -126,7 +166,8 @@
 /* Tavlo is still loading its notes at start-up; nothing was done. Send again
    a little later. */
 #define TAVLO_RESULT_BUSY (-2)
-/* A value the note cannot keep (see the command); nothing was changed. */
+/* A value the note cannot keep, or a text that is not well-formed UTF-8, or
+   an offset outside the text (see the command); nothing was changed. */
 #define TAVLO_RESULT_BAD_VALUE (-3)
 /* The change was made but the note's files could not be written; Tavlo has
    shown the error to its user, and the send returned after that. */
@@ -169,6 +210,11 @@ typedef unsigned int tavlo_uint32;
 #define TAVLO_OFFSET_FONT_COLOR 396
 #define TAVLO_OFFSET_FONT_STYLE 400
 #define TAVLO_OFFSET_TIMER 264
+#define TAVLO_OFFSET_READ_OFFSET 264
+#define TAVLO_OFFSET_READ_TOTAL 268
+#define TAVLO_OFFSET_READ_LENGTH 272
+#define TAVLO_OFFSET_READ_PIECE 276
+#define TAVLO_READ_PIECE_SIZE 244
 
 typedef struct TavloCommandBlock {
   /* Window handle, or note reference (see above). */
@@ -195,6 +241,13 @@ typedef struct TavloCommandBlock {
       unsigned char Style;
     } Font;
     double TimerAt;
+    /* TAVLO_CMD_READ_TEXT_UTF8: Offset in; Total, Length and Piece out. */
+    struct {
+      tavlo_uint32 Offset;
+      tavlo_uint32 Total;
+      tavlo_uint32 Length;
+      char Piece[TAVLO_READ_PIECE_SIZE];
+    } Read;
   } Text2;
 } TavloCommandBlock;
 
@@ -220,5 +273,10 @@ TAVLO_LAYOUT_CHECK_(font_size, offsetof(TavloCommandBlock, Text2.Font.Size) == T
 TAVLO_LAYOUT_CHECK_(font_color, offsetof(TavloCommandBlock, Text2.Font.Color) == TAVLO_OFFSET_FONT_COLOR);
 TAVLO_LAYOUT_CHECK_(font_style, offsetof(TavloCommandBlock, Text2.Font.Style) == TAVLO_OFFSET_FONT_STYLE);
 TAVLO_LAYOUT_CHECK_(timer, offsetof(TavloCommandBlock, Text2.TimerAt) == TAVLO_OFFSET_TIMER);
+TAVLO_LAYOUT_CHECK_(read_offset, offsetof(TavloCommandBlock, Text2.Read.Offset) == TAVLO_OFFSET_READ_OFFSET);
+TAVLO_LAYOUT_CHECK_(read_total, offsetof(TavloCommandBlock, Text2.Read.Total) == TAVLO_OFFSET_READ_TOTAL);
+TAVLO_LAYOUT_CHECK_(read_length, offsetof(TavloCommandBlock, Text2.Read.Length) == TAVLO_OFFSET_READ_LENGTH);
+TAVLO_LAYOUT_CHECK_(read_piece, offsetof(TavloCommandBlock, Text2.Read.Piece) == TAVLO_OFFSET_READ_PIECE);
+TAVLO_LAYOUT_CHECK_(read_end, TAVLO_OFFSET_READ_PIECE + TAVLO_READ_PIECE_SIZE == TAVLO_COMMAND_BLOCK_SIZE);
 
 #endif /* TAVLO_COMMAND_H */

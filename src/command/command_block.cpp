@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "base/shift_jis.h"
+#include "base/utf.h"
+
 namespace tavlo::command {
 
 namespace {
@@ -106,6 +109,68 @@ bool IsStorableDateTime(double value) {
 
 bool FitsOnOneLine(const std::string& text) {
   return text.find_first_of("\r\n") == std::string::npos;
+}
+
+std::string AppendShiftJis(std::string_view text, std::string_view bytes) {
+  // A lead byte that ended the text stands there as the lone surrogate
+  // U+DC00 + byte, three bytes in UTF-8; everything before it was read as
+  // Shift-JIS reads it whatever follows, so only this byte can join.
+  if (text.size() >= 3 && !bytes.empty()) {
+    CodePoint last = NextCodePoint(text, text.size() - 3);
+    if (last.length == 3 && last.value >= 0xDC80 && last.value <= 0xDCFF &&
+        IsLeadByte(static_cast<unsigned char>(last.value - 0xDC00))) {
+      std::string joined(1, static_cast<char>(last.value - 0xDC00));
+      joined += bytes;
+      return std::string(text.substr(0, text.size() - 3)) + ShiftJisToUtf8(joined);
+    }
+  }
+  return std::string(text) + ShiftJisToUtf8(bytes);
+}
+
+bool SameShiftJisKey(std::string_view noteKey, std::string_view clientKey) {
+  std::optional<std::string> note = Utf8ToShiftJis(noteKey);
+  if (!note) return false;
+  // The note holds its key as text, so of the bytes a client may write for one
+  // character it only knows the form Tavlo writes: the client's key is taken
+  // in that form too. Every other key is compared byte for byte as written.
+  return *note == clientKey || *note == Utf8ToShiftJis(ShiftJisToUtf8(clientKey));
+}
+
+std::uint32_t GetReadOffset(Block block) { return GetU32(block, TAVLO_OFFSET_READ_OFFSET); }
+
+std::string ReadableUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    CodePoint c = NextCodePoint(text, i);
+    bool surrogate = c.value >= 0xD800 && c.value <= 0xDFFF;
+    AppendUtf8(out, surrogate ? 0xFFFD : c.value);
+    i += c.length;
+  }
+  return out;
+}
+
+std::optional<TextPiece> PieceOfText(std::string_view readable, std::uint32_t offset) {
+  if (readable.size() > std::numeric_limits<std::uint32_t>::max() || offset > readable.size())
+    return std::nullopt;
+  if (offset < readable.size() && (static_cast<unsigned char>(readable[offset]) & 0xC0) == 0x80)
+    return std::nullopt;
+  TextPiece piece;
+  piece.offset = offset;
+  piece.total = static_cast<std::uint32_t>(readable.size());
+  piece.piece = Utf8Head(readable.substr(offset), TAVLO_READ_PIECE_SIZE);
+  return piece;
+}
+
+void PutTextPiece(Block block, const TextPiece& piece) {
+  SetU32(block, TAVLO_OFFSET_READ_OFFSET, piece.offset);
+  SetU32(block, TAVLO_OFFSET_READ_TOTAL, piece.total);
+  std::size_t length = std::min<std::size_t>(piece.piece.size(), TAVLO_READ_PIECE_SIZE);
+  SetU32(block, TAVLO_OFFSET_READ_LENGTH, static_cast<std::uint32_t>(length));
+  std::uint8_t* area = block.data() + TAVLO_OFFSET_READ_PIECE;
+  std::fill_n(area, TAVLO_READ_PIECE_SIZE, std::uint8_t{0});
+  std::memcpy(area, piece.piece.data(), length);
 }
 
 }  // namespace tavlo::command

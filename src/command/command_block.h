@@ -4,8 +4,10 @@
 // may have put there is only ever read within the field it belongs to.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "tavlo_command.h"
 
@@ -24,7 +26,8 @@ std::int32_t GetCode(Block block);
 void SetCode(Block block, std::int32_t code);
 
 // A text ends at its first zero byte or at the end of its area, whichever
-// comes first.
+// comes first. These are the bytes as the client wrote them: Shift-JIS for
+// the commands of the original table, UTF-8 for the commands from 100 on.
 std::string GetText1(Block block);
 std::string GetText2(Block block);
 
@@ -64,5 +67,43 @@ bool IsStorableDateTime(double value);
 // Keys and linked file names are lines of the note file: a line break inside
 // one would split it and shift every later line.
 bool FitsOnOneLine(const std::string& text);
+
+// ---- Shift-JIS texts of the original table ----
+
+// text (UTF-8) followed by bytes that a client wrote in Shift-JIS, as if both
+// were Shift-JIS: a lead byte left alone at the end of text (a client that cut
+// a double-byte character between two sends) joins the first byte appended.
+std::string AppendShiftJis(std::string_view text, std::string_view bytes);
+
+// A note's key (UTF-8) against a key a client wrote (Shift-JIS bytes): equal
+// when the note's key, written in Shift-JIS as the note file gets it, is the
+// client's key written the same way. A key Shift-JIS cannot hold equals none.
+bool SameShiftJisKey(std::string_view noteKey, std::string_view clientKey);
+
+// ---- Reading a note's text in UTF-8 ----
+
+std::uint32_t GetReadOffset(Block block);
+
+// What one read hands back: the piece of text at offset and the length of the
+// whole text.
+struct TextPiece {
+  std::uint32_t offset = 0;
+  std::uint32_t total = 0;
+  std::string piece;
+};
+
+// The note's text as clients read it: well-formed UTF-8, each lone surrogate
+// (a byte kept from a Shift-JIS text it was no character of) or malformed
+// byte read as U+FFFD.
+std::string ReadableUtf8(std::string_view text);
+
+// The piece of readable text at offset: as much as fits in the piece area
+// without cutting a character. None when offset lies beyond the text or inside
+// a character.
+std::optional<TextPiece> PieceOfText(std::string_view readable, std::uint32_t offset);
+
+// Writes the answer of a read into Text2: offset, total, the piece's length,
+// the piece and zero bytes to the end of the area.
+void PutTextPiece(Block block, const TextPiece& piece);
 
 }  // namespace tavlo::command

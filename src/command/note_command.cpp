@@ -1,8 +1,15 @@
 // Serving other programs: the command block they write a command into, and
 // the message by which they ask the main window to carry it out.
+//
+// The block's texts are Shift-JIS for every command of the original table, as
+// peers have always written them, and UTF-8 for the commands from 100 on; the
+// notes hold UTF-8, so each text is converted where it is read.
 #include <exception>
+#include <optional>
 
 #include "app/main_tavlo.h"
+#include "base/shift_jis.h"
+#include "base/utf.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -12,6 +19,9 @@ namespace {
 constexpr char kNotAvailable[] = "現在のVersionでは使用できません";
 constexpr char kNotAvailableCaption[] = "ruvのTavlo";
 
+// The commands RunNoteCommand carries out: the original table and the two
+// that give a note's text in UTF-8. Reading a note's text answers in Text2,
+// after the texts are reset, and is served apart.
 bool IsCommandOfTable(std::int32_t code) {
   switch (code) {
     case TAVLO_CMD_VERSION:
@@ -26,10 +36,24 @@ bool IsCommandOfTable(std::int32_t code) {
     case TAVLO_CMD_FIND_BY_KEY:
     case TAVLO_CMD_APPEND_TEXT:
     case TAVLO_CMD_DELETE:
+    case TAVLO_CMD_SET_TEXT_UTF8:
+    case TAVLO_CMD_APPEND_TEXT_UTF8:
       return true;
     default:
       return false;
   }
+}
+
+// Command 102: the piece of the note's text the client asked for, written into
+// the block by the caller once the texts have been reset. Only reads.
+std::int32_t ReadNoteText(TfrmMain& main, command::Block block,
+                          std::optional<command::TextPiece>& answer) {
+  if (main.FLoading) return TAVLO_RESULT_BUSY;
+  TfrmTavlo* note = main.NoteByCommandReference(command::GetHandle(block));
+  if (!note) return TAVLO_RESULT_NO_NOTE;
+  answer = command::PieceOfText(command::ReadableUtf8(note->lbNaiyou.Caption()),
+                                command::GetReadOffset(block));
+  return answer ? TAVLO_RESULT_OK : TAVLO_RESULT_BAD_VALUE;
 }
 
 }  // namespace
@@ -96,9 +120,12 @@ void TfrmMain::WMNoteCommand() {
   command::Block block = FCommandBlock->Bytes().first<command::kBlockSize>();
   std::int32_t code = command::GetCode(block);
   std::exception_ptr failure;
+  std::optional<command::TextPiece> piece;
   try {
     if (IsCommandOfTable(code)) {
       command::SetCode(block, RunNoteCommand(code, block));
+    } else if (code == TAVLO_CMD_READ_TEXT_UTF8) {
+      command::SetCode(block, ReadNoteText(*this, block, piece));
     } else {
       SetForeground();
       App().ShowMessageBox(kNotAvailable, kNotAvailableCaption, ui::mbOK | ui::mbSetForeground);
@@ -110,6 +137,7 @@ void TfrmMain::WMNoteCommand() {
     failure = std::current_exception();
   }
   command::ResetTexts(block);
+  if (piece) command::PutTextPiece(block, *piece);
   if (failure) App().Guard([&] { std::rethrow_exception(failure); });
 }
 
@@ -124,12 +152,12 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
   if (FLoading) return TAVLO_RESULT_BUSY;
 
   if (code == TAVLO_CMD_CREATE) {
-    std::string file = command::GetText1(block);
+    std::string file = ShiftJisToUtf8(command::GetText1(block));
     if (!command::FitsOnOneLine(file)) return TAVLO_RESULT_BAD_VALUE;
     store::NoteRecord record;
     NewNoteDefaults(record);
     record.SkipSave = 0;
-    record.Text = command::GetText2(block);
+    record.Text = ShiftJisToUtf8(command::GetText2(block));
     if (!file.empty()) record.FileName = file;
     auto newNote = [&]() -> std::uint32_t {
       return FNoteList.empty() ? 0 : CommandReference(*FNoteList.back());
@@ -150,7 +178,7 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
     command::SetHandle(block, 0);
     std::string key = command::GetText2(block);
     for (TfrmTavlo* note : FNoteList) {
-      if (note->FExternalName == key) {
+      if (command::SameShiftJisKey(note->FExternalName, key)) {
         command::SetHandle(block, CommandReference(*note));
         break;
       }
@@ -174,15 +202,23 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
       break;
     case TAVLO_CMD_SET_TEXT:
-      note->lbNaiyou.SetCaption(command::GetText2(block));
+      note->lbNaiyou.SetCaption(ShiftJisToUtf8(command::GetText2(block)));
       break;
+    case TAVLO_CMD_SET_TEXT_UTF8:
+    case TAVLO_CMD_APPEND_TEXT_UTF8: {
+      std::string text = command::GetText2(block);
+      if (!IsValidUtf8(text)) return TAVLO_RESULT_BAD_VALUE;
+      if (code == TAVLO_CMD_APPEND_TEXT_UTF8) text = note->lbNaiyou.Caption() + text;
+      note->lbNaiyou.SetCaption(text);
+      break;
+    }
     case TAVLO_CMD_SET_COLOR:
       note->SetColor(command::GetColor(block));
       break;
     case TAVLO_CMD_SET_FONT: {
       command::FontInput input = command::GetFont(block);
       ui::Font font = note->lbNaiyou.Font();
-      font.Name = input.name;
+      font.Name = ShiftJisToUtf8(input.name);
       font.Height = command::FontHeightForPoints(input.size);
       font.Color = input.color;
       font.Style = input.style;
@@ -198,14 +234,15 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       break;
     }
     case TAVLO_CMD_SET_KEY: {
-      std::string key = command::GetText2(block);
+      std::string key = ShiftJisToUtf8(command::GetText2(block));
       if (!command::FitsOnOneLine(key)) return TAVLO_RESULT_BAD_VALUE;
       // An empty key is no key, which a note holds as a single space.
       note->FExternalName = key.empty() ? store::kNoName : key;
       break;
     }
     case TAVLO_CMD_APPEND_TEXT:
-      note->lbNaiyou.SetCaption(note->lbNaiyou.Caption() + command::GetText2(block));
+      note->lbNaiyou.SetCaption(
+          command::AppendShiftJis(note->lbNaiyou.Caption(), command::GetText2(block)));
       break;
     case TAVLO_CMD_DELETE:
       DeleteNote(*note);

@@ -50,9 +50,9 @@ class Client:
             process.wait()
 
     @staticmethod
-    def finish(started, timeout=DEADLINE):
-        """(exit code, stdout, stderr) of a started tavlo-cmd; its output is
-        ASCII, its texts having gone to Tavlo."""
+    def finish(started, timeout=DEADLINE, raw=False):
+        """(exit code, stdout, stderr) of a started tavlo-cmd. Written to a
+        file, its output is UTF-8; raw gives the bytes exactly as written."""
         process, out, err = started
         try:
             code = process.wait(timeout)
@@ -63,12 +63,20 @@ class Client:
         texts = []
         for stream in (out, err):
             stream.seek(0)
-            texts.append(stream.read().decode("cp932", "replace").strip())
+            data = stream.read()
+            texts.append(data if raw else data.decode("utf-8", "replace").strip())
             stream.close()
         return code, texts[0], texts[1]
 
     def run(self, *args):
         return self.finish(self.start(*args))
+
+    def text(self, reference):
+        """The note's text as `tavlo-cmd text REF` prints it: its exact UTF-8."""
+        code, out, err = self.finish(self.start("text", reference), raw=True)
+        if code != 0:
+            raise AssertionError("tavlo-cmd text %s ended with %d: %r" % (reference, code, err))
+        return out.decode("utf-8")
 
     def ok(self, *args):
         """Runs a command that must succeed; its printed result."""
@@ -179,6 +187,41 @@ class CommandTest(ProgramTestCase):
         self.assertEqual(self.da2(1)[7], sjis(target))
         self.assertEqual(self.client.ok("find", " "), reference)
 
+    def test_any_unicode_text_goes_in_and_comes_back_exactly_through_utf8(self):
+        process = self.start_tavlo()
+        text = "Café €5 ✓ 한국어 简体 😀"
+        reference = self.client.ok("create", "--text", text)
+        self.tavlo.wait_for_window("TfrmTavlo")
+        self.assertEqual(self.client.text(reference), text)
+
+        with self.subTest("append"):
+            self.client.ok("append", reference, " + Zoë 👍")
+            self.assertEqual(self.client.text(reference), text + " + Zoë 👍")
+
+        # Several kB of characters of one to four bytes: sent in pieces of at
+        # most 255 bytes and read back in pieces of at most 244, both cut
+        # between characters.
+        long_text = "".join("aé€😀한简ß✓𝄞z"[(i * 7 + i // 13) % 10] for i in range(2000))
+        second = self.client.ok("create", "--text", long_text)
+        self.client.ok("key", second, "長文")
+        self.assertEqual(self.client.text(second), long_text)
+
+        with self.subTest("kept in the note files: still there after a restart"):
+            self.tavlo.click_button("終")
+            self.assertEqual(self.tavlo.wait_exit(process), 0)
+            self.start_tavlo()
+            self.tavlo.wait_for_window("TfrmTavlo", count=2)
+            found = self.client.ok("find", "長文")
+            self.assertEqual(self.client.text(found), long_text)
+            # The first note is the other one; its key is still none.
+            other = self.client.ok("find", " ")
+            self.assertEqual(self.client.text(other), text + " + Zoë 👍")
+
+        with self.subTest("keys stay Shift-JIS: what it lacks is refused before sending"):
+            code, out, err = self.client.run("key", second, "😀")
+            self.assertEqual(code, 2, (out, err))
+            self.assertIn("U+1F600", err)
+
     def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
         self.start_tavlo()
         waiting = self.client.start("raw", 8)
@@ -215,7 +258,7 @@ class CommandTest(ProgramTestCase):
     def test_a_wrong_command_line_is_refused_before_anything_is_sent(self):
         self.start_tavlo()
         for args in (["bounds", "1", "2"], ["timer", "1", "2024-02-30"], ["color", "1", "red"],
-                     ["text", "1", "\U0001F600"]):
+                     ["key", "1", "\U0001F600"], ["find", "한국어"]):
             code, out, err = self.client.run(*args)
             self.assertEqual(code, 2, (args, out, err))
         self.assertEqual([name for name in self.tavlo.files() if name.startswith("Label")], [])

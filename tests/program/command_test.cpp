@@ -11,13 +11,17 @@
 #include <map>
 #include <set>
 
+#include "base/utf.h"
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 #include "tavlo_command.h"
 
 namespace tavlo::testing {
 namespace {
+
+using test::Sjis;
 
 constexpr char kVersion[] = "Ver1.33";
 
@@ -51,7 +55,8 @@ class Client {
     EXPECT_TRUE(main_.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
     return Read();
   }
-  // Command 1 with an empty Text1: an unlinked note; its reference.
+  // Command 1 with an empty Text1: an unlinked note; its reference. text is
+  // the block's bytes, Shift-JIS.
   std::uint32_t Create(const std::string& text) {
     TavloCommandBlock result = Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
       PutText(b.Text1, "");
@@ -91,10 +96,18 @@ store::Component Dat(const ProgramFolder& folder, int number) {
   return store::ReadComponentStream(folder.Read("Label" + std::to_string(number) + ".dat"));
 }
 
+// The caption's bytes as the file holds them (Shift-JIS in a String).
 std::string DatCaption(const ProgramFolder& folder, int number) {
   store::Component dat = Dat(folder, number);
   const store::Value* caption = dat.Find("Caption");
   return caption ? caption->text : std::string();  // an empty caption is not written
+}
+
+// The caption as the program reads it back, whatever form the file holds.
+std::string DatCaptionText(const ProgramFolder& folder, int number) {
+  store::Component dat = Dat(folder, number);
+  const store::Value* caption = dat.Find("Caption");
+  return caption ? store::ValueToText(*caption) : std::string();
 }
 
 // Remembers which files were written.
@@ -150,7 +163,7 @@ TEST(CommandBlock, LivesFromStartUpToExitAndHoldsTheMainWindowUntilACommandChang
     EXPECT_EQ(block.Code, 0);
     ExpectTextsReset(block);  // all zero but the version text
 
-    std::uint32_t note = client.Create("メモ");
+    std::uint32_t note = client.Create(Sjis("メモ"));
     EXPECT_NE(note, 0u);
     EXPECT_NE(note, window);
 
@@ -186,16 +199,16 @@ TEST(CommandBlock, WithoutTheBlockTheProgramRunsAsEver) {
 TEST(CreateCommand, MakesASavedNoteWithTheTextAndHandsOutItsReference) {
   struct Case {
     const char* name;
-    std::string text1;  // as the client leaves Text1
-    std::string text2;
+    std::string text1;  // as the client leaves Text1 (Shift-JIS)
+    std::string text2;  // Shift-JIS
     std::string caption;
     std::string fileName;                   // in memory and on line 7 of the ".da2" file
     char lastOfText1 = 0, lastOfText2 = 0;  // the last byte of each area, never cleared
   } cases[] = {
-      {"short text, Text1 emptied", "", "買い物", "買い物", " "},
+      {"short text, Text1 emptied", "", Sjis("買い物"), "買い物", " "},
       {"empty text: an empty note, not the default text", "", "", "", " "},
       {"Text1 as the program left it links \"Ver1.33\"", kVersion, "a", "a", kVersion},
-      {"linked file", "C:\\Tools\\エディタ.exe", "b", "b", "C:\\Tools\\エディタ.exe"},
+      {"linked file", Sjis("C:\\Tools\\エディタ.exe"), "b", "b", "C:\\Tools\\エディタ.exe"},
       // Areas without a zero byte are read to their end and no further.
       {"Text2 full", "", std::string(256, 't'), std::string(256, 't'), " ", 0, 't'},
       {"Text1 full", std::string(256, 'p'), "next", "next", std::string(256, 'p'), 'p', 0},
@@ -233,7 +246,7 @@ TEST(CreateCommand, MakesASavedNoteWithTheTextAndHandsOutItsReference) {
       EXPECT_EQ(note.Top(), (768 - 33) / 2 + (number - 1) * 10);
       EXPECT_EQ(note.Color(), 8454143);
       EXPECT_EQ(note.FExternalName, " ");
-      EXPECT_EQ(DatCaption(folder, number), c.caption);
+      EXPECT_EQ(DatCaption(folder, number), Sjis(c.caption));
       EXPECT_EQ(Da2Line(folder, number, 7), c.fileName);
     }
   });
@@ -285,10 +298,10 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          EXPECT_EQ(Da2Line(folder, 1, 4), std::to_string(static_cast<std::int32_t>(0xFFFD0020u)));
        }},
       {"text", TAVLO_CMD_SET_TEXT,
-       [](TavloCommandBlock& b) { PutText(b.Text2.Text, "一行目\n二行目"); },
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, Sjis("一行目\n二行目")); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.lbNaiyou.Caption(), "一行目\n二行目");
-         EXPECT_EQ(DatCaption(folder, 1), "一行目\n二行目");
+         EXPECT_EQ(DatCaption(folder, 1), Sjis("一行目\n二行目"));
        }},
       {"colour of the window", TAVLO_CMD_SET_COLOR,
        [](TavloCommandBlock& b) { b.Text2.Color = 0x00C0FFEE; },
@@ -304,7 +317,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
       {"font, style 5 is bold and underline", TAVLO_CMD_SET_FONT,
        [](TavloCommandBlock& b) {
          std::memset(b.Text2.Font.Name, 0, sizeof b.Text2.Font.Name);
-         std::strcpy(b.Text2.Font.Name, "ＭＳ ゴシック");
+         std::strcpy(b.Text2.Font.Name, Sjis("ＭＳ ゴシック").c_str());
          b.Text2.Font.Size = 9;
          b.Text2.Font.Color = 0x0000FF;
          b.Text2.Font.Style = 5;
@@ -319,7 +332,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          ASSERT_TRUE(dat.Find("Font.Style"));
          EXPECT_EQ(dat.Find("Font.Style")->members,
                    (std::vector<std::string>{"fsBold", "fsUnderline"}));
-         EXPECT_EQ(dat.Find("Font.Name")->text, "ＭＳ ゴシック");
+         EXPECT_EQ(dat.Find("Font.Name")->text, Sjis("ＭＳ ゴシック"));
          EXPECT_EQ(dat.Find("Font.Height")->integer, -12);
        }},
       {"font: high style bits ignored, a name without zero read within its 128 bytes",
@@ -343,7 +356,8 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          EXPECT_FALSE(note.Main().Timer1.Enabled());
          EXPECT_EQ(Da2Line(folder, 1, 5), "36539.5208333333");
        }},
-      {"key", TAVLO_CMD_SET_KEY, [](TavloCommandBlock& b) { PutText(b.Text2.Text, "仕事:01"); },
+      {"key", TAVLO_CMD_SET_KEY,
+       [](TavloCommandBlock& b) { PutText(b.Text2.Text, Sjis("仕事:01")); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.FExternalName, "仕事:01");
          EXPECT_EQ(Da2Line(folder, 1, 8), "仕事:01");
@@ -450,6 +464,61 @@ TEST(FindCommand, NotesLoadedAtStartUpAreFoundByTheKeyTheirFilesKeep) {
   });
 }
 
+TEST(FindCommand, KeysAreComparedInShiftJisAsPeersWriteThem) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  // Keys as note files keep them: Shift-JIS, and one that Shift-JIS cannot
+  // hold, in the UTF-8 form of a line.
+  folder.Write("Label8.da2",
+               Da2({"10", "177", "20", "33", "0", "0", "8454143", " ", Sjis("仕事"), "32", "32"}));
+  folder.Write("Label8.dat", LabelStream("file"));
+  folder.Write("Label9.da2", Da2({"10", "177", "20", "33", "0", "0", "8454143", " ",
+                                  "\xEF\xBB\xBF\xF0\x9F\x98\x80key", "32", "32"}));
+  folder.Write("Label9.dat", LabelStream("emoji"));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t loaded = 0;
+    for (TfrmTavlo* note : main.FNoteList) {
+      if (note->FExternalName == "仕事") loaded = main.CommandReference(*note);
+      if (note->FExternalName == "😀key") {
+        EXPECT_EQ(note->lbNaiyou.Caption(), "emoji");
+      }
+    }
+    ASSERT_NE(loaded, 0u);
+    std::uint32_t made = client.Create(Sjis("made"));
+    client.SendText(TAVLO_CMD_SET_KEY, made, Sjis("∵メモ"));
+    // Cut by the area, the key ends in a lead byte.
+    std::uint32_t cut = client.Create(Sjis("cut"));
+    client.SendText(TAVLO_CMD_SET_KEY, cut, std::string(254, 'k') + "\x88\x9F");
+    EXPECT_EQ(main.NoteByCommandReference(cut)->FExternalName, std::string(254, 'k') + "亜");
+    std::uint32_t lone = client.Create(Sjis("lone"));
+    client.SendText(TAVLO_CMD_SET_KEY, lone, "k\x88");
+
+    struct Case {
+      const char* name;
+      std::string key;  // as the client writes it
+      std::uint32_t found;
+    } cases[] = {
+        {"Shift-JIS key from the note file", Sjis("仕事"), loaded},
+        {"the same key in UTF-8 is another key", "仕事", 0},
+        {"a key set by command 12", Sjis("∵メモ"), made},
+        // "∵" has a second form in code page 932 (NEC's row 13): the note
+        // only knows the character, so either form finds it.
+        {"the NEC form of a character", "\x87\x9A" + Sjis("メモ"), made},
+        {"a key that Shift-JIS cannot hold is found by no Shift-JIS key", "?key", 0},
+        {"its UTF-8 bytes neither", "\xF0\x9F\x98\x80key", 0},
+        {"a lead byte alone, as given", "k\x88", lone},
+        {"a key cut after a lead byte by the area", std::string(254, 'k') + "\x88", 0},
+    };
+    for (const Case& c : cases) {
+      TavloCommandBlock block = client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, c.key);
+      EXPECT_EQ(block.Handle, c.found) << c.name;
+      EXPECT_EQ(block.Code, TAVLO_RESULT_OK) << c.name;
+    }
+  });
+}
+
 TEST(DeleteCommand, RemovesTheNoteAndItsFilesAndItsReferenceNamesNothingAfter) {
   ProgramFolder folder;
   TavloRun run(folder);
@@ -487,9 +556,11 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
     const std::uint32_t window = run.backend.WindowHandle(main);
     const std::uint32_t noteWindow = run.backend.WindowHandle(*main.FNoteList[0]);
 
-    const std::int32_t codes[] = {TAVLO_CMD_SET_BOUNDS, TAVLO_CMD_SET_FLAGS,   TAVLO_CMD_SET_TEXT,
-                                  TAVLO_CMD_SET_COLOR,  TAVLO_CMD_SET_FONT,    TAVLO_CMD_SET_TIMER,
-                                  TAVLO_CMD_SET_KEY,    TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_DELETE};
+    const std::int32_t codes[] = {
+        TAVLO_CMD_SET_BOUNDS,    TAVLO_CMD_SET_FLAGS,        TAVLO_CMD_SET_TEXT,
+        TAVLO_CMD_SET_COLOR,     TAVLO_CMD_SET_FONT,         TAVLO_CMD_SET_TIMER,
+        TAVLO_CMD_SET_KEY,       TAVLO_CMD_APPEND_TEXT,      TAVLO_CMD_DELETE,
+        TAVLO_CMD_SET_TEXT_UTF8, TAVLO_CMD_APPEND_TEXT_UTF8, TAVLO_CMD_READ_TEXT_UTF8};
     const std::uint32_t references[] = {deleted, 0, window, noteWindow, live + 1, 0xFFFFFFFFu};
     std::map<std::string, std::string> files = NoteFiles(folder);
     for (std::int32_t code : codes) {
@@ -520,7 +591,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
 
 TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
   const std::int32_t codes[] = {
-      8, 5, 9, 11, 15, 98, 100, -1, std::numeric_limits<std::int32_t>::min()};
+      8, 5, 9, 11, 15, 98, 103, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
@@ -698,6 +769,232 @@ TEST(CommandsWhileBusy, DuringTheStartUpLoadNoteCommandsAreRefused) {
   ASSERT_EQ(captions.size(), 2u);
   for (const std::string& caption : captions) EXPECT_NE(caption, "during load");
   EXPECT_FALSE(folder.Exists("Label3.dat"));
+}
+
+TEST(NoteCommands, ATextCutInsideADoubleByteCharacterBetweenTwoSendsJoinsAgain) {
+  // A peer that sends a long Shift-JIS text in pieces of 255 bytes may cut a
+  // character in two: the note must show it whole, as the bytes together say.
+  const std::string bytes = Sjis("日本語のメモ、長い付箋");
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t note = client.Create("");
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      EXPECT_EQ(client.SendText(TAVLO_CMD_SET_TEXT, note, bytes.substr(0, cut)).Code, 0);
+      EXPECT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, note, bytes.substr(cut)).Code, 0);
+      EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "日本語のメモ、長い付箋");
+      EXPECT_EQ(DatCaption(folder, 1), bytes);
+    }
+  });
+}
+
+constexpr char kUnicode[] = "Café €5 ✓ 한국어 简体 😀";
+
+// Command 102 at offset; the block as the program left it.
+TavloCommandBlock ReadAt(Client& client, std::uint32_t note, std::uint32_t offset) {
+  return client.Send(TAVLO_CMD_READ_TEXT_UTF8, [&](TavloCommandBlock& b) {
+    b.Handle = note;
+    std::memset(b.Text2.Text, 'R', sizeof b.Text2.Text);  // what a client left there
+    b.Text2.Read.Offset = offset;
+  });
+}
+
+// The whole text by command 102, piece by piece, checking every answer.
+std::string ReadWhole(Client& client, std::uint32_t note,
+                      std::vector<std::size_t>* lengths = nullptr) {
+  std::string text;
+  std::uint32_t offset = 0, total = 0;
+  for (int sends = 0; sends < 10000; ++sends) {
+    TavloCommandBlock block = ReadAt(client, note, offset);
+    EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+    if (block.Code != TAVLO_RESULT_OK) break;
+    EXPECT_EQ(block.Handle, note);
+    EXPECT_EQ(block.Text2.Read.Offset, offset);
+    if (sends > 0) {
+      EXPECT_EQ(block.Text2.Read.Total, total);
+    }
+    total = block.Text2.Read.Total;
+    std::uint32_t length = block.Text2.Read.Length;
+    EXPECT_LE(length, static_cast<std::uint32_t>(TAVLO_READ_PIECE_SIZE));
+    std::string piece(block.Text2.Read.Piece,
+                      std::min<std::uint32_t>(length, TAVLO_READ_PIECE_SIZE));
+    EXPECT_TRUE(IsValidUtf8(piece)) << "a piece ends inside a character at " << offset;
+    // After the piece, zero bytes to the end of the area; Text1 as after every command.
+    EXPECT_EQ(
+        std::string(block.Text2.Read.Piece + piece.size(), TAVLO_READ_PIECE_SIZE - piece.size()),
+        std::string(TAVLO_READ_PIECE_SIZE - piece.size(), '\0'));
+    EXPECT_EQ(std::string(block.Text1, 255), std::string(kVersion) + std::string(255 - 7, '\0'));
+    if (lengths) lengths->push_back(length);
+    text += piece;
+    offset += length;
+    if (offset >= total || length == 0) break;
+  }
+  EXPECT_EQ(offset, total);
+  return text;
+}
+
+TEST(Utf8TextCommands, SetAndAppendStoreAnyUnicodeTextAndSaveTheNote) {
+  const std::string full = std::string(252, 'x') + "😀";  // the whole area, no zero byte
+  struct Case {
+    const char* name;
+    std::int32_t code;
+    std::string text;     // Text2, UTF-8
+    std::string caption;  // the note's text after it, the note holding "a" before
+    char lastOfText2 = 'M';
+  } cases[] = {
+      {"set", TAVLO_CMD_SET_TEXT_UTF8, kUnicode, kUnicode},
+      {"append: nothing put between", TAVLO_CMD_APPEND_TEXT_UTF8, kUnicode,
+       std::string("a") + kUnicode},
+      {"set, lines kept", TAVLO_CMD_SET_TEXT_UTF8, "一行目\n二行目 한\n", "一行目\n二行目 한\n"},
+      {"set empty", TAVLO_CMD_SET_TEXT_UTF8, "", ""},
+      {"append empty", TAVLO_CMD_APPEND_TEXT_UTF8, "", "a"},
+      {"the whole area, no zero byte", TAVLO_CMD_SET_TEXT_UTF8, full, full, full.back()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    TavloRun run(folder);
+    WriteLog log;
+    run.files = &log;
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t reference = client.Create("a");
+      TfrmTavlo& note = *main.FNoteList.back();
+      log.written.clear();
+      TavloCommandBlock block = client.Send(c.code, [&](TavloCommandBlock& b) {
+        b.Handle = reference;
+        PutText(b.Text2.Text, c.text);
+        b.Text1[255] = 'L';
+        if (c.text.size() < 256) b.Text2.Text[255] = c.lastOfText2;
+      });
+      EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(block.Handle, reference);
+      ExpectTextsReset(block, 'L', c.lastOfText2);
+      EXPECT_EQ(note.lbNaiyou.Caption(), c.caption);
+      EXPECT_TRUE(log.Wrote("Label1.da2") && log.Wrote("Label1.dat")) << "not saved";
+      EXPECT_EQ(DatCaptionText(folder, 1), c.caption);
+      EXPECT_EQ(ReadWhole(client, reference), c.caption);
+    });
+    EXPECT_TRUE(run.backend.messages.empty());
+  }
+}
+
+TEST(Utf8TextCommands, ALongTextIsReadInPiecesThatNeverCutACharacterAndSurvivesARestart) {
+  // Characters of one to four bytes in a rhythm that is not the piece size's,
+  // so that piece borders fall inside characters of every length.
+  std::string text;
+  const char* const characters[] = {"a", "é", "€", "😀", "한", "\n", "简", "ß", "✓", "𝄞", "z"};
+  for (int i = 0; text.size() < 6000; ++i) text += characters[(i * 7 + i / 13) % 11];
+  ASSERT_TRUE(IsValidUtf8(text));
+
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t note = client.Create("");
+      client.SendText(TAVLO_CMD_SET_KEY, note, Sjis("長文"));
+      // Sent as tavlo-cmd sends it: 255 bytes at most, cut between characters.
+      std::string_view rest = text;
+      for (bool first = true; first || !rest.empty(); first = false) {
+        std::string_view piece = Utf8Head(rest, 255);
+        TavloCommandBlock block = client.SendText(
+            first ? TAVLO_CMD_SET_TEXT_UTF8 : TAVLO_CMD_APPEND_TEXT_UTF8, note, std::string(piece));
+        ASSERT_EQ(block.Code, TAVLO_RESULT_OK);
+        rest.remove_prefix(piece.size());
+      }
+      EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), text);
+    });
+  }
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t note = client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, Sjis("長文")).Handle;
+    ASSERT_NE(note, 0u);
+    std::map<std::string, std::string> files = NoteFiles(folder);
+    std::vector<std::size_t> lengths;
+    EXPECT_EQ(ReadWhole(client, note, &lengths), text);
+    ASSERT_GT(lengths.size(), 20u);
+    // Pieces are as long as the area allows, less only what a character
+    // straddling the border would have been cut at.
+    std::set<std::size_t> shortBy;
+    for (std::size_t i = 0; i + 1 < lengths.size(); ++i) {
+      EXPECT_GE(lengths[i], static_cast<std::size_t>(TAVLO_READ_PIECE_SIZE - 3)) << i;
+      shortBy.insert(TAVLO_READ_PIECE_SIZE - lengths[i]);
+    }
+    EXPECT_EQ(shortBy, (std::set<std::size_t>{0, 1, 2, 3}));
+
+    // Reading changes and saves nothing.
+    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), text);
+
+    // An offset at the end reads nothing; beyond it or inside a character is refused.
+    const std::uint32_t total = static_cast<std::uint32_t>(text.size());
+    TavloCommandBlock block = ReadAt(client, note, total);
+    EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+    EXPECT_EQ(block.Text2.Read.Total, total);
+    EXPECT_EQ(block.Text2.Read.Length, 0u);
+    std::uint32_t inside = static_cast<std::uint32_t>(text.find("😀") + 1);
+    for (std::uint32_t offset : {total + 1, inside, inside + 2, 0xFFFFFFFFu}) {
+      block = ReadAt(client, note, offset);
+      EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE) << offset;
+      EXPECT_EQ(block.Handle, note);
+      ExpectTextsReset(block, 0, 'R');
+    }
+  });
+}
+
+TEST(Utf8TextCommands, ReadingGivesWellFormedUtf8ForBytesThatWereNoCharacter) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    // 0x88 0x40 is no character of code page 932: the note keeps the lead
+    // byte as it came, and a reader gets U+FFFD of the same three bytes.
+    std::uint32_t note = client.Create("a\x88@b\x88");
+    std::string text = main.FNoteList[0]->lbNaiyou.Caption();
+    ASSERT_FALSE(IsValidUtf8(text));
+    std::string read = ReadWhole(client, note);
+    EXPECT_EQ(read, "a\xEF\xBF\xBD@b\xEF\xBF\xBD");
+    EXPECT_EQ(read.size(), text.size());
+  });
+}
+
+TEST(Utf8TextCommands, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"Shift-JIS sent by mistake", Sjis("日本語")},
+      {"a stray continuation byte", "ab\x80"},
+      {"a sequence cut short", "caf\xC3"},
+      {"a sequence cut by the end of the area", std::string(255, 'x') + "\xE2"},
+      {"an overlong form", "\xC0\xAF"},
+      {"a surrogate", "\xED\xA0\x80"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+      {"a byte UTF-8 never uses", "\xFF"},
+  };
+  for (std::int32_t code : {TAVLO_CMD_SET_TEXT_UTF8, TAVLO_CMD_APPEND_TEXT_UTF8}) {
+    ProgramFolder folder;
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t reference = client.Create(Sjis("元の内容"));
+      std::map<std::string, std::string> files = NoteFiles(folder);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", code " + std::to_string(code));
+        TavloCommandBlock block = client.SendText(code, reference, c.text);
+        EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE);
+        EXPECT_EQ(block.Handle, reference);
+        ExpectTextsReset(block, 0, c.text.size() >= 256 ? c.text[255] : 0);
+        EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "元の内容");
+      }
+      EXPECT_EQ(NoteFiles(folder), files);
+    });
+    EXPECT_TRUE(run.backend.messages.empty());
+  }
 }
 
 }  // namespace

@@ -7,11 +7,19 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "base/date_time.h"
+#include "base/shift_jis.h"
+#include "base/utf.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::command {
 namespace {
+
+using test::Sjis;
 
 struct Bytes {
   std::array<std::uint8_t, kBlockSize> data{};
@@ -149,6 +157,166 @@ TEST(CommandBlockRules, KeysAndFileNamesMustStayOnOneLine) {
   EXPECT_FALSE(FitsOnOneLine("a\nb"));
   EXPECT_FALSE(FitsOnOneLine("a\r"));
   EXPECT_FALSE(FitsOnOneLine("\r\n"));
+}
+
+TEST(CommandBlockShiftJis, AppendedBytesReadAsTheBytesOfBothTogether) {
+  // Whatever two sends a peer cuts its Shift-JIS bytes into, the note reads
+  // them as the whole: cut after every byte of texts with double-byte
+  // characters, lead bytes alone, pairs that are no character and bytes that
+  // no character starts with.
+  std::vector<std::string> texts = {
+      Sjis("日本語のメモ、長い付箋"),
+      Sjis("ｶﾀｶﾅ半角と全角カタカナ") + "\x88\x40" + Sjis("亜"),
+      "\x81\x81\x81",
+      "\xFC\xFC\x80\xA0\xFD\xFE\xFF\x85\x9F\xEF\x40",
+  };
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 40; ++i) {
+    std::string bytes;
+    for (int k = 0; k < 12; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      unsigned char b = static_cast<unsigned char>(seed >> 16);
+      // Mostly lead and trail bytes, where joining matters.
+      bytes += static_cast<char>(k % 3 == 2 ? b : (0x81 + b % 0x1F));
+    }
+    texts.push_back(bytes);
+  }
+  for (const std::string& bytes : texts) {
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      std::string whole = ShiftJisToUtf8(bytes);
+      EXPECT_EQ(AppendShiftJis(ShiftJisToUtf8(bytes.substr(0, cut)), bytes.substr(cut)), whole)
+          << ::testing::PrintToString(bytes) << " cut at " << cut;
+    }
+  }
+  // A text that is no Shift-JIS (typed) is followed by the bytes as they read.
+  EXPECT_EQ(AppendShiftJis("😀", Sjis("メモ")), "😀メモ");
+  EXPECT_EQ(AppendShiftJis("😀" + ShiftJisToUtf8("\x88"), "\x9F"), "😀亜");
+  EXPECT_EQ(AppendShiftJis("", ""), "");
+}
+
+TEST(CommandBlockShiftJis, KeysMatchOnTheirShiftJisForm) {
+  struct Case {
+    std::string noteKey;    // UTF-8, as the note holds it
+    std::string clientKey;  // bytes in the block
+    bool same;
+  } cases[] = {
+      {"仕事", Sjis("仕事"), true},
+      {" ", " ", true},
+      {"Dup", "dup", false},
+      {"仕事", Sjis("仕事") + " ", false},
+      {"仕事", Sjis("仕"), false},
+      {"仕事", "仕事", false},  // UTF-8 bytes are no Shift-JIS key
+      // A character with two forms in code page 932 (JIS and NEC row 13, or
+      // IBM's and NEC's copy of IBM's): either finds it.
+      {"∵", "\x81\xE6", true},
+      {"∵", "\x87\x9A", true},
+      {"纊", "\xFA\x5C", true},
+      {"纊", "\xED\x40", true},
+      // Bytes that were no character are kept, and compared as they were.
+      {ShiftJisToUtf8("k\x88"), "k\x88", true},
+      {ShiftJisToUtf8("\x88\x40"), "\x88\x40", true},
+      {ShiftJisToUtf8("k\x88"), "k", false},
+      // What Shift-JIS cannot hold is found by no Shift-JIS key, not even "?".
+      {"😀key", "?key", false},
+      {"😀key", "\xF0\x9F\x98\x80key", false},
+      {"Café", "Caf\x82\xC5", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SameShiftJisKey(c.noteKey, c.clientKey), c.same)
+        << c.noteKey << " / " << ::testing::PrintToString(c.clientKey);
+}
+
+TEST(CommandBlockRead, PiecesCoverTheTextEndOnCharactersAndStayInTheirArea) {
+  std::string text;
+  const char* const characters[] = {"a", "é", "€", "😀"};
+  for (int i = 0; i < 700; ++i) text += characters[(i * 5 + i / 3) % 4];
+  std::string joined;
+  std::uint32_t offset = 0;
+  std::set<std::size_t> lengths;
+  while (offset < text.size()) {
+    std::optional<TextPiece> piece = PieceOfText(text, offset);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->offset, offset);
+    EXPECT_EQ(piece->total, text.size());
+    ASSERT_FALSE(piece->piece.empty());
+    EXPECT_LE(piece->piece.size(), static_cast<std::size_t>(TAVLO_READ_PIECE_SIZE));
+    EXPECT_TRUE(IsValidUtf8(piece->piece));
+    lengths.insert(piece->piece.size());
+    joined += piece->piece;
+    offset += static_cast<std::uint32_t>(piece->piece.size());
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_GT(lengths.size(), 2u);  // some borders did fall inside characters
+
+  struct Case {
+    std::string text;
+    std::uint32_t offset;
+    std::optional<std::string> piece;
+  } cases[] = {
+      {"", 0, ""},
+      {"", 1, std::nullopt},
+      {"abc", 3, ""},
+      {"abc", 4, std::nullopt},
+      {"é€", 1, std::nullopt},
+      {"é€", 2, "€"},
+      {"é€", 3, std::nullopt},
+      {"é€", 5, ""},
+      {"😀", 3, std::nullopt},
+      {std::string(243, 'x') + "é", 0, std::string(243, 'x')},
+      {std::string(242, 'x') + "é", 0, std::string(242, 'x') + "é"},
+      {std::string(241, 'x') + "😀", 0, std::string(241, 'x')},
+      {std::string(240, 'x') + "😀z", 0, std::string(240, 'x') + "😀"},
+  };
+  for (const Case& c : cases) {
+    std::optional<TextPiece> piece = PieceOfText(c.text, c.offset);
+    ASSERT_EQ(piece.has_value(), c.piece.has_value()) << c.text << " at " << c.offset;
+    if (piece) {
+      EXPECT_EQ(piece->piece, *c.piece) << c.text << " at " << c.offset;
+    }
+  }
+}
+
+TEST(CommandBlockRead, WhatIsNoCharacterReadsAsTheReplacementCharacterOfTheSameLength) {
+  struct Case {
+    std::string text;
+    std::string readable;
+  } cases[] = {
+      {"Café €5 ✓ 한국어 简体 😀", "Café €5 ✓ 한국어 简体 😀"},
+      {ShiftJisToUtf8("a\x88"), "a\xEF\xBF\xBD"},                // a lead byte kept alone
+      {ShiftJisToUtf8("\x88\x40"), "\xEF\xBF\xBD@"},             // a pair that is no character
+      {"\xED\xA0\x80\xED\xB0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogates, even paired
+      // Malformed bytes too, though the note never holds them.
+      {"a\xFF-", "a\xEF\xBF\xBD-"},
+  };
+  for (const Case& c : cases) {
+    std::string readable = ReadableUtf8(c.text);
+    EXPECT_EQ(readable, c.readable) << ::testing::PrintToString(c.text);
+    EXPECT_TRUE(IsValidUtf8(readable));
+  }
+}
+
+TEST(CommandBlockRead, TheAnswerIsWhereThePublicLayoutPutsIt) {
+  Bytes bytes;
+  bytes.data.fill(0xAB);
+  TavloCommandBlock in;
+  std::memcpy(&in, bytes.data.data(), sizeof in);
+  in.Text2.Read.Offset = 0x01020304u;
+  std::memcpy(bytes.data.data(), &in, sizeof in);
+  EXPECT_EQ(GetReadOffset(bytes.block()), 0x01020304u);
+
+  for (const std::string& piece : {std::string("Café"), std::string(TAVLO_READ_PIECE_SIZE, 'p')}) {
+    PutTextPiece(bytes.block(), {7, 1000, piece});
+    TavloCommandBlock out;
+    std::memcpy(&out, bytes.data.data(), sizeof out);
+    EXPECT_EQ(out.Handle, in.Handle);
+    EXPECT_EQ(out.Code, in.Code);
+    EXPECT_EQ(std::string(out.Text1, sizeof out.Text1), std::string(in.Text1, sizeof in.Text1));
+    EXPECT_EQ(out.Text2.Read.Offset, 7u);
+    EXPECT_EQ(out.Text2.Read.Total, 1000u);
+    EXPECT_EQ(out.Text2.Read.Length, piece.size());
+    std::string area(out.Text2.Read.Piece, sizeof out.Text2.Read.Piece);
+    EXPECT_EQ(area, piece + std::string(TAVLO_READ_PIECE_SIZE - piece.size(), '\0'));
+  }
 }
 
 }  // namespace

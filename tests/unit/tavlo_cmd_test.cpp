@@ -3,16 +3,31 @@
 // cuts into pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "base/date_time.h"
+#include "base/utf.h"
+#include "command/command_block.h"
 #include "request.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::cmd {
 namespace {
 
+using test::Sjis;
+
 std::string Text(const char (&area)[256]) { return std::string(area, strnlen(area, sizeof area)); }
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
   Request r = ParseRequest({"bounds", "17", "-5", "20", "300", "0x40"});
@@ -26,12 +41,20 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
   EXPECT_EQ(b.Text2.Bounds.Height, 64);
   EXPECT_EQ(r.output, Output::Nothing);
 
-  r = ParseRequest({"create", "--file", "C:\\メモ.txt", "--text", "内容"});
-  ASSERT_EQ(r.steps.size(), 1u);
+  // The file name goes in Shift-JIS; the text follows in UTF-8 to the note made.
+  r = ParseRequest({"create", "--file", "C:\\メモ.txt", "--text", "内容 😀"});
+  ASSERT_EQ(r.steps.size(), 2u);
   EXPECT_EQ(r.steps[0].block.Code, TAVLO_CMD_CREATE);
-  EXPECT_EQ(Text(r.steps[0].block.Text1), "C:\\メモ.txt");
-  EXPECT_EQ(Text(r.steps[0].block.Text2.Text), "内容");
+  EXPECT_EQ(Text(r.steps[0].block.Text1), Sjis("C:\\メモ.txt"));
+  EXPECT_EQ(Text(r.steps[0].block.Text2.Text), "");
+  EXPECT_EQ(r.steps[1].block.Code, TAVLO_CMD_SET_TEXT_UTF8);
+  EXPECT_TRUE(r.steps[1].handleFromPrevious);
+  EXPECT_EQ(Text(r.steps[1].block.Text2.Text), "内容 😀");
   EXPECT_EQ(r.output, Output::Reference);
+
+  // An empty text: the note is made empty, nothing more is sent.
+  r = ParseRequest({"create", "--text", ""});
+  ASSERT_EQ(r.steps.size(), 1u);
 
   // Without --file, Text1 is emptied: the version text left there would link the note.
   r = ParseRequest({"create"});
@@ -46,7 +69,7 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
   r = ParseRequest({"font", "9", "ＭＳ ゴシック", "9", "#FF0000", "bu"});
   const TavloCommandBlock& f = r.steps[0].block;
   EXPECT_EQ(f.Code, TAVLO_CMD_SET_FONT);
-  EXPECT_EQ(std::string(f.Text2.Font.Name), "ＭＳ ゴシック");
+  EXPECT_EQ(std::string(f.Text2.Font.Name), Sjis("ＭＳ ゴシック"));
   EXPECT_EQ(f.Text2.Font.Size, 9);
   EXPECT_EQ(f.Text2.Font.Color, 0x0000FF);
   EXPECT_EQ(f.Text2.Font.Style, TAVLO_FONT_BOLD | TAVLO_FONT_UNDERLINE);
@@ -62,10 +85,25 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
     Output output;
   } simple[] = {
       {{"version"}, TAVLO_CMD_VERSION, 0, "", Output::Version},
-      {{"text", "5", "新しい内容"}, TAVLO_CMD_SET_TEXT, 5, "新しい内容", Output::Nothing},
-      {{"append", "5", ""}, TAVLO_CMD_APPEND_TEXT, 5, "", Output::Nothing},
+      {{"text", "5", "新しい内容 한국어"},
+       TAVLO_CMD_SET_TEXT_UTF8,
+       5,
+       "新しい内容 한국어",
+       Output::Nothing},
+      {{"text", "5", ""}, TAVLO_CMD_SET_TEXT_UTF8, 5, "", Output::Nothing},
+      {{"append", "5", "Café €5"}, TAVLO_CMD_APPEND_TEXT_UTF8, 5, "Café €5", Output::Nothing},
+      {{"append", "5", ""}, TAVLO_CMD_APPEND_TEXT_UTF8, 5, "", Output::Nothing},
+      {{"text", "6"}, TAVLO_CMD_READ_TEXT_UTF8, 6, "", Output::Text},
       {{"key", "4294967295", "k 1"}, TAVLO_CMD_SET_KEY, 0xFFFFFFFFu, "k 1", Output::Nothing},
+      {{"key", "4", "仕事"}, TAVLO_CMD_SET_KEY, 4, Sjis("仕事"), Output::Nothing},
+      // 127 characters: 381 bytes in UTF-8, but 254 in Shift-JIS, which is what is sent.
+      {{"key", "4", Repeat("仕", 127)},
+       TAVLO_CMD_SET_KEY,
+       4,
+       Repeat(Sjis("仕"), 127),
+       Output::Nothing},
       {{"find", " "}, TAVLO_CMD_FIND_BY_KEY, 0, " ", Output::Found},
+      {{"find", "仕事"}, TAVLO_CMD_FIND_BY_KEY, 0, Sjis("仕事"), Output::Found},
       {{"delete", "0x10"}, TAVLO_CMD_DELETE, 16, "", Output::Nothing},
       {{"raw", "8"}, 8, 0, "", Output::Code},
       {{"raw", "-3"}, -3, 0, "", Output::Code},
@@ -81,28 +119,41 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
 }
 
 TEST(TavloCmdParse, LongTextsGoInPiecesToTheSameNote) {
-  // 200 double-byte characters: 400 bytes, cut at 254 so no character is split.
-  std::string kanji;
-  for (int i = 0; i < 200; ++i) kanji += "字";
-  Request r = ParseRequest({"text", "12", kanji});
-  ASSERT_EQ(r.steps.size(), 2u);
-  EXPECT_EQ(r.steps[0].block.Code, TAVLO_CMD_SET_TEXT);
-  EXPECT_EQ(r.steps[1].block.Code, TAVLO_CMD_APPEND_TEXT);
-  EXPECT_EQ(Text(r.steps[0].block.Text2.Text).size(), 254u);
-  EXPECT_EQ(Text(r.steps[0].block.Text2.Text) + Text(r.steps[1].block.Text2.Text), kanji);
-  for (const Step& s : r.steps) {
-    EXPECT_EQ(s.block.Handle, 12u);
-    EXPECT_FALSE(s.handleFromPrevious);
+  // 200 characters of three bytes in UTF-8: 600 bytes, cut at 255 between
+  // characters; and characters of four bytes, cut at 252.
+  struct Case {
+    std::string text;
+    std::vector<std::size_t> pieces;
+  } cases[] = {
+      {Repeat("字", 200), {255, 255, 90}},
+      {Repeat("😀", 100), {252, 148}},
+      {Repeat("é", 128), {254, 2}},
+      {std::string(255, 'a'), {255}},
+  };
+  for (const Case& c : cases) {
+    Request r = ParseRequest({"text", "12", c.text});
+    ASSERT_EQ(r.steps.size(), c.pieces.size());
+    std::string joined;
+    for (std::size_t i = 0; i < r.steps.size(); ++i) {
+      const Step& step = r.steps[i];
+      EXPECT_EQ(step.block.Code, i == 0 ? TAVLO_CMD_SET_TEXT_UTF8 : TAVLO_CMD_APPEND_TEXT_UTF8);
+      EXPECT_EQ(step.block.Handle, 12u);
+      EXPECT_FALSE(step.handleFromPrevious);
+      EXPECT_EQ(Text(step.block.Text2.Text).size(), c.pieces[i]);
+      joined += Text(step.block.Text2.Text);
+    }
+    EXPECT_EQ(joined, c.text);
   }
 
-  // A new note gets the rest through the reference create hands back.
-  r = ParseRequest({"create", "--text", std::string(600, 'a')});
-  ASSERT_EQ(r.steps.size(), 3u);
+  // A new note gets its text through the reference create hands back.
+  Request r = ParseRequest({"create", "--text", std::string(600, 'a')});
+  ASSERT_EQ(r.steps.size(), 4u);
   EXPECT_EQ(r.steps[0].block.Code, TAVLO_CMD_CREATE);
   EXPECT_FALSE(r.steps[0].handleFromPrevious);
-  EXPECT_TRUE(r.steps[1].handleFromPrevious);
-  EXPECT_TRUE(r.steps[2].handleFromPrevious);
-  EXPECT_EQ(Text(r.steps[2].block.Text2.Text), std::string(600 - 2 * 255, 'a'));
+  EXPECT_EQ(r.steps[1].block.Code, TAVLO_CMD_SET_TEXT_UTF8);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(r.steps[i].handleFromPrevious);
+  EXPECT_EQ(r.steps[3].block.Code, TAVLO_CMD_APPEND_TEXT_UTF8);
+  EXPECT_EQ(Text(r.steps[3].block.Text2.Text), std::string(600 - 2 * 255, 'a'));
 }
 
 TEST(TavloCmdParse, SplitTextKeepsCharactersWhole) {
@@ -111,13 +162,15 @@ TEST(TavloCmdParse, SplitTextKeepsCharactersWhole) {
     std::size_t max;
     std::vector<std::string> pieces;
   } cases[] = {
-      {"", 3, {""}},
-      {"abc", 3, {"abc"}},
-      {"abcd", 3, {"abc", "d"}},
-      {"a字b", 2, {"a", "字", "b"}},
-      {"字字", 3, {"字", "字"}},
-      // A lead byte at the very end has no partner: it goes alone.
-      {"ab\x88", 2, {"ab", "\x88"}},
+      {"", 4, {""}},
+      {"abcd", 4, {"abcd"}},
+      {"abcde", 4, {"abcd", "e"}},
+      {"a字b", 4, {"a字", "b"}},
+      {"a字b", 5, {"a字b"}},
+      {"字字", 5, {"字", "字"}},
+      {"é😀é", 5, {"é", "😀", "é"}},
+      {"é😀é", 6, {"é😀", "é"}},
+      {"😀😀", 7, {"😀", "😀"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitText(c.text, c.max), c.pieces) << c.text;
 }
@@ -182,12 +235,96 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
       {"key", "1", std::string(256, 'k')},
       {"find", std::string(256, 'k')},
       {"raw", "9999999999"},
+      // Keys, file names and font names go in Shift-JIS: what it lacks cannot be sent.
+      {"key", "1", "😀"},
+      {"key", "1", "Zoë"},
+      {"find", "€"},
+      {"find", "한국어"},
+      {"create", "--file", "C:\\Menü.pdf"},
+      {"create", "--file", "報告書–最終.docx"},  // an en dash
+      {"font", "1", "Noto Sans 简体", "9", "0", "0"},
+      // 128 double-byte characters: 256 bytes in Shift-JIS, one too many.
+      {"key", "1", Repeat("仕", 128)},
+      {"text", "1", "a", "b"},
+      // A lone surrogate from the console is no text at all.
+      {"text", "1", "a\xED\xA0\x80"},
+      {"create", "--text", "\xED\xB0\x80"},
   };
   for (const auto& args : bad) {
     std::string line;
     for (const std::string& a : args) line += a.substr(0, 20) + " ";
     EXPECT_THROW(ParseRequest(args), UsageError) << line;
   }
+
+  // The refusal names the character that cannot go.
+  try {
+    ParseRequest({"key", "1", "メモ😀"});
+    ADD_FAILURE() << "not refused";
+  } catch (const UsageError& error) {
+    EXPECT_NE(std::string(error.what()).find("U+1F600"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("the key"), std::string::npos) << error.what();
+  }
+}
+
+// Tavlo's side of command 102, as the program answers it.
+TavloCommandBlock Answer(const std::string& noteText, const TavloCommandBlock& sent) {
+  std::array<std::uint8_t, TAVLO_COMMAND_BLOCK_SIZE> bytes;
+  std::memcpy(bytes.data(), &sent, sizeof sent);
+  command::Block block(bytes);
+  std::optional<command::TextPiece> piece =
+      command::PieceOfText(command::ReadableUtf8(noteText), command::GetReadOffset(block));
+  command::ResetTexts(block);
+  if (piece) command::PutTextPiece(block, *piece);
+  command::SetCode(block, piece ? TAVLO_RESULT_OK : TAVLO_RESULT_BAD_VALUE);
+  TavloCommandBlock answer;
+  std::memcpy(&answer, bytes.data(), sizeof answer);
+  return answer;
+}
+
+TEST(TavloCmdRead, ATextOfAnyLengthIsReadWholeInPieces) {
+  std::string long_text;
+  const char* const characters[] = {"a", "é", "€", "😀", "\n"};
+  for (int i = 0; long_text.size() < 3000; ++i) long_text += characters[(i * 3 + i / 7) % 5];
+  for (const std::string& text : {std::string(), std::string("Café €5 ✓ 한국어 简体 😀"),
+                                  std::string(TAVLO_READ_PIECE_SIZE, 'x'), long_text}) {
+    TextReader reader(42);
+    int sends = 0;
+    for (bool done = false; !done; ++sends) {
+      ASSERT_LT(sends, 1000);
+      TavloCommandBlock question = reader.Next();
+      EXPECT_EQ(question.Code, TAVLO_CMD_READ_TEXT_UTF8);
+      EXPECT_EQ(question.Handle, 42u);
+      done = reader.Take(Answer(text, question));
+    }
+    EXPECT_EQ(reader.Text(), text);
+    // Pieces as long as the area allows, less at most a character cut short.
+    EXPECT_LE(static_cast<std::size_t>(sends),
+              std::max<std::size_t>(
+                  1, (text.size() + TAVLO_READ_PIECE_SIZE - 4) / (TAVLO_READ_PIECE_SIZE - 3)));
+  }
+}
+
+TEST(TavloCmdRead, AnAnswerThatDoesNotFitTheQuestionStopsTheRead) {
+  const std::string text(1000, 'x');
+  struct Case {
+    const char* name;
+    std::function<void(TavloCommandBlock&)> spoil;
+  } cases[] = {
+      {"another offset", [](TavloCommandBlock& b) { b.Text2.Read.Offset += 1; }},
+      {"longer than the area", [](TavloCommandBlock& b) { b.Text2.Read.Length = 245; }},
+      {"beyond the total", [](TavloCommandBlock& b) { b.Text2.Read.Total = 10; }},
+      {"no progress", [](TavloCommandBlock& b) { b.Text2.Read.Length = 0; }},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(1);
+    TavloCommandBlock answer = Answer(text, reader.Next());
+    c.spoil(answer);
+    EXPECT_THROW(reader.Take(answer), ReadError) << c.name;
+  }
+  // The text changed between two pieces: the pieces would not join.
+  TextReader reader(1);
+  ASSERT_FALSE(reader.Take(Answer(text, reader.Next())));
+  EXPECT_THROW(reader.Take(Answer(text + "y", reader.Next())), ReadError);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "request.h"
 #include "tavlo_command.h"
 
@@ -27,28 +28,36 @@ constexpr DWORD kTurnTimeoutMs = 15 * 60 * 1000;
 // Tavlo answers "busy" while it loads its notes at start-up.
 constexpr DWORD kBusyRetryMs = 60 * 1000;
 
-int Say(FILE* stream, const std::string& text, int code) {
-  std::fputs(text.c_str(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
+// Writes UTF-8 text whole: as characters to a console, whatever its code
+// page; as the UTF-8 bytes themselves to a file or a pipe.
+void Write(DWORD which, const std::string& utf8) {
+  HANDLE stream = GetStdHandle(which);
+  if (!stream || stream == INVALID_HANDLE_VALUE || utf8.empty()) return;
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(stream, &mode)) {
+    std::u16string wide = tavlo::Utf8ToUtf16(utf8);
+    for (size_t at = 0; at < wide.size(); at += written) {
+      DWORD count = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 8192));
+      if (!WriteConsoleW(stream, reinterpret_cast<const wchar_t*>(wide.data()) + at, count,
+                         &written, nullptr) ||
+          written == 0)
+        return;
+    }
+    return;
+  }
+  for (size_t at = 0; at < utf8.size(); at += written) {
+    DWORD count = static_cast<DWORD>(std::min<size_t>(utf8.size() - at, 1 << 20));
+    if (!WriteFile(stream, utf8.data() + at, count, &written, nullptr) || written == 0) return;
+  }
+}
+
+int Say(DWORD which, const std::string& text, int code) {
+  Write(which, text + "\n");
   return code;
 }
 
-int Error(const std::string& text, int code) { return Say(stderr, "tavlo-cmd: " + text, code); }
-
-// The argument as Tavlo keeps texts: Shift-JIS, whatever the console uses. A
-// character Shift-JIS cannot hold is refused rather than turned into '?'.
-bool ToShiftJis(const wchar_t* wide, std::string& out) {
-  int length = static_cast<int>(std::wcslen(wide));
-  out.clear();
-  if (length == 0) return true;
-  BOOL lost = FALSE;
-  int size =
-      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, &lost);
-  if (size <= 0 || lost) return false;
-  out.resize(static_cast<size_t>(size));
-  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, length, out.data(), size, nullptr, &lost);
-  return !lost;
+int Error(const std::string& text, int code) {
+  return Say(STD_ERROR_HANDLE, "tavlo-cmd: " + text, code);
 }
 
 bool IsTavloMainWindow(HWND window) {
@@ -77,9 +86,18 @@ std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
     case TAVLO_RESULT_BUSY:
       return "Tavlo is still loading its notes; try again later";
     case TAVLO_RESULT_BAD_VALUE:
-      return sent.Code == TAVLO_CMD_SET_TIMER
-                 ? "Tavlo refused the time: not a date from year 1 to 9999"
-                 : "Tavlo refused the value: a key or file name must not hold a line break";
+      switch (sent.Code) {
+        case TAVLO_CMD_SET_TIMER:
+          return "Tavlo refused the time: not a date from year 1 to 9999";
+        case TAVLO_CMD_SET_TEXT_UTF8:
+        case TAVLO_CMD_APPEND_TEXT_UTF8:
+          return "Tavlo refused the text: not well-formed UTF-8";
+        case TAVLO_CMD_READ_TEXT_UTF8:
+          return "Tavlo refused the offset " + std::to_string(sent.Text2.Read.Offset) +
+                 " into the note's text";
+        default:
+          return "Tavlo refused the value: a key or file name must not hold a line break";
+      }
     case TAVLO_RESULT_NOT_SAVED:
       return "the note was changed but Tavlo could not write its files";
     default:
@@ -119,6 +137,8 @@ class Session {
     if (!window_)
       return Error("Tavlo is not running (its main window is not there)", kNotReachable);
 
+    if (request.output == Output::Text) return ReadText(request.steps.at(0).block.Handle);
+
     tavlo_uint32 previous = 0, first = 0;
     for (size_t i = 0; i < request.steps.size(); ++i) {
       TavloCommandBlock block = request.steps[i].block;
@@ -127,7 +147,8 @@ class Session {
       if (failure != kDone) return failure;
       tavlo_int32 code = view_->Code;
       if (request.output == Output::Code)
-        return Say(stdout, std::to_string(code), code == TAVLO_RESULT_OK ? kDone : kFailed);
+        return Say(STD_OUTPUT_HANDLE, std::to_string(code),
+                   code == TAVLO_RESULT_OK ? kDone : kFailed);
       if (code != TAVLO_RESULT_OK) {
         std::string where = request.steps.size() > 1
                                 ? " (part " + std::to_string(i + 1) + " of " +
@@ -141,19 +162,39 @@ class Session {
 
     switch (request.output) {
       case Output::Reference:
-        return Say(stdout, std::to_string(first), kDone);
+        return Say(STD_OUTPUT_HANDLE, std::to_string(first), kDone);
       case Output::Version:
-        return Say(stdout, std::string(view_->Text1, strnlen(view_->Text1, sizeof view_->Text1)),
-                   kDone);
+        return Say(STD_OUTPUT_HANDLE,
+                   std::string(view_->Text1, strnlen(view_->Text1, sizeof view_->Text1)), kDone);
       case Output::Found:
         if (first == 0) return Error("no note has that key", kNotFound);
-        return Say(stdout, std::to_string(first), kDone);
+        return Say(STD_OUTPUT_HANDLE, std::to_string(first), kDone);
       default:
         return kDone;
     }
   }
 
  private:
+  // The note's text, piece by piece, printed exactly as the note holds it.
+  int ReadText(tavlo_uint32 reference) {
+    tavlo::cmd::TextReader reader(reference);
+    try {
+      for (;;) {
+        TavloCommandBlock block = reader.Next();
+        int failure = Send(block);
+        if (failure != kDone) return failure;
+        if (view_->Code != TAVLO_RESULT_OK) return Error(Refusal(view_->Code, block), kFailed);
+        TavloCommandBlock answer;
+        std::memcpy(&answer, view_, sizeof answer);
+        if (reader.Take(answer)) break;
+      }
+    } catch (const tavlo::cmd::ReadError& error) {
+      return Error(error.what(), kFailed);
+    }
+    Write(STD_OUTPUT_HANDLE, reader.Text());
+    return kDone;
+  }
+
   // One command: the block written whole, the message sent and waited for.
   int Send(const TavloCommandBlock& block) {
     DWORD start = GetTickCount();
@@ -179,19 +220,17 @@ class Session {
 };
 
 int Main(int argc, wchar_t** argv) {
-  if (argc < 2) return Say(stderr, tavlo::cmd::Usage(), kUsage);
+  if (argc < 2) return Say(STD_ERROR_HANDLE, tavlo::cmd::Usage(), kUsage);
   std::wstring first = argv[1];
   if (first == L"help" || first == L"--help" || first == L"-h" || first == L"/?")
-    return Say(stdout, tavlo::cmd::Usage(), kDone);
+    return Say(STD_OUTPUT_HANDLE, tavlo::cmd::Usage(), kDone);
 
+  // Every character as the console gave it; the parser makes Shift-JIS of
+  // what must go in Shift-JIS and refuses what cannot.
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg;
-    if (!ToShiftJis(argv[i], arg))
-      return Error("argument " + std::to_string(i) + " holds characters that Shift-JIS cannot",
-                   kUsage);
-    args.push_back(arg);
-  }
+  for (int i = 1; i < argc; ++i)
+    args.push_back(tavlo::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
   Request request;
   try {
     request = tavlo::cmd::ParseRequest(args);

@@ -1,12 +1,15 @@
 #include "request.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "base/convert.h"
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "base/shift_jis.h"
+#include "base/utf.h"
 
 namespace tavlo::cmd {
 
@@ -56,10 +59,10 @@ TavloCommandBlock EmptyBlock(std::int32_t code) {
   return block;
 }
 
+// A piece of a text, already cut to fit.
 void PutText(char* area, std::size_t areaSize, const std::string& text, const char* what) {
   if (text.size() >= areaSize)
-    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) +
-         " bytes in Shift-JIS");
+    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) + " bytes");
   std::memset(area, 0, areaSize);
   std::memcpy(area, text.data(), text.size());
 }
@@ -70,17 +73,33 @@ Step NoteStep(std::int32_t code, std::uint32_t reference) {
   return step;
 }
 
-// A text of any length: the first piece with the first command, the rest
-// appended to the same note.
+// A text of any length in UTF-8, so that every character arrives: the first
+// piece with the first command, the rest appended to the same note.
 void AddText(Request& request, Step first, const std::string& text) {
   std::vector<std::string> pieces = SplitText(text, kMaxText);
   PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "the text");
   request.steps.push_back(first);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
-    Step more{EmptyBlock(TAVLO_CMD_APPEND_TEXT), true};
+    Step more{EmptyBlock(TAVLO_CMD_APPEND_TEXT_UTF8), true};
     PutText(more.block.Text2.Text, sizeof more.block.Text2.Text, pieces[i], "the text");
     request.steps.push_back(more);
   }
+}
+
+// A key, file name or font name: Shift-JIS, in one area.
+void PutShiftJis(char* area, std::size_t areaSize, const std::string& utf8, const char* what) {
+  std::string bytes = ToShiftJis(utf8, what);
+  if (bytes.size() >= areaSize)
+    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) +
+         " bytes in Shift-JIS");
+  std::memset(area, 0, areaSize);
+  std::memcpy(area, bytes.data(), bytes.size());
+}
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
 }
 
 void ExpectCount(const std::vector<std::string>& args, std::size_t count, const char* form) {
@@ -186,23 +205,58 @@ double ParseDateTime(std::string_view text) {
 
 std::vector<std::string> SplitText(const std::string& text, std::size_t maxBytes) {
   std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start < text.size() || pieces.empty()) {
-    std::size_t end = start;
-    while (end < text.size()) {
-      std::size_t width =
-          IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-      if (end + width - start > maxBytes) break;
-      end += width;
-    }
-    pieces.push_back(text.substr(start, end - start));
-    start = end;
-  }
+  std::string_view rest = text;
+  do {
+    std::string_view piece = Utf8Head(rest, maxBytes);
+    // Only a byte that starts no character can stand at a cut alone.
+    if (piece.empty() && !rest.empty()) piece = rest.substr(0, 1);
+    pieces.emplace_back(piece);
+    rest.remove_prefix(piece.size());
+  } while (!rest.empty());
   return pieces;
+}
+
+std::string ToShiftJis(const std::string& utf8, const char* what) {
+  if (std::optional<std::string> bytes = Utf8ToShiftJis(utf8)) return *bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    CodePoint c = NextCodePoint(utf8, i);
+    if (!Utf8ToShiftJis(utf8.substr(i, c.length)))
+      Fail(std::string(what) + " holds a character that Shift-JIS cannot hold (" +
+           CodePointName(c.value) + "): " + Quoted(utf8));
+    i += c.length;
+  }
+  Fail(std::string(what) + " cannot be written in Shift-JIS: " + Quoted(utf8));
+}
+
+TavloCommandBlock TextReader::Next() const {
+  TavloCommandBlock block = EmptyBlock(TAVLO_CMD_READ_TEXT_UTF8);
+  block.Handle = reference_;
+  block.Text2.Read.Offset = offset_;
+  return block;
+}
+
+bool TextReader::Take(const TavloCommandBlock& answer) {
+  const auto& read = answer.Text2.Read;
+  if (read.Offset != offset_ || read.Length > sizeof read.Piece || read.Total < offset_ ||
+      read.Length > read.Total - offset_ || (read.Length == 0 && offset_ < read.Total))
+    throw ReadError("Tavlo's answer does not fit the question (offset " + std::to_string(offset_) +
+                    ")");
+  // A piece of a changed text would not join the pieces before it.
+  if (total_ && *total_ != read.Total)
+    throw ReadError("the note's text changed while it was being read; try again");
+  total_ = read.Total;
+  text_.append(read.Piece, read.Length);
+  offset_ += read.Length;
+  return offset_ == read.Total;
 }
 
 Request ParseRequest(const std::vector<std::string>& args) {
   if (args.empty()) Fail("no command given");
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    // The console hands over UTF-16, which may hold a lone surrogate.
+    if (!IsValidUtf8(args[i]))
+      Fail("argument " + std::to_string(i + 1) + " is not well-formed Unicode");
+  }
   const std::string& command = args[0];
   Request request;
 
@@ -221,8 +275,11 @@ Request ParseRequest(const std::vector<std::string>& args) {
       *target = args[i + 1];
     }
     Step first{EmptyBlock(TAVLO_CMD_CREATE), false};
-    if (file) PutText(first.block.Text1, sizeof first.block.Text1, *file, "the file name");
-    AddText(request, first, text.value_or(""));
+    if (file) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "the file name");
+    request.steps.push_back(first);
+    // The note is made empty and then given its text in UTF-8.
+    if (text && !text->empty())
+      AddText(request, {EmptyBlock(TAVLO_CMD_SET_TEXT_UTF8), true}, *text);
     request.output = Output::Reference;
   } else if (command == "bounds") {
     ExpectCount(args, 5, "bounds REF LEFT TOP WIDTH HEIGHT");
@@ -238,11 +295,15 @@ Request ParseRequest(const std::vector<std::string>& args) {
     step.block.Text2.Flags.Word = static_cast<std::uint32_t>(ParseNumber(
         args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "the flag word"));
     request.steps.push_back(step);
+  } else if (command == "text" && args.size() == 2) {
+    request.steps.push_back(NoteStep(TAVLO_CMD_READ_TEXT_UTF8, ParseReference(args[1])));
+    request.output = Output::Text;
   } else if (command == "text" || command == "append") {
-    ExpectCount(args, 2, command == "text" ? "text REF TEXT" : "append REF TEXT");
+    ExpectCount(args, 2, command == "text" ? "text REF [TEXT]" : "append REF TEXT");
     std::uint32_t reference = ParseReference(args[1]);
     AddText(request,
-            NoteStep(command == "text" ? TAVLO_CMD_SET_TEXT : TAVLO_CMD_APPEND_TEXT, reference),
+            NoteStep(command == "text" ? TAVLO_CMD_SET_TEXT_UTF8 : TAVLO_CMD_APPEND_TEXT_UTF8,
+                     reference),
             args[2]);
     // Pieces after the first go to the same note, named here already.
     for (Step& step : request.steps) {
@@ -257,8 +318,8 @@ Request ParseRequest(const std::vector<std::string>& args) {
   } else if (command == "font") {
     ExpectCount(args, 5, "font REF NAME SIZE COLOR STYLE");
     Step step = NoteStep(TAVLO_CMD_SET_FONT, ParseReference(args[1]));
-    PutText(step.block.Text2.Font.Name, sizeof step.block.Text2.Font.Name, args[2],
-            "the font name");
+    PutShiftJis(step.block.Text2.Font.Name, sizeof step.block.Text2.Font.Name, args[2],
+                "the font name");
     step.block.Text2.Font.Size = ParseInt(args[3], "the font size");
     step.block.Text2.Font.Color = ParseColor(args[4]);
     step.block.Text2.Font.Style = ParseStyle(args[5]);
@@ -271,12 +332,12 @@ Request ParseRequest(const std::vector<std::string>& args) {
   } else if (command == "key") {
     ExpectCount(args, 2, "key REF KEY");
     Step step = NoteStep(TAVLO_CMD_SET_KEY, ParseReference(args[1]));
-    PutText(step.block.Text2.Text, sizeof step.block.Text2.Text, args[2], "the key");
+    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[2], "the key");
     request.steps.push_back(step);
   } else if (command == "find") {
     ExpectCount(args, 1, "find KEY");
     Step step{EmptyBlock(TAVLO_CMD_FIND_BY_KEY), false};
-    PutText(step.block.Text2.Text, sizeof step.block.Text2.Text, args[1], "the key");
+    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[1], "the key");
     request.steps.push_back(step);
     request.output = Output::Found;
   } else if (command == "delete") {
@@ -302,6 +363,8 @@ const char* Usage() {
          "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  moves and sizes a note (screen pixels)\n"
          "  tavlo-cmd flags REF WORD                   sets a note's whole flag word\n"
          "  tavlo-cmd text REF TEXT                    replaces a note's text\n"
+         "  tavlo-cmd text REF                         prints a note's text (UTF-8 when\n"
+         "                                             written to a file or a pipe)\n"
          "  tavlo-cmd append REF TEXT                  adds TEXT at the end of a note's text\n"
          "  tavlo-cmd color REF COLOR                  sets a note's colour\n"
          "  tavlo-cmd font REF NAME SIZE COLOR STYLE   sets the font of a note's text\n"
@@ -317,8 +380,10 @@ const char* Usage() {
          "hexadecimal. COLOR is 0x00BBGGRR as Tavlo stores it, or #RRGGBB. SIZE is in\n"
          "points. STYLE is 0-15 or letters: b bold, i italic, u underline, s strike-out\n"
          "(\"-\": none). DATETIME is local time YYYY-MM-DDTHH:MM[:SS] (or YYYY-MM-DD) or\n"
-         "Tavlo's number of days since 1899-12-30. Texts longer than 255 bytes in\n"
-         "Shift-JIS are sent in pieces; keys, file and font names must fit in one.\n"
+         "Tavlo's number of days since 1899-12-30. A note's text may hold any\n"
+         "character: it goes in UTF-8, in pieces of up to 255 bytes. Keys, file names\n"
+         "and font names go in Shift-JIS, as Tavlo's commands for them take them: only\n"
+         "characters Shift-JIS has, in at most 255 bytes (127 for a font name).\n"
          "\n"
          "Exit codes: 0 done; 1 find found no note; 2 wrong command line; 3 Tavlo is not\n"
          "running or does not answer; 4 Tavlo did not carry out the command.\n";

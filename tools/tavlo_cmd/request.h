@@ -34,6 +34,7 @@ enum class Output {
   Version,    // Text1 after the last step
   Found,      // the Handle of a find; none found is a failure of its own
   Code,       // the Code Tavlo left (raw)
+  Text,       // a note's text, read piece by piece (TextReader)
 };
 
 struct Request {
@@ -41,8 +42,33 @@ struct Request {
   Output output = Output::Nothing;
 };
 
-// args: the words after the program's name, in Shift-JIS. Throws UsageError.
+// args: the words after the program's name, in UTF-8. Texts go to Tavlo in
+// UTF-8; keys, file names and font names in Shift-JIS, as the commands that
+// take them want. Throws UsageError.
 Request ParseRequest(const std::vector<std::string>& args);
+
+// An answer that no Tavlo gives, or a text that changed while it was read.
+class ReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a note's text of any length: each block Next() gives is sent, and
+// Take() is given the block as Tavlo left it, until it says the text is whole.
+class TextReader {
+ public:
+  explicit TextReader(std::uint32_t reference) : reference_(reference) {}
+  TavloCommandBlock Next() const;
+  // True when the text is complete. Throws ReadError.
+  bool Take(const TavloCommandBlock& answer);
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::uint32_t reference_;
+  std::uint32_t offset_ = 0;
+  std::optional<std::uint32_t> total_;
+  std::string text_;
+};
 
 // The help text.
 const char* Usage();
@@ -54,8 +80,11 @@ std::uint8_t ParseStyle(std::string_view text);
 // "YYYY-MM-DD", with "THH:MM" or "THH:MM:SS" (or a space for the T), local
 // time; or the stored number of days since 1899-12-30.
 double ParseDateTime(std::string_view text);
-// Cuts a Shift-JIS text into pieces of at most maxBytes, never inside a
-// double-byte character; an empty text gives one empty piece.
+// Cuts a UTF-8 text into pieces of at most maxBytes (at least 4), never inside
+// a character; an empty text gives one empty piece.
 std::vector<std::string> SplitText(const std::string& text, std::size_t maxBytes);
+// The Shift-JIS form of a key, file name or font name; what Shift-JIS cannot
+// hold is refused, naming the first such character.
+std::string ToShiftJis(const std::string& utf8, const char* what);
 
 }  // namespace tavlo::cmd
