@@ -33,12 +33,12 @@ std::string NoteDat(int i) {
   auto add = [&](const char* name, Value v) { c.properties.push_back({name, std::move(v)}); };
   add("Align", Value::Ident("alClient"));
   add("AutoSize", Value::Bool(false));
-  add("Caption", Value::String("会議の資料を金曜までに用意する。\r\n部屋は三階の会議室、番号 " +
+  add("Caption", Value::Text("会議の資料を金曜までに用意する。\r\n部屋は三階の会議室、番号 " +
                                std::to_string(i)));
   add("Font.Charset", Value::Charset(128));
   add("Font.Color", Value::Color(0));
   add("Font.Height", Value::Int(-12));
-  add("Font.Name", Value::String("ＭＳ Ｐゴシック"));
+  add("Font.Name", Value::Text("ＭＳ Ｐゴシック"));
   add("Font.Style", Value::Set({}));
   add("ParentFont", Value::Bool(false));
   add("Transparent", Value::Bool(true));

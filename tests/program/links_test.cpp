@@ -19,13 +19,6 @@ TfrmTavlo& LinkedNote(TfrmMain& main, const std::string& file, unsigned mode = 0
 
 using Launch = RecordingShell::Launch;
 
-std::string DatCaptionOf(const ProgramFolder& folder, int number) {
-  store::Component c =
-      store::ReadComponentStream(folder.Read("Label" + std::to_string(number) + ".dat"));
-  const store::Value* caption = c.Find("Caption");
-  return caption ? caption->text : std::string();
-}
-
 TEST(Links, ALinkedNoteShowsItsIconBesideItsText) {
   ProgramFolder folder;
   TavloRun run(folder);
@@ -111,7 +104,7 @@ TEST(Links, DropsOnANoteByArgumentMode) {
         EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(7), c.linkedAfter);
       }
       if (c.mode == 1) {  // not saved by the drop
-        EXPECT_EQ(DatCaptionOf(folder, 1), kDefaultNoteText) << c.name;
+        EXPECT_EQ(folder.DatCaption(1), kDefaultNoteText) << c.name;
       }
       bool linked = std::string(c.linked) != " ";
       bool remembers = linked && (c.mode == 0 || c.mode == 2 || c.mode == 5);
@@ -298,6 +291,51 @@ TEST(Links, ALinkedNoteComesBackLinkedAtTheNextStart) {
 
 namespace tavlo::testing {
 namespace {
+
+// Names Shift-JIS cannot hold: accents, an en dash, Korean, simplified
+// Chinese, an emoji outside the 16-bit range.
+TEST(Links, APathShiftJisLacksIsLinkedStoredAndLaunchedExactly) {
+  const std::string folderName = "D:\\Zoë\\报告–최종";
+  const std::string path = folderName + "\\Menü 😀.exe";
+  const std::string dropped = "C:\\Café\\€5 ✓.txt";
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      main.btNew.NotifyClick();
+      TfrmTavlo& note = *main.FNoteList[0];
+      note.NotifyDropFiles({path});
+      ASSERT_EQ(note.FFileName, path);
+      ASSERT_TRUE(note.FIconImage);
+      EXPECT_EQ(note.FIconImage->Hint(), "ダブルクリックでMenü 😀.exeが起動します");
+      note.FIconImage->NotifyDblClick();
+      note.NotifyDropFiles({dropped});  // argument mode 0: launched with the file
+    });
+    ASSERT_EQ(run.shell.launches.size(), 2u);
+    EXPECT_EQ(run.shell.launches[0].file, path);
+    EXPECT_EQ(run.shell.launches[0].directory, folderName);
+    EXPECT_EQ(run.shell.launches[1].parameters, "\"" + dropped + "\"");
+    // The line holds what Shift-JIS cannot: EF BB BF and the UTF-8.
+    std::string line7 = store::LineList::Parse(folder.Read("Label1.da2")).Get(7);
+    EXPECT_EQ(line7, path);
+    EXPECT_NE(folder.Read("Label1.da2").find("\xEF\xBB\xBF" + path + "\r\n"), std::string::npos);
+  }
+  TavloRun again(folder);
+  again.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    TfrmTavlo& note = *main.FNoteList[0];
+    EXPECT_EQ(note.FFileName, path);
+    ASSERT_TRUE(note.FIconImage);
+    note.FIconImage->NotifyDblClick();
+    note.FFlags.SetButtonMode(true);
+    main.ApplyButtonMode(note);
+    ASSERT_TRUE(note.FIconButton);
+    EXPECT_EQ(note.FIconButton->Hint(), "クリックでMenü 😀.exeが起動します");
+  });
+  ASSERT_EQ(again.shell.launches.size(), 1u);
+  EXPECT_EQ(again.shell.launches[0].file, path);
+  EXPECT_EQ(again.shell.launches[0].directory, folderName);
+}
 
 TEST(Links, TheStoredLabelBoundsGiveWayToTheIconAtLoad) {
   ProgramFolder folder;

@@ -22,13 +22,6 @@ ui::MenuItem& Item(ui::MenuItem& menu, const std::string& name) {
   throw std::runtime_error("no item " + name);
 }
 
-std::string DatCaption(const ProgramFolder& folder, int number) {
-  store::Component c =
-      store::ReadComponentStream(folder.Read("Label" + std::to_string(number) + ".dat"));
-  const store::Value* caption = c.Find("Caption");
-  return caption ? caption->text : std::string();
-}
-
 TEST(InPlaceEdit, LinesOpenAndCommitByTheLineRules) {
   struct Case {
     const char* caption;
@@ -64,7 +57,7 @@ TEST(InPlaceEdit, LinesOpenAndCommitByTheLineRules) {
       EXPECT_EQ(note.lbNaiyou.Caption(), c.committed) << c.caption;
       EXPECT_TRUE(note.lbNaiyou.Visible());
       EXPECT_FALSE(note.reNaiyou.Visible());
-      EXPECT_EQ(DatCaption(folder, 1), c.committed);
+      EXPECT_EQ(folder.DatCaption(1), c.committed);
     }
   });
 }
@@ -82,12 +75,12 @@ TEST(InPlaceEdit, OnlyEscOrAMouseReleaseCommitsAndNotesEditIndependently) {
     second.reNaiyou.NotifyText("second");
     for (int key : {13, 65, 32, 46}) first.reNaiyou.NotifyKeyUp(key);
     EXPECT_TRUE(first.reNaiyou.Visible());
-    EXPECT_EQ(DatCaption(folder, 1), kDefaultNoteText);
+    EXPECT_EQ(folder.DatCaption(1), kDefaultNoteText);
     first.reNaiyou.NotifyMouseUp(ui::MouseButton::Left, 5, 5);
     EXPECT_EQ(first.lbNaiyou.Caption(), "first\n");
     EXPECT_TRUE(second.reNaiyou.Visible());
     second.reNaiyou.NotifyMouseUp(ui::MouseButton::Right, 5, 5);
-    EXPECT_EQ(DatCaption(folder, 2), "second\n");
+    EXPECT_EQ(folder.DatCaption(2), "second\n");
   });
 }
 
@@ -203,8 +196,15 @@ TEST(NoteMenu, HiddenNotesAreListedByTheirTextAndShownAgain) {
       {kDefaultNoteText, "ダブルクリックで内容..."},
       {"abc", "ab"},
       {"", ""},
-      // Cut at byte 20 even inside a double-byte character.
-      {"a" + std::string("日本語日本語日本語日本語"), "a日本語日本語日本語\x93..."},
+      // Counted in Shift-JIS bytes and cut at byte 20 even inside a
+      // double-byte character, whose lead byte shows as "・".
+      {"a日本語日本語日本語日本語", "a日本語日本語日本語・..."},
+      // A character Shift-JIS lacks counts as one byte, whole.
+      {"Café\n", "Café"},
+      {"ab😀", "ab"},
+      {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀\n", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀..."},
+      {"한국어 简体 Menü–报告 ✓\n", "한국어 简体 Menü–报告 ✓"},
+      {"한국어 简体 Menü–报告 ✓ €5\n", "한국어 简体 Menü–报告 ✓ €..."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TfrmMain::HiddenEntryCaption(c.text), c.caption) << c.text;

@@ -43,6 +43,12 @@ std::string ProgramFolder::Read(const std::string& name) const {
   return s.str();
 }
 
+std::string ProgramFolder::DatCaption(int number) const {
+  store::Component c = store::ReadComponentStream(Read("Label" + std::to_string(number) + ".dat"));
+  const store::Value* caption = c.Find("Caption");
+  return caption ? store::ValueToText(*caption) : std::string();
+}
+
 bool ProgramFolder::Exists(const std::string& name) const {
   struct stat st {};
   return ::stat((path_ + name).c_str(), &st) == 0;

@@ -31,6 +31,9 @@ class ProgramFolder {
   std::vector<std::string> Names() const;
   // Copies every file of tests/fixtures/<name>/ into the folder.
   void CopyFixture(const std::string& name) const;
+  // The text "LabelN.dat" stores for note N (UTF-8, whichever form the file
+  // keeps it in), "" when it stores none.
+  std::string DatCaption(int number) const;
 
  private:
   std::string path_;

@@ -5,9 +5,10 @@
 namespace tavlo::links {
 namespace {
 
-// "表" is 95 5C and "ソ" is 83 5C: their trail bytes look like a backslash.
-const std::string kHyou = "\x95\x5C";
-const std::string kSo = "\x83\x5C";
+// In Shift-JIS "表" is 95 5C and "ソ" 83 5C: on disk their trail bytes look
+// like a backslash, so a path must never be split there.
+const std::string kHyou = "表";
+const std::string kSo = "ソ";
 
 TEST(LinkRules, FolderPartKeepsRootsAndNeverSplitsACharacter) {
   struct Case {
@@ -51,6 +52,22 @@ TEST(LinkRules, HintsNameTheFile) {
   EXPECT_EQ(ButtonHint(hint), "クリックでメモ.exeが起動します");
   std::string longName(200, 'x');
   EXPECT_EQ(ButtonHint(ImageHint(longName)).size(), std::string("クリックで").size() + 99);
+}
+
+TEST(LinkRules, TheButtonHintCountsShiftJisBytes) {
+  // 99 bytes of what follows "ダブルクリックで", counted in Shift-JIS: a
+  // double-byte character cut in two leaves "・"; a character Shift-JIS lacks
+  // counts as one byte and is never split.
+  struct Case {
+    std::string name, hint;
+  } cases[] = {
+      {std::string(97, 'x') + "表", std::string(97, 'x') + "表"},  // 97 + 2 = 99
+      {std::string(98, 'x') + "表", std::string(98, 'x') + "・"},
+      {std::string(98, 'x') + "😀é", std::string(98, 'x') + "😀"},
+      {"Menü–报告 😀.exe", "Menü–报告 😀.exeが起動します"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ButtonHint(ImageHint(c.name)), "クリックで" + c.hint) << c.name;
   EXPECT_EQ(Unquoted("\"C:\\a b\\c.txt\""), "C:\\a b\\c.txt");
 }
 
