@@ -97,17 +97,10 @@ store::Component Dat(const ProgramFolder& folder, int number) {
 }
 
 // The caption's bytes as the file holds them (Shift-JIS in a String).
-std::string DatCaption(const ProgramFolder& folder, int number) {
+std::string StoredCaptionBytes(const ProgramFolder& folder, int number) {
   store::Component dat = Dat(folder, number);
   const store::Value* caption = dat.Find("Caption");
   return caption ? caption->text : std::string();  // an empty caption is not written
-}
-
-// The caption as the program reads it back, whatever form the file holds.
-std::string DatCaptionText(const ProgramFolder& folder, int number) {
-  store::Component dat = Dat(folder, number);
-  const store::Value* caption = dat.Find("Caption");
-  return caption ? store::ValueToText(*caption) : std::string();
 }
 
 // Remembers which files were written.
@@ -246,7 +239,7 @@ TEST(CreateCommand, MakesASavedNoteWithTheTextAndHandsOutItsReference) {
       EXPECT_EQ(note.Top(), (768 - 33) / 2 + (number - 1) * 10);
       EXPECT_EQ(note.Color(), 8454143);
       EXPECT_EQ(note.FExternalName, " ");
-      EXPECT_EQ(DatCaption(folder, number), Sjis(c.caption));
+      EXPECT_EQ(StoredCaptionBytes(folder, number), Sjis(c.caption));
       EXPECT_EQ(Da2Line(folder, number, 7), c.fileName);
     }
   });
@@ -301,7 +294,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TavloCommandBlock& b) { PutText(b.Text2.Text, Sjis("一行目\n二行目")); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.lbNaiyou.Caption(), "一行目\n二行目");
-         EXPECT_EQ(DatCaption(folder, 1), Sjis("一行目\n二行目"));
+         EXPECT_EQ(StoredCaptionBytes(folder, 1), Sjis("一行目\n二行目"));
        }},
       {"colour of the window", TAVLO_CMD_SET_COLOR,
        [](TavloCommandBlock& b) { b.Text2.Color = 0x00C0FFEE; },
@@ -372,7 +365,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TavloCommandBlock& b) { PutText(b.Text2.Text, "b"); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.lbNaiyou.Caption(), "ab");
-         EXPECT_EQ(DatCaption(folder, 1), "ab");
+         EXPECT_EQ(StoredCaptionBytes(folder, 1), "ab");
        }},
   };
   for (const Case& c : cases) {
@@ -691,7 +684,7 @@ TEST(NoteCommands, AFailedSaveIsReportedToTheSenderAndToTheUser) {
     TavloCommandBlock block = client.SendText(TAVLO_CMD_SET_TEXT, reference, "new");
     EXPECT_EQ(block.Code, TAVLO_RESULT_NOT_SAVED);
     ExpectTextsReset(block);
-    EXPECT_EQ(DatCaption(folder, 1), "old");
+    EXPECT_EQ(StoredCaptionBytes(folder, 1), "old");
     ASSERT_EQ(run.backend.messages.size(), 1u);
     EXPECT_EQ(run.backend.messages[0].caption, kAppTitle);
 
@@ -785,7 +778,7 @@ TEST(NoteCommands, ATextCutInsideADoubleByteCharacterBetweenTwoSendsJoinsAgain) 
       EXPECT_EQ(client.SendText(TAVLO_CMD_SET_TEXT, note, bytes.substr(0, cut)).Code, 0);
       EXPECT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, note, bytes.substr(cut)).Code, 0);
       EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "日本語のメモ、長い付箋");
-      EXPECT_EQ(DatCaption(folder, 1), bytes);
+      EXPECT_EQ(StoredCaptionBytes(folder, 1), bytes);
     }
   });
 }
@@ -874,7 +867,7 @@ TEST(Utf8TextCommands, SetAndAppendStoreAnyUnicodeTextAndSaveTheNote) {
       ExpectTextsReset(block, 'L', c.lastOfText2);
       EXPECT_EQ(note.lbNaiyou.Caption(), c.caption);
       EXPECT_TRUE(log.Wrote("Label1.da2") && log.Wrote("Label1.dat")) << "not saved";
-      EXPECT_EQ(DatCaptionText(folder, 1), c.caption);
+      EXPECT_EQ(folder.DatCaption(1), c.caption);
       EXPECT_EQ(ReadWhole(client, reference), c.caption);
     });
     EXPECT_TRUE(run.backend.messages.empty());

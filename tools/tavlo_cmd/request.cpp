@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "base/convert.h"
-#include "base/shift_jis.h"
 #include "base/date_time.h"
 #include "base/errors.h"
 #include "base/shift_jis.h"
