@@ -1,6 +1,7 @@
 #pragma once
 // The program's own failures. Their messages are shown to the user as they are
-// (Shift-JIS), so they are written for a person, in Japanese.
+// (UTF-8, like every text of the program), so they are written for a person,
+// in Japanese.
 #include <stdexcept>
 #include <string>
 

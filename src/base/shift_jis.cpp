@@ -61,9 +61,12 @@ const std::array<std::uint16_t, 0x10000>& EncodingTable() {
   return *table;
 }
 
+// The stand-in for a byte that is no character (ShiftJisToUtf8).
+bool IsKeptByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
+
 // The Shift-JIS bytes of one code point: 0 when it has none, else 1 or 2.
 int EncodeCodePoint(char32_t c, char out[2]) {
-  if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+  if (IsKeptByte(c)) {
     out[0] = static_cast<char>(c - kEscapeBase);
     return 1;
   }
@@ -124,7 +127,7 @@ std::string ShiftJisToUtf8(std::string_view bytes) {
 bool HasUndecodableBytes(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     CodePoint c = NextCodePoint(utf8, i);
-    if (c.value >= kEscapeBase + 0x80 && c.value <= kEscapeBase + 0xFF) return true;
+    if (IsKeptByte(c.value)) return true;
     i += c.length;
   }
   return false;
@@ -133,13 +136,17 @@ bool HasUndecodableBytes(std::string_view utf8) {
 std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool held = true;
-  ForEachCharacter(text, [&](std::string_view, std::string_view bytes) {
+  bool held = true, kept = false;
+  ForEachCharacter(text, [&](std::string_view utf8, std::string_view bytes) {
     if (bytes.empty()) return held = false;
+    kept = kept || IsKeptByte(NextCodePoint(utf8, 0).value);
     out += bytes;
     return true;
   });
   if (!held) return std::nullopt;
+  // A kept byte stands for itself where it was read; put elsewhere (from a
+  // wide string, say) it may join its neighbour into a character.
+  if (kept && ShiftJisToUtf8(out) != text) return std::nullopt;
   return out;
 }
 
@@ -199,7 +206,9 @@ std::string ShiftJisTail(std::string_view text, std::size_t skipBytes) {
 }
 
 std::string EncodeLine(std::string_view text) {
-  if (auto sjis = Utf8ToShiftJis(text)) return *sjis;
+  // Kept bytes could spell the mark itself; such a line takes the UTF-8 form.
+  std::optional<std::string> sjis = Utf8ToShiftJis(text);
+  if (sjis && sjis->compare(0, kUtf8LineMark.size(), kUtf8LineMark) != 0) return *sjis;
   std::string out(kUtf8LineMark);
   out += text;
   return out;

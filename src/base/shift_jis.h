@@ -24,7 +24,8 @@ std::string ShiftJisToUtf8(std::string_view bytes);
 // True when ShiftJisToUtf8 had to keep a byte that is no character.
 bool HasUndecodableBytes(std::string_view utf8);
 
-// The Shift-JIS form of text, or nullopt when some character has none. A
+// The Shift-JIS form of text, or nullopt when some character has none, or
+// when a kept byte (U+DC80-U+DCFF) would not read back as itself. A
 // character with two forms is written as Windows writes it (JIS X 0208 before
 // NEC row 13, IBM's extensions before NEC's copies of them).
 std::optional<std::string> Utf8ToShiftJis(std::string_view text);
@@ -49,8 +50,8 @@ std::string ShiftJisHead(std::string_view text, std::size_t maxBytes);
 std::string ShiftJisTail(std::string_view text, std::size_t skipBytes);
 
 // A line of a ".da2" or settings file: its Shift-JIS form when it has one,
-// else the bytes EF BB BF followed by its UTF-8 (0xEF is no lead byte of code
-// page 932, so no Shift-JIS line starts so, and a reader that knows only
+// else the bytes EF BB BF followed by its UTF-8 (0xEF starts no character of
+// code page 932, so no Shift-JIS line starts so, and a reader that knows only
 // Shift-JIS sees an odd name and loses nothing else).
 std::string EncodeLine(std::string_view text);
 // The reverse: a line starting with EF BB BF is UTF-8 (malformed bytes in it

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/convert.h"
+#include "base/shift_jis.h"
+#include "base/utf.h"
 
 namespace tavlo::os {
 
@@ -16,10 +18,16 @@ char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 
 }  // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  // Iterative wildcard match with one back-track point for the last '*'.
+  // Iterative wildcard match with one back-track point for the last '*'. The
+  // name is walked by whole characters where a wildcard takes them, so that
+  // '?' takes one character and a retry never starts inside one.
+  auto characterAt = [&](size_t i) { return NextCodePoint(name, i).length; };
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+    if (p < pattern.size() && pattern[p] == '?') {
+      n += characterAt(n);
+      ++p;
+    } else if (p < pattern.size() && pattern[p] != '*' && Fold(pattern[p]) == Fold(name[n])) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -27,7 +35,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
       starN = n;
     } else if (starP != std::string_view::npos) {
       p = starP + 1;
-      n = ++starN;
+      starN += characterAt(starN);
+      n = starN;
     } else {
       return false;
     }
@@ -37,12 +46,14 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 void SortListing(std::vector<std::string>& names) {
-  // Each name folded once, not at every comparison.
+  // Each name folded once, not at every comparison. The key is the name's
+  // Shift-JIS form, so that notes keep the order they always loaded in; names
+  // that form makes alike ('?' for what it cannot hold) follow their UTF-8.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(UpperCase(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::string& name : names)
+    keyed.emplace_back(Utf8ToShiftJisLossy(UpperCase(name)), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
   for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 

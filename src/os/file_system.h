@@ -1,5 +1,7 @@
 #pragma once
-// Files of the program folder. Paths and names are Shift-JIS byte strings.
+// Files of the program folder. Paths and names are UTF-8 like every text of
+// the program; each back end speaks its system's own form (UTF-16 on Windows,
+// the bytes as they are on POSIX).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +13,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Names of the files in dir (which ends with a separator) that match the
-  // pattern ('*' any run, '?' one character, letters in either case), in the
-  // folder's listing order: names compared as the platform's file system
-  // sorts them, upper-cased, byte by byte.
+  // pattern ('*' any run, '?' one character, ASCII letters in either case), in
+  // the folder's listing order: names compared as the platform's file system
+  // sorts them, upper-cased, byte by byte in their Shift-JIS form (SortListing).
   virtual std::vector<std::string> List(const std::string& dir, const std::string& pattern) = 0;
   virtual bool Exists(const std::string& path) = 0;
   // The whole file; throws FileError when it cannot be read.
@@ -40,10 +42,13 @@ class FileSystem {
 // matched by the program's own listing patterns.
 std::string TemporaryNameFor(const std::string& path);
 
-// '*' and '?' wildcard match, ASCII letters compared without case.
+// '*' and '?' wildcard match ('?' one character), ASCII letters compared
+// without case.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Orders names as the listing does.
+// Orders names as the listing does: ASCII letters upper-cased, then byte by
+// byte in Shift-JIS (a character it cannot hold as '?'), then by the UTF-8
+// name itself, so every name has one place.
 void SortListing(std::vector<std::string>& names);
 
 }  // namespace tavlo::os

@@ -13,6 +13,9 @@ class LineList {
  public:
   LineList() = default;
   static LineList Parse(std::string_view bytes);
+  // The lines of bytes as stored, before they are decoded: for a reader that
+  // must show what a file holds byte for byte.
+  static std::vector<std::string_view> StoredLines(std::string_view bytes);
   std::string Serialize() const;
 
   size_t Count() const { return lines_.size(); }

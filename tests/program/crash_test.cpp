@@ -17,10 +17,12 @@
 #include <random>
 #include <set>
 
+#include "base/shift_jis.h"
 #include "store/component_stream.h"
 #include "store/file_switch.h"
 #include "store/note_flags.h"
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 
 extern char** environ;
 
@@ -33,7 +35,8 @@ constexpr int kKills = 100;
 // What note i (1 ... kNotes) holds; every field differs from note to note.
 NoteExpectation Planned(int i) {
   NoteExpectation e;
-  e.text = "付箋 " + std::to_string(i) + (i % 3 == 0 ? "\n二行目" : "");
+  // Some texts, links and keys Shift-JIS cannot hold: wide strings and UTF-8 lines.
+  e.text = (i % 10 == 0 ? "Café 😀 " : "付箋 ") + std::to_string(i) + (i % 3 == 0 ? "\n二行目" : "");
   e.left = i * 37 % 900;
   e.top = i * 53 % 700;
   e.width = 100 + i % 50;
@@ -47,10 +50,13 @@ NoteExpectation Planned(int i) {
     e.timerAt = 45000 + i / 64.0;  // exact in the file's 15 digits
   }
   e.flags = flags.Signed();
-  e.fileName = i % 6 == 0 ? "C:\\tools\\app" + std::to_string(i) + ".exe" : " ";
-  e.key = i % 7 == 0 ? "key" + std::to_string(i) : " ";
-  e.font = ui::Font{i % 2 ? "ＭＳ 明朝" : "ＭＳ Ｐゴシック", -12 - i % 5, ui::kShiftJisCharset,
-                    clWindowText, static_cast<std::uint8_t>(i % 16)};
+  e.fileName = i % 6 == 0
+                   ? (i % 12 ? "C:\\tools\\app" : "C:\\Zoë\\報告–") + std::to_string(i) + ".exe"
+                   : " ";
+  e.key = i % 7 == 0 ? (i % 14 ? "key" : "키") + std::to_string(i) : " ";
+  const char* fontName = i % 2 ? "ＭＳ 明朝" : i % 10 ? "ＭＳ Ｐゴシック" : "맑은 고딕";
+  e.font = ui::Font{fontName, -12 - i % 5, ui::kShiftJisCharset, clWindowText,
+                    static_cast<std::uint8_t>(i % 16)};
   return e;
 }
 
@@ -60,11 +66,11 @@ std::string PlannedLabel(const NoteExpectation& e) {
   auto add = [&](const char* name, Value value) { c.properties.push_back({name, value}); };
   add("Align", Value::Ident("alClient"));
   add("AutoSize", Value::Bool(false));
-  add("Caption", Value::String(e.text));
+  add("Caption", Value::Text(e.text));
   add("Font.Charset", Value::Charset(e.font.Charset));
   add("Font.Color", Value::Color(e.font.Color));
   add("Font.Height", Value::Int(e.font.Height));
-  add("Font.Name", Value::String(e.font.Name));
+  add("Font.Name", Value::Text(e.font.Name));
   std::vector<std::string> style;
   const char* const kStyles[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
   for (int bit = 0; bit < 4; ++bit)
@@ -77,20 +83,23 @@ std::string PlannedLabel(const NoteExpectation& e) {
 }
 
 void WritePlannedFolder(const ProgramFolder& folder) {
-  folder.Write("tavlo.xxx", Da2({"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " ",
-                                 "一", "二", "三", "四", "五", "六", "七"}));
+  std::vector<std::string> settings = {"130", "177", "33", "200", "240", "0",
+                                       "0",   "10",  " ",  " ",   " "};
+  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
+    settings.push_back(test::Sjis(name));
+  folder.Write("tavlo.xxx", Da2(settings));
   for (int i = 1; i <= kNotes; ++i) {
     NoteExpectation e = Planned(i);
     std::string name = "Label" + std::to_string(i);
-    folder.Write(name + ".da2",
-                 Da2({std::to_string(e.left), std::to_string(e.width), std::to_string(e.top),
-                      std::to_string(e.height), std::to_string(e.flags), FloatToStr(e.timerAt),
-                      std::to_string(e.color), e.fileName, e.key, "32", "32"}));
+    folder.Write(
+        name + ".da2",
+        Da2({std::to_string(e.left), std::to_string(e.width), std::to_string(e.top),
+             std::to_string(e.height), std::to_string(e.flags), FloatToStr(e.timerAt),
+             std::to_string(e.color), EncodeLine(e.fileName), EncodeLine(e.key), "32", "32"}));
     folder.Write(name + ".dat", PlannedLabel(e));
   }
 }
 
-// <chrono> cannot be used: its "µs" has no Shift-JIS form.
 long long MicrosecondsNow() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);

@@ -1,21 +1,24 @@
 // Loading the program folder at start-up: settings, default files, notes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
-#include "store/line_list.h"
 #include "store/component_stream.h"
+#include "store/line_list.h"
 #include "store/note_lines.h"
-
-#include <unistd.h>
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
 
+// The lines of a settings file as on disk: the layer names in Shift-JIS.
 std::vector<std::string> Settings(const std::string& layerLine = "0", size_t extra = 0) {
-  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0", layerLine, "10", " ", " ", " ",
-           "一", "二", "三", "四", "五", "六", "七"};
+  std::vector<std::string> lines = {"130",     "177", "33", "300", "400", "0",
+                                    layerLine, "10",  " ",  " ",   " "};
+  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
+    lines.push_back(test::Sjis(name));
   for (size_t i = 0; i < extra; ++i) lines.push_back("extra " + std::to_string(i));
   return lines;
 }

@@ -6,13 +6,18 @@
 #include "store/file_switch.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
 
+// The lines of a settings file as on disk: the layer names in Shift-JIS.
 std::vector<std::string> Settings() {
-  return {"130", "177", "33", "300", "400", "0",  "0",  "10", " ",
-          " ",   " ",   "一", "二",  "三",  "四", "五", "六", "七"};
+  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0",
+                                    "0",   "10",  " ",  " ",   " "};
+  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
+    lines.push_back(test::Sjis(name));
+  return lines;
 }
 
 std::string NoteDa2(int left, int top) {

@@ -22,6 +22,7 @@
 #include "store/line_list.h"
 #include "store/note_lines.h"
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 
 extern char** environ;
 
@@ -38,8 +39,11 @@ std::string RoundText(int n, int round) {
 }
 
 void WriteFolder(const ProgramFolder& folder) {
-  folder.Write("tavlo.xxx", Da2({"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " ",
-                                 "一", "二", "三", "四", "五", "六", "七"}));
+  std::vector<std::string> settings = {"130", "177", "33", "200", "240", "0",
+                                       "0",   "10",  " ",  " ",   " "};
+  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
+    settings.push_back(test::Sjis(name));
+  folder.Write("tavlo.xxx", Da2(settings));
   for (int n = 1; n <= kNotes; ++n) {
     std::string name = "Label" + std::to_string(n);
     folder.Write(name + ".da2", Da2({std::to_string(1000 * n), "177", "20", "33", "0", "0",

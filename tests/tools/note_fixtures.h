@@ -56,6 +56,13 @@ inline std::string Da2(store::NoteRecord record) {
   return store::RecordToLines(record).Serialize();
 }
 
+// A line file ("tavlo.xxx") as the program writes one.
+inline std::string LineFile(const std::vector<std::string>& lines) {
+  store::LineList list;
+  for (const std::string& line : lines) list.Append(line);
+  return list.Serialize();
+}
+
 // The first count lines of a ".da2".
 inline std::string FirstLines(const std::string& da2, size_t count) {
   store::LineList all = store::LineList::Parse(da2), some;

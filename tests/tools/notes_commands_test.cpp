@@ -14,9 +14,12 @@
 #include "note_fixtures.h"
 #include "note_json.h"
 #include "store/component_stream.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::notes::testing {
 namespace {
+
+using test::Sjis;
 
 CommandResult Tool(std::vector<std::string> args) {
   ReadOnlyFiles files;
@@ -54,7 +57,7 @@ void WriteTwoNotes(const ProgramFolder& folder) {
 
   std::vector<std::string> settings = {"130", "177", "33", "300",  "400", "0",  "0",  "10", " ",
                                        " ",   " ",   "一", "仕事", "三",  "四", "五", "六", "七"};
-  folder.Write("tavlo.xxx", tavlo::testing::Da2(settings));
+  folder.Write("tavlo.xxx", LineFile(settings));
 }
 
 TEST(Commands, ListWritesEveryFieldOfEachNoteOnOneLine) {
@@ -63,20 +66,20 @@ TEST(Commands, ListWritesEveryFieldOfEachNoteOnOneLine) {
   CommandResult r = Tool({"list", Path(folder)});
   EXPECT_EQ(r.exitCode, kExitOk);
   EXPECT_EQ(r.err, "");
-  const std::string expected = U8(
-      u8R"({"number":5,"left":10,"top":20,"width":177,"height":33,"flags":131616,"layer":2,)"
-      u8R"("hidden":false,"autoLaunch":false,"argumentMode":0,"buttonMode":false,"timerAction":1,)"
-      u8R"("repeatKind":2,"repeatWeekday":0,"timerAt":45000.75,"timerAtText":"2023-03-15T18:00:00",)"
-      u8R"("color":8454143,"file":"C:\\メモ.txt","key":null,"iconWidth":32,"iconHeight":32,)"
-      u8R"("text":"一行目\r\n\"二\"行目\t","font":{"name":"ＭＳ Ｐゴシック","height":-12,)"
-      u8R"("charset":128,"color":-2147483640,"style":[]},"problems":[]})"
+  const std::string expected = std::string(
+      R"({"number":5,"left":10,"top":20,"width":177,"height":33,"flags":131616,"layer":2,)"
+      R"("hidden":false,"autoLaunch":false,"argumentMode":0,"buttonMode":false,"timerAction":1,)"
+      R"("repeatKind":2,"repeatWeekday":0,"timerAt":45000.75,"timerAtText":"2023-03-15T18:00:00",)"
+      R"("color":8454143,"file":"C:\\メモ.txt","key":null,"iconWidth":32,"iconHeight":32,)"
+      R"("text":"一行目\r\n\"二\"行目\t","font":{"name":"ＭＳ Ｐゴシック","height":-12,)"
+      R"("charset":128,"color":-2147483640,"style":[]},"problems":[]})"
       "\n"
-      u8R"({"number":6,"left":-5,"top":0,"width":177,"height":33,"flags":-2146926581,"layer":0,)"
-      u8R"("hidden":true,"autoLaunch":true,"argumentMode":5,"buttonMode":true,"timerAction":0,)"
-      u8R"("repeatKind":0,"repeatWeekday":0,"timerAt":0,"timerAtText":null,"color":8454143,)"
-      u8R"("file":"notepad.exe","key":"key`1","iconWidth":32,"iconHeight":32,)"
-      u8R"("text":"```code```","font":{"name":"Arial","height":-12,"charset":128,"color":255,)"
-      u8R"("style":["bold","strikeout"]},"problems":[]})"
+      R"({"number":6,"left":-5,"top":0,"width":177,"height":33,"flags":-2146926581,"layer":0,)"
+      R"("hidden":true,"autoLaunch":true,"argumentMode":5,"buttonMode":true,"timerAction":0,)"
+      R"("repeatKind":0,"repeatWeekday":0,"timerAt":0,"timerAtText":null,"color":8454143,)"
+      R"("file":"notepad.exe","key":"key`1","iconWidth":32,"iconHeight":32,)"
+      R"("text":"```code```","font":{"name":"Arial","height":-12,"charset":128,"color":255,)"
+      R"("style":["bold","strikeout"]},"problems":[]})"
       "\n");
   EXPECT_EQ(r.out, expected);
 }
@@ -106,7 +109,7 @@ TEST(Commands, ExportJsonHoldsTheLayerNamesAndEveryNote) {
   CommandResult r = Tool({"export", Path(folder), "--format=json"});
   EXPECT_EQ(r.exitCode, kExitOk);
   EXPECT_EQ(r.out.rfind("{\n  \"layers\": [\n", 0), 0u);
-  EXPECT_NE(r.out.find(U8(u8"    \"一\",\n    \"仕事\",\n")), std::string::npos);
+  EXPECT_NE(r.out.find("    \"一\",\n    \"仕事\",\n"), std::string::npos);
   EXPECT_NE(r.out.find("  \"notes\": [\n    {\n      \"number\": 5,"), std::string::npos);
   EXPECT_NE(r.out.find("      \"number\": 6,"), std::string::npos);
   // json is the default format.
@@ -118,36 +121,37 @@ TEST(Commands, ExportMarkdownIsForAPersonToRead) {
   WriteTwoNotes(folder);
   CommandResult r = Tool({"export", "--format", "markdown", Path(folder)});
   EXPECT_EQ(r.exitCode, kExitOk);
-  const std::string expected =
-      U8(u8"## No.5\n"
-         u8"\n"
-         u8"```text\n"
-         u8"一行目\n"
-         u8"\"二\"行目\t\n"
-         u8"```\n"
-         u8"\n"
-         u8"- 階層: 2 (仕事)\n"
-         u8"- タイマー: 2023-03-15T18:00:00 (毎日、動作 1)\n"
-         u8"- リンク: `C:\\メモ.txt`\n"
-         u8"\n"
-         u8"## No.6\n"
-         u8"\n"
-         u8"````text\n"
-         u8"```code```\n"
-         u8"````\n"
-         u8"\n"
-         u8"- 階層: 全層\n"
-         u8"- 表示: 隠しています\n"
-         u8"- リンク: `notepad.exe` (起動時に開きます)\n"
-         u8"- 付箋キー: ``key`1``\n"
-         u8"\n");
-  const std::string title = U8(u8"# Tavlo の付箋: ");
+  const std::string expected = std::string(
+      "## No.5\n"
+      "\n"
+      "```text\n"
+      "一行目\n"
+      "\"二\"行目\t\n"
+      "```\n"
+      "\n"
+      "- 階層: 2 (仕事)\n"
+      "- タイマー: 2023-03-15T18:00:00 (毎日、動作 1)\n"
+      "- リンク: `C:\\メモ.txt`\n"
+      "\n"
+      "## No.6\n"
+      "\n"
+      "````text\n"
+      "```code```\n"
+      "````\n"
+      "\n"
+      "- 階層: 全層\n"
+      "- 表示: 隠しています\n"
+      "- リンク: `notepad.exe` (起動時に開きます)\n"
+      "- 付箋キー: ``key`1``\n"
+      "\n");
+  const std::string title = "# Tavlo の付箋: ";
   ASSERT_EQ(r.out.substr(0, title.size()), title);
   EXPECT_EQ(r.out.substr(r.out.find("\n\n") + 2), expected);
 }
 
 TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
-  store::Component child{"TMenuItem", "Item1", {{"Caption", store::Value::String("開く")}}, {}};
+  store::Component child{
+      "TMenuItem", "Item1", {{"Caption", store::Value::String(Sjis("開く"))}}, {}};
   store::CollectionItem indexed{3, {{"Width", store::Value::Int(40)}}};
   store::CollectionItem plain{std::nullopt, {}};
   store::Component root{
@@ -161,8 +165,11 @@ TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
           {"Single", store::Value::Single(0.25f)},
           {"Currency", store::Value::Currency(-12345)},
           {"Date", store::Value::Date(45000.75)},
-          {"String", store::Value::String("付箋")},
+          {"String", store::Value::String(Sjis("付箋"))},
           {"Wide", store::Value::WideString(std::string("\x42\x30", 2))},
+          {"WidePair", store::Value::WideString(std::string("\x3D\xD8\x00\xDE\x5C\xD5", 6))},
+          {"WideLone", store::Value::WideString(std::string("\x3D\xD8", 2))},
+          {"Kept", store::Value::String("a\x82")},
           {"Utf8", store::Value::Utf8String("\xC3\xA9\xFF")},
           {"Ident", store::Value::Ident("clWindow")},
           {"Yes", store::Value::Bool(true)},
@@ -175,31 +182,34 @@ TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
       },
       {child},
   };
-  const std::string expected = U8(
-      u8R"({"class":"TForm1","name":"Form1","properties":[)"
-      u8R"({"name":"Int","type":"int","value":-300},)"
-      u8R"({"name":"Int64","type":"int64","value":1099511627776},)"
-      u8R"({"name":"Extended","type":"extended","value":1.5},)"
-      u8R"({"name":"NotANumber","type":"extended","value":"NaN"},)"
-      u8R"({"name":"Single","type":"single","value":0.25},)"
-      u8R"({"name":"Currency","type":"currency","value":-1.2345},)"
-      u8R"({"name":"Date","type":"date","value":45000.75},)"
-      u8R"({"name":"String","type":"string","value":"付箋","hex":"9574E2B3"},)"
-      u8R"({"name":"Wide","type":"widestring","value":"あ","hex":"4230"},)"
-      u8R"({"name":"Utf8","type":"utf8string","value":"é�","hex":"C3A9FF"},)"
-      u8R"({"name":"Ident","type":"ident","value":"clWindow"},)"
-      u8R"({"name":"Yes","type":"bool","value":true},)"
-      u8R"({"name":"No","type":"bool","value":false},)"
-      u8R"({"name":"Bytes","type":"binary","value":"00FF"},)"
-      u8R"({"name":"Style","type":"set","value":["fsBold","fsItalic"]},)"
-      u8R"({"name":"Items","type":"list","value":[{"type":"int","value":1},)"
-      u8R"({"type":"string","value":"a","hex":"61"}]},)"
-      u8R"({"name":"Menu","type":"nil","value":null},)"
-      u8R"({"name":"Columns","type":"collection","value":[)"
-      u8R"({"index":3,"properties":[{"name":"Width","type":"int","value":40}]},)"
-      u8R"({"properties":[]}]}],)"
-      u8R"("children":[{"class":"TMenuItem","name":"Item1","properties":[)"
-      u8R"({"name":"Caption","type":"string","value":"開く","hex":"8A4A82AD"}],"children":[]}]})");
+  const std::string expected = std::string(
+      R"({"class":"TForm1","name":"Form1","properties":[)"
+      R"({"name":"Int","type":"int","value":-300},)"
+      R"({"name":"Int64","type":"int64","value":1099511627776},)"
+      R"({"name":"Extended","type":"extended","value":1.5},)"
+      R"({"name":"NotANumber","type":"extended","value":"NaN"},)"
+      R"({"name":"Single","type":"single","value":0.25},)"
+      R"({"name":"Currency","type":"currency","value":-1.2345},)"
+      R"({"name":"Date","type":"date","value":45000.75},)"
+      R"({"name":"String","type":"string","value":"付箋","hex":"9574E2B3"},)"
+      R"({"name":"Wide","type":"widestring","value":"あ","hex":"4230"},)"
+      R"({"name":"WidePair","type":"widestring","value":"😀한","hex":"3DD800DE5CD5"},)"
+      R"({"name":"WideLone","type":"widestring","value":"�","hex":"3DD8"},)"
+      R"({"name":"Kept","type":"string","value":"a�","hex":"6182"},)"
+      R"({"name":"Utf8","type":"utf8string","value":"é�","hex":"C3A9FF"},)"
+      R"({"name":"Ident","type":"ident","value":"clWindow"},)"
+      R"({"name":"Yes","type":"bool","value":true},)"
+      R"({"name":"No","type":"bool","value":false},)"
+      R"({"name":"Bytes","type":"binary","value":"00FF"},)"
+      R"({"name":"Style","type":"set","value":["fsBold","fsItalic"]},)"
+      R"({"name":"Items","type":"list","value":[{"type":"int","value":1},)"
+      R"({"type":"string","value":"a","hex":"61"}]},)"
+      R"({"name":"Menu","type":"nil","value":null},)"
+      R"({"name":"Columns","type":"collection","value":[)"
+      R"({"index":3,"properties":[{"name":"Width","type":"int","value":40}]},)"
+      R"({"properties":[]}]}],)"
+      R"("children":[{"class":"TMenuItem","name":"Item1","properties":[)"
+      R"({"name":"Caption","type":"string","value":"開く","hex":"8A4A82AD"}],"children":[]}]})");
   // Through the file, as the command reads it.
   ProgramFolder folder;
   folder.Write("form.dat", store::WriteComponentStream(root));
@@ -218,7 +228,7 @@ TEST(Commands, StreamOfABrokenFileSaysWhyAndExitsWithOne) {
   CommandResult r = Tool({"stream", Path(folder) + "bad.dat"});
   EXPECT_EQ(r.exitCode, kExitProblems);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(U8(u8"コンポーネントストリームが壊れています")), std::string::npos);
+  EXPECT_NE(r.err.find("コンポーネントストリームが壊れています"), std::string::npos);
 }
 
 TEST(Commands, CheckListsEachProblemOnItsOwnLine) {
@@ -226,7 +236,7 @@ TEST(Commands, CheckListsEachProblemOnItsOwnLine) {
   WriteTwoNotes(clean);
   CommandResult ok = Tool({"check", Path(clean)});
   EXPECT_EQ(ok.exitCode, kExitOk);
-  EXPECT_EQ(ok.out, U8(u8"2 件の付箋はすべて読めます\n"));
+  EXPECT_EQ(ok.out, "2 件の付箋はすべて読めます\n");
 
   ProgramFolder damaged;
   damaged.CopyFixture("damaged");
@@ -250,19 +260,19 @@ TEST(Commands, UsageErrorsAndMissingPathsExitWithTwo) {
     std::vector<std::string> args;
     std::string inErr;
   } cases[] = {
-      {{}, U8(u8"使い方: tavlo-notes <コマンド>")},
-      {{"bogus"}, U8(u8"知らないコマンドです: bogus")},
-      {{"list"}, U8(u8"引数の数が違います")},
-      {{"list", dir, dir}, U8(u8"引数の数が違います")},
-      {{"show", dir}, U8(u8"引数の数が違います")},
-      {{"list", missing}, U8(u8"フォルダがありません: ") + missing},
-      {{"check", dir + "tavlo.xxx"}, U8(u8"フォルダがありません")},
-      {{"stream", missing}, U8(u8"ファイルがありません: ") + missing},
-      {{"stream", dir}, U8(u8"ファイルがありません")},
-      {{"list", dir, "--verbose"}, U8(u8"知らないオプションです: --verbose")},
-      {{"list", dir, "--format", "json"}, U8(u8"知らないオプションです: --format")},
-      {{"export", dir, "--format", "html"}, U8(u8"知らない形式です: html")},
-      {{"export", dir, "--format"}, U8(u8"--format の後に形式がありません")},
+      {{}, "使い方: tavlo-notes <コマンド>"},
+      {{"bogus"}, "知らないコマンドです: bogus"},
+      {{"list"}, "引数の数が違います"},
+      {{"list", dir, dir}, "引数の数が違います"},
+      {{"show", dir}, "引数の数が違います"},
+      {{"list", missing}, std::string("フォルダがありません: ") + missing},
+      {{"check", dir + "tavlo.xxx"}, "フォルダがありません"},
+      {{"stream", missing}, std::string("ファイルがありません: ") + missing},
+      {{"stream", dir}, "ファイルがありません"},
+      {{"list", dir, "--verbose"}, "知らないオプションです: --verbose"},
+      {{"list", dir, "--format", "json"}, "知らないオプションです: --format"},
+      {{"export", dir, "--format", "html"}, "知らない形式です: html"},
+      {{"export", dir, "--format"}, "--format の後に形式がありません"},
   };
   folder.Write("tavlo.xxx", "130\r\n");
   for (const Case& c : cases) {
@@ -277,7 +287,7 @@ TEST(Commands, UsageErrorsAndMissingPathsExitWithTwo) {
 
 TEST(Commands, EveryCommandHasItsHelp) {
   for (const char* command : {"list", "show", "export", "stream", "check"}) {
-    const std::string usage = U8(u8"使い方: tavlo-notes ") + command;
+    const std::string usage = std::string("使い方: tavlo-notes ") + command;
     for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
                                                  {command, "-h"},
                                                  {"help", command},
@@ -375,7 +385,7 @@ TEST(Commands, TheProgramItselfPrintsAndExitsAsTheCommandSays) {
 
   Process missing = RunProgram("check '" + Path(folder) + "nowhere'");
   EXPECT_EQ(missing.exitCode, kExitError);
-  EXPECT_NE(missing.out.find(U8(u8"フォルダがありません")), std::string::npos);
+  EXPECT_NE(missing.out.find("フォルダがありません"), std::string::npos);
 
   folder.Write("Label7.dat", "TPF0");
   EXPECT_EQ(RunProgram("check '" + Path(folder) + "'").exitCode, kExitProblems);

@@ -1,62 +1,96 @@
-// Conversions to UTF-8: code page 932 as the notes hold it, and the other
-// encodings a component stream may carry.
+// Texts as the tool prints them: decoded by the program's own store code, so
+// tool and program agree on every byte, and made printable, with U+FFFD and a
+// report for whatever is no character in the form it was stored in.
 #include <gtest/gtest.h>
 
 #include "encoding.h"
+#include "store/component_stream.h"
 
 namespace tavlo::notes {
 namespace {
 
 struct Case {
   const char* name;
-  std::string bytes;
+  std::string stored;
   std::string utf8;
   bool clean;
+  StoredForm form;
 };
 
-void Check(Utf8Text (*convert)(std::string_view), const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Utf8Text out = convert(c.bytes);
-    EXPECT_EQ(HexBytes(out.text), HexBytes(c.utf8)) << c.name;
-    EXPECT_EQ(out.clean, c.clean) << c.name;
+void Check(const Case& c, const StoredText& read) {
+  EXPECT_EQ(HexBytes(read.utf8.text), HexBytes(c.utf8)) << c.name;
+  EXPECT_EQ(read.utf8.clean, c.clean) << c.name;
+  EXPECT_EQ(read.form, c.form) << c.name;
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+constexpr auto kShiftJis = StoredForm::ShiftJis;
+constexpr auto kUtf8 = StoredForm::Utf8;
+constexpr auto kUtf16 = StoredForm::Utf16;
+
+TEST(Encoding, LinesOfTheNoteFiles) {
+  const Case cases[] = {
+      {"empty", "", "", true, kShiftJis},
+      {"Japanese, a 0x5C trail byte", "C:\\\x95\x5C\\\x83\x81\x83\x82", "C:\\表\\メモ", true,
+       kShiftJis},
+      {"half-width katakana", "\xB1\xDF", "ｱﾟ", true, kShiftJis},
+      {"NEC row 13 and IBM extensions", "\x87\x40\xFA\x5C", "①纊", true, kShiftJis},
+      {"user-defined area", "\xF0\x40", "\uE000", true, kShiftJis},
+      // Read as Windows reads them, where iconv would refuse them.
+      {"singles of the Windows table", "\x80\xA0\xFD", "\u0080\uF8F0\uF8F1", true, kShiftJis},
+      {"lead byte at the end", "ab\x82", "ab\uFFFD", false, kShiftJis},
+      {"lead byte before a space", "\x81 X", "\uFFFD X", false, kShiftJis},
+      {"undefined pair", "\x85\x40", "\uFFFD@", false, kShiftJis},
+      {"UTF-8 line", kMark + "C:\\Zoë\\報告書–最終.docx", "C:\\Zoë\\報告書–最終.docx", true, kUtf8},
+      {"UTF-8 line, empty", kMark, "", true, kUtf8},
+      {"UTF-8 line with a U+FFFD of its own", kMark + "\uFFFD", "\uFFFD", true, kUtf8},
+      {"UTF-8 line, cut short", kMark + "Zo\xC3", "Zo\uFFFD", false, kUtf8},
+      {"UTF-8 line, a stray byte", kMark + "a\xFF!", "a\uFFFD!", false, kUtf8},
+      {"UTF-8 line, an encoded surrogate", kMark + "\xED\xA0\x80", "\uFFFD", false, kUtf8},
+  };
+  for (const Case& c : cases) Check(c, StoredLineText(c.stored));
+}
+
+TEST(Encoding, StringsOfTheComponentStream) {
+  struct StreamCase {
+    Case c;
+    store::Value value;
+  };
+  const StreamCase cases[] = {
+      {{"Shift-JIS", "", "付箋", true, kShiftJis}, store::Value::String("\x95\x74\xE2\xB3")},
+      {{"not code page 932", "", "\uFFFD!ok", false, kShiftJis}, store::Value::String("\x82!ok")},
+      {{"wide, a pair", "", "あ😀", true, kUtf16},
+       store::Value::WideString(std::string("\x42\x30\x3D\xD8\x00\xDE", 6))},
+      {{"wide, a lone high surrogate", "", "\uFFFDA", false, kUtf16},
+       store::Value::WideString(std::string("\x3D\xD8\x41\x00", 4))},
+      // What the program keeps for a byte that is no character, in a wide string.
+      {{"wide, a lone low surrogate", "", "\uFFFD", false, kUtf16},
+       store::Value::WideString(std::string("\x85\xDC", 2))},
+      {{"UTF-8", "", "Zoë", true, kUtf8}, store::Value::Utf8String("Zo\xC3\xAB")},
+      {{"UTF-8, overlong", "", "\uFFFD\uFFFD", false, kUtf8}, store::Value::Utf8String("\xC0\xAF")},
+  };
+  for (const StreamCase& s : cases) Check(s.c, StreamText(s.value));
+}
+
+TEST(Encoding, PrintableAndNames) {
+  const struct {
+    std::string text, printable;
+    bool clean;
+  } cases[] = {
+      {"", "", true},
+      {"aあ😀\uFFFD", "aあ😀\uFFFD", true},
+      {"a\xED\xB2\x82", "a\uFFFD", false},  // a kept byte
+      {"\xED\xA0\x80!", "\uFFFD!", false},  // a lone surrogate
+      {"\xFF\xC3", "\uFFFD\uFFFD", false},  // not UTF-8 (a POSIX file name)
+  };
+  for (const auto& c : cases) {
+    Utf8Text out = Printable(c.text);
+    EXPECT_EQ(HexBytes(out.text), HexBytes(c.printable)) << HexBytes(c.text);
+    EXPECT_EQ(out.clean, c.clean) << HexBytes(c.text);
   }
-}
-
-TEST(Encoding, CodePage932) {
-  Check(Cp932ToUtf8,
-        {
-            {"empty", "", "", true},
-            // The project's own literals are Shift-JIS at run time.
-            {"literal", "付箋のメモ", U8(u8"付箋のメモ"), true},
-            {"ascii and backslash", "C:\\a~", "C:\\a~", true},
-            {"half-width katakana", "\xB1\xDF", U8(u8"ｱﾟ"), true},
-            {"NEC special row", "\x87\x40", U8(u8"①"), true},
-            {"user-defined area", "\xF0\x40", "\xEE\x80\x80", true},
-            {"wave dash of the Windows table", "\x81\x60", U8(u8"～"), true},
-            {"lead byte at the end", std::string("ab\x82"), U8(u8"ab\uFFFD"), false},
-            {"lead byte before a space", "\x81 X", U8(u8"\uFFFD X"), false},
-            {"byte outside the table, then text", "\x80\x82\xA0", U8(u8"\uFFFDあ"), false},
-            {"NUL is a character", std::string("a\0b", 3), std::string("a\0b", 3), true},
-        });
-}
-
-TEST(Encoding, Utf16AndUtf8FromStreams) {
-  Check(Utf16LeToUtf8,
-        {
-            {"BMP", std::string("\x42\x30\x41\x00", 4), U8(u8"あA"), true},
-            {"surrogate pair", std::string("\x3D\xD8\x00\xDE", 4), U8(u8"😀"), true},
-            {"lone high surrogate", std::string("\x3D\xD8\x41\x00", 4), U8(u8"\uFFFDA"), false},
-            {"lone low surrogate", std::string("\x00\xDE", 2), U8(u8"\uFFFD"), false},
-            {"odd byte", std::string("\x41\x00\x42", 3), U8(u8"A\uFFFD"), false},
-        });
-  Check(CheckedUtf8,
-        {
-            {"valid", U8(u8"aあ😀"), U8(u8"aあ😀"), true},
-            {"overlong slash", "\xC0\xAF", U8(u8"\uFFFD\uFFFD"), false},
-            {"encoded surrogate", "\xED\xA0\x80", U8(u8"\uFFFD\uFFFD\uFFFD"), false},
-            {"cut short", "\xE3\x81", U8(u8"\uFFFD\uFFFD"), false},
-            {"past U+10FFFF", "\xF4\x90\x80\x80", U8(u8"\uFFFD\uFFFD\uFFFD\uFFFD"), false},
-        });
+  EXPECT_EQ(NameText("TLabel").text, "TLabel");
+  EXPECT_EQ(NameText("\x83\x81").text, "メ");
+  EXPECT_EQ(HexBytes(std::string("\x00\x82\xA0\xFF", 4)), "0082A0FF");
 }
 
 }  // namespace

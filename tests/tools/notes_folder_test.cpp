@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/date_time.h"
+#include "base/shift_jis.h"
 #include "encoding.h"
 #include "note/def_tavlo.h"
 #include "note_fixtures.h"
@@ -52,7 +53,7 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
   const Note& plain = read.notes[0];
   const Note& busy = read.notes[1];
   EXPECT_EQ(plain.number, 1);
-  EXPECT_EQ(plain.text, Cp932ToUtf8(kDefaultNoteText).text);
+  EXPECT_EQ(plain.text, kDefaultNoteText);
   EXPECT_EQ(plain.file, std::nullopt);
   EXPECT_EQ(plain.key, std::nullopt);
   EXPECT_EQ(plain.flags, store::NoteFlags());
@@ -67,20 +68,50 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
   EXPECT_NEAR(*busy.timerAt, due, 1e-9);  // stored with 15 significant digits
   EXPECT_EQ(DateTimeText(*busy.timerAt), "2024-05-01T09:30:00");
   EXPECT_EQ(busy.color, 0x80FFFF);
-  EXPECT_EQ(busy.file, U8(u8"C:\\メモ\\予定.txt"));
+  EXPECT_EQ(busy.file, "C:\\メモ\\予定.txt");
   EXPECT_EQ(busy.key, "shopping");
   EXPECT_EQ(busy.iconWidth, 32);
   EXPECT_EQ(busy.iconHeight, 32);
-  EXPECT_EQ(busy.text, U8(u8"買い物\r\n牛乳"));
+  EXPECT_EQ(busy.text, "買い物\r\n牛乳");
   ASSERT_TRUE(busy.font);
-  EXPECT_EQ(busy.font->name, U8(u8"ＭＳ ゴシック"));
+  EXPECT_EQ(busy.font->name, "ＭＳ ゴシック");
   EXPECT_EQ(busy.font->height, -16);
   EXPECT_EQ(busy.font->charset, ui::kShiftJisCharset);
   EXPECT_EQ(busy.font->color, 0x0000FF);
   EXPECT_EQ(busy.font->style, ui::fsBold | ui::fsUnderline);
   for (const Note& note : read.notes) EXPECT_TRUE(note.problems.empty()) << note.datName;
   // The settings file the program wrote at exit names the layers.
-  EXPECT_EQ(read.layerNames[2], U8(u8"階層３"));
+  EXPECT_EQ(read.layerNames[2], "階層３");
+}
+
+TEST(NoteFolder, ReadsTextShiftJisCannotHoldExactly) {
+  const std::string text = "Café €5 ✓ 한국어 简体\r\n😀";
+  ProgramFolder folder;
+  tavlo::testing::TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    main.btNew.NotifyClick();
+    TfrmTavlo& note = *main.FNoteList[0];
+    note.lbNaiyou.SetCaption(text);
+    ui::Font font = note.lbNaiyou.Font();
+    font.Name = "맑은 고딕";
+    note.lbNaiyou.SetFont(font);
+    note.FFileName = "C:\\Users\\Zoë\\報告書–最終.docx";
+    note.FExternalName = "키";
+    main.SaveNote(note);
+    main.mnu3KaisouItems[4]->Caption = "Zoë 😀";
+  });
+  ReadOnlyFiles files;
+  const NoteFolder read = ReadNoteFolder(files, folder.Path());
+  ASSERT_EQ(read.notes.size(), 1u);
+  const Note& note = read.notes[0];
+  EXPECT_EQ(note.text, text);
+  ASSERT_TRUE(note.font);
+  EXPECT_EQ(note.font->name, "맑은 고딕");
+  EXPECT_EQ(note.file, "C:\\Users\\Zoë\\報告書–最終.docx");
+  EXPECT_EQ(note.key, "키");
+  EXPECT_TRUE(note.problems.empty());
+  EXPECT_EQ(read.layerNames[3], "Zoë 😀");
+  EXPECT_EQ(read.layerNames[2], "階層３");
 }
 
 TEST(NoteFolder, NotesComeInTheProgramsLoadOrder) {
@@ -106,6 +137,16 @@ TEST(NoteFolder, NotesComeInTheProgramsLoadOrder) {
   });
 }
 
+// A text from a file of elsewhere: bytes that are not code page 932.
+const std::string kNotCp932 = ShiftJisToUtf8("\x82!ok\x81 ");
+
+// A ".da2" whose key line holds the bytes given.
+std::string WithKeyLine(store::NoteRecord record, const std::string& bytes) {
+  record.ExternalName = "@key@";
+  std::string da2 = Da2(record);
+  return da2.replace(da2.find("@key@"), 5, bytes);
+}
+
 // A stream of one label property, for hand-made damage.
 std::string OneProperty(const std::string& name, const store::Value& value) {
   return store::WriteComponentStream(store::Component{"TLabel", "lbNaiyou", {{name, value}}, {}});
@@ -122,7 +163,11 @@ TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
   store::LineList farTimer = store::LineList::Parse(goodDa2);
   farTimer.Replace(5, "1E20");
   store::NoteRecord badLink = good;
-  badLink.FileName = "C:\\\x82";
+  store::NoteRecord wideLink = good;
+  wideLink.FileName = "C:\\Users\\Zoë\\Menü.pdf";
+  const std::string wideDat = store::WriteNoteLabel(Label("Café €5 ✓ 한국어 简体"));
+  const std::string damagedKey = WithKeyLine(good, "\xEF\xBB\xBFkey\xFF");
+  badLink.FileName = ShiftJisToUtf8("C:\\\x82");  // kept from a file of elsewhere
   std::string unknownTag = OneProperty("Caption", store::Value::String("x"));
   unknownTag[unknownTag.find("Caption") + 7] = 0x2A;
   store::NoteLabelData extra = Label("text");
@@ -153,7 +198,11 @@ TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
       {"timer past the year 9999", farTimer.Serialize(), goodDat, ProblemKind::BadTimer,
        "Label1.da2", 6, 11, true},
       {"no da2", std::nullopt, goodDat, ProblemKind::MissingDa2, "Label1.da2", 0, 0, true},
-      {"link not code page 932", Da2(badLink), goodDat, ProblemKind::BadText, "Label1.da2", 0, 11,
+      {"link not code page 932", Da2(badLink), goodDat, ProblemKind::BadText, "Label1.da2", 8, 11,
+       true},
+      {"key a damaged UTF-8 line", damagedKey, goodDat, ProblemKind::BadText, "Label1.da2", 9, 11,
+       true},
+      {"text and link Shift-JIS cannot hold", Da2(wideLink), wideDat, std::nullopt, "", 0, 11,
        true},
       {"truncated stream", goodDa2, goodDat.substr(0, goodDat.size() - 5), ProblemKind::BadStream,
        "Label1.dat", 0, 11, false},
@@ -166,8 +215,14 @@ TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
        ProblemKind::BadStream, "Label1.dat", 0, 11, false},
       {"caption of the wrong kind", goodDa2, OneProperty("Caption", store::Value::Int(5)),
        ProblemKind::BadStream, "Label1.dat", 0, 11, false},
-      {"text not code page 932", goodDa2, store::WriteNoteLabel(Label("\x82!ok\x81 ")),
+      {"text not code page 932", goodDa2, store::WriteNoteLabel(Label(kNotCp932)),
        ProblemKind::BadText, "Label1.dat", 0, 11, true},
+      {"text a wide string with a lone surrogate", goodDa2,
+       OneProperty("Caption", store::Value::WideString(std::string("A\0\x3D\xD8", 4))),
+       ProblemKind::BadText, "Label1.dat", 0, 11, true},
+      {"font name a damaged UTF-8 string", goodDa2,
+       OneProperty("Font.Name", store::Value::Utf8String("Zo\xC3")), ProblemKind::BadText,
+       "Label1.dat", 0, 11, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,12 +257,15 @@ TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
 
 TEST(NoteFolder, InvalidBytesAreReplacedAndShownInHex) {
   ProgramFolder folder;
-  WriteNote(folder, "Label1", Record(0, 0), Label("\x82!ok\x81 "));
+  WriteNote(folder, "Label1", Record(0, 0), Label(kNotCp932));
+  folder.Write("Label1.da2", WithKeyLine(Record(0, 0), "\xEF\xBB\xBFkey\xE3\x81"));
   ReadOnlyFiles files;
   const Note note = ReadNoteFolder(files, folder.Path()).notes.at(0);
-  EXPECT_EQ(note.text, U8(u8"\uFFFD!ok\uFFFD "));
-  ASSERT_EQ(note.problems.size(), 1u);
-  EXPECT_NE(note.problems[0].message.find("82216F6B8120"), std::string::npos);
+  EXPECT_EQ(note.text, "\uFFFD!ok\uFFFD ");
+  EXPECT_EQ(note.key, "key\uFFFD\uFFFD");
+  ASSERT_EQ(note.problems.size(), 2u);
+  EXPECT_NE(note.problems[0].message.find("EFBBBF6B6579E381"), std::string::npos);
+  EXPECT_NE(note.problems[1].message.find("82216F6B8120"), std::string::npos);
 }
 
 TEST(NoteFolder, AgreesWithTheProgramOnADamagedFolder) {
@@ -232,7 +290,7 @@ TEST(NoteFolder, AgreesWithTheProgramOnADamagedFolder) {
       const Note& tool = *loadable[i];
       const TfrmTavlo& program = *main.FNoteList[i];
       SCOPED_TRACE(tool.datName);
-      EXPECT_EQ(Cp932ToUtf8(program.lbNaiyou.Caption()).text, tool.text);
+      EXPECT_EQ(Printable(program.lbNaiyou.Caption()).text, tool.text);
       // What the tool could read is what the program took; the rest it made up.
       auto same = [](const auto& known, const auto& taken, const char* what) {
         if (known) {
@@ -245,7 +303,7 @@ TEST(NoteFolder, AgreesWithTheProgramOnADamagedFolder) {
       same(tool.flags, program.FFlags, "flags");
       same(tool.color, program.Color(), "color");
       if (tool.flags && tool.flags->HasTimer()) same(tool.timerAt, program.FTimerAt, "timer");
-      EXPECT_EQ(Cp932ToUtf8(program.lbNaiyou.Font().Name).text, tool.font->name);
+      EXPECT_EQ(Printable(program.lbNaiyou.Font().Name).text, tool.font->name);
     }
   });
   for (const std::string& name : setAside) EXPECT_TRUE(folder.Exists(name)) << name;

@@ -288,6 +288,41 @@ TEST(ComponentStream, SingleOutsideFloatRangeBecomesInfinite) {
   EXPECT_EQ(Encode(v), H("0F 00 00 80 FF"));
 }
 
+// A text is stored as the platform stores it: a String of its Shift-JIS bytes
+// whenever Shift-JIS holds it (so such a file is written byte for byte as
+// always), else a WideString, which every reader of the format reads back.
+TEST(ComponentStream, TextsTakeAStringWhenShiftJisHoldsThemElseAWideString) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string encoded;
+  } cases[] = {
+      {"empty", "", H("06 00")},
+      {"ASCII", "No.7", H("06 04 'No.7'")},
+      {"Japanese, a 0x5C trail byte", "表\r\n", H("06 04 95 5C 0D 0A")},
+      {"half-width katakana", "ｱ", H("06 01 B1")},
+      {"over 255 bytes", std::string(250, 'x') + "あいう",
+       H("0C 00 01 00 00") + std::string(250, 'x') + H("82 A0 82 A2 82 A4")},
+      {"Latin and the euro sign", "Café €5",
+       H("12 07 00 00 00 43 00 61 00 66 00 E9 00 20 00 AC 20 35 00")},
+      {"an emoji, as a surrogate pair", "😀", H("12 02 00 00 00 3D D8 00 DE")},
+      {"Korean beside Japanese", "한あ", H("12 02 00 00 00 5C D5 42 30")},
+      {"a lone surrogate Shift-JIS has no byte for", "\xED\xA0\x80", H("12 01 00 00 00 00 D8")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Encode(Value::Text(c.text)), c.encoded);
+    EXPECT_EQ(ValueToText(Decode(c.encoded)), c.text);
+  }
+  // The texts of other writers read as what they say.
+  EXPECT_EQ(ValueToText(Value::Utf8String("Zo\xC3\xAB")), "Zoë");
+  EXPECT_EQ(ValueToText(Value::Utf8String("a\xFF")), "a\uFFFD");
+  // A byte that is no character is kept, and written back as it was.
+  const std::string kept = ValueToText(Value::String("a\x82"));
+  EXPECT_EQ(Encode(Value::Text(kept)), H("06 02 61 82"));
+  EXPECT_THROW(ValueToText(Value::Ident("alClient")), StreamError);
+}
+
 // ---- Whole components --------------------------------------------------------
 
 // "ＭＳ Ｐゴシック" in Shift-JIS.

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "store/component_stream.h"
 #include "store/default_files.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::store {
 namespace {
@@ -38,6 +39,37 @@ TEST(NoteLabelData, EveryFieldComesBackAndNoneIsInvented) {
   NoteLabelData bare;
   bare.name = "lbNaiyou";
   EXPECT_EQ(ReadNoteLabel(WriteNoteLabel(bare)), bare);
+}
+
+TEST(NoteLabelData, AnyTextComesBackAndShiftJisTextsAreStoredAsAlways) {
+  struct Case {
+    const char* caption;
+    const char* fontName;
+    ValueType stored;  // of both
+  } cases[] = {
+      {"本文\r\n二行目", "ＭＳ Ｐゴシック", ValueType::String},
+      {"Café €5 ✓ 한국어 简体", "맑은 고딕", ValueType::WideString},
+      {"😀\r\n", "Segoe UI Emoji ✓", ValueType::WideString},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    NoteLabelData label;
+    label.name = "lbNaiyou";
+    label.hint = "No.3";
+    label.caption = c.caption;
+    label.font.name = c.fontName;
+    const std::string stream = WriteNoteLabel(label);
+    EXPECT_EQ(ReadNoteLabel(stream), label);
+    const Component stored = ReadComponentStream(stream);
+    EXPECT_EQ(stored.Find("Caption")->type, c.stored);
+    EXPECT_EQ(stored.Find("Font.Name")->type, c.stored);
+    EXPECT_EQ(*stored.Find("Hint"), Value::String("No.3"));
+    if (c.stored == ValueType::String) {
+      // The bytes a note of Shift-JIS text always had on disk.
+      EXPECT_EQ(*stored.Find("Caption"), Value::String(test::Sjis(c.caption)));
+      EXPECT_EQ(*stored.Find("Font.Name"), Value::String(test::Sjis(c.fontName)));
+    }
+  }
 }
 
 TEST(NoteLabelData, ReadingRules) {

@@ -7,6 +7,7 @@
 #include "base/convert.h"
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "os/file_system.h"
 #include "store/file_switch.h"
 #include "store/line_list.h"
 #include "store/note_flags.h"
@@ -217,15 +218,17 @@ TEST(Conversions, FloatTextUsesFifteenSignificantDigits) {
   EXPECT_DOUBLE_EQ(StrToFloat(" 2.5 "), 2.5);
 }
 
-TEST(Conversions, PathPartsNeverSplitADoubleByteCharacter) {
-  // "表" is 95 5C: its trail byte is a backslash.
-  const std::string hyou = "\x95\x5C";
+TEST(Conversions, PathPartsOfNamesInAnyScript) {
+  // No byte of a UTF-8 sequence is an ASCII separator or dot.
   struct Case {
     std::string path, folder, name, ext;
   } cases[] = {
       {"C:\\Tools\\app.exe", "C:\\Tools\\", "app.exe", ".exe"},
-      {"C:\\" + hyou + "\\a" + hyou + ".txt", "C:\\" + hyou + "\\", "a" + hyou + ".txt", ".txt"},
-      {"C:\\" + hyou, "C:\\", hyou, ""},
+      {"C:\\表\\a表.txt", "C:\\表\\", "a表.txt", ".txt"},
+      {"C:\\Users\\Zoë\\Tavlo 报告–😀\\tavlo.exe", "C:\\Users\\Zoë\\Tavlo 报告–😀\\", "tavlo.exe",
+       ".exe"},
+      {"C:\\表", "C:\\", "表", ""},
+      {"D:\\レシピ 😀.txt", "D:\\", "レシピ 😀.txt", ".txt"},
       {"C:app", "C:", "app", ""},
       {"noext", "", "noext", ""},
       {"/tmp/x.tar.gz", "/tmp/", "x.tar.gz", ".gz"},
@@ -235,8 +238,41 @@ TEST(Conversions, PathPartsNeverSplitADoubleByteCharacter) {
     EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
     EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
   }
-  EXPECT_EQ(UpperCase("abc" + hyou + "x"), "ABC" + hyou + "X");
+  EXPECT_EQ(UpperCase("abc表éx"), "ABC表éX");
   EXPECT_EQ(Trim("\t x \r\n"), "x");
+}
+
+TEST(FilePatterns, WildcardsMatchWholeCharacters) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"Label1.dat", "Label*.dat", true},
+      {"label12.DAT", "Label*.dat", true},
+      {"Label1.dat.new", "Label*.dat", false},
+      {"Label表.dat", "Label?.dat", true},
+      {"Label😀.dat", "Label?.dat", true},
+      {"Label😀😀.dat", "Label?.dat", false},
+      {"Label😀😀.dat", "Label??.dat", true},
+      {"Label表1.dat", "Label*?.dat", true},
+      {"~Label表.dat.tmp", "~Label*.tmp", true},
+      {"Zoë.dat", "ZOË.dat", false},  // only ASCII letters fold
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(os::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+}
+
+TEST(FilePatterns, TheListingKeepsTheShiftJisOrder) {
+  // In Shift-JIS "１" (82 50) comes before "あ" (82 A0), in UTF-8 after it
+  // (EF BC 91, E3 81 82): notes load in the order they always did.
+  std::vector<std::string> names = {"Labelあ.dat", "Label😀.dat", "Label１.dat", "label2.dat",
+                                    "LABEL10.dat", "Label?.dat", "Labelé.dat"};
+  os::SortListing(names);
+  const std::vector<std::string> expected = {"LABEL10.dat", "label2.dat", "Label?.dat",
+                                             "Labelé.dat",  "Label😀.dat", "Label１.dat",
+                                             "Labelあ.dat"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(DateTime, EncodesAndDecodesWallClockDays) {
@@ -308,10 +344,13 @@ TEST(LegacyLines, OnlyTheBlockOfTheNumberIsRead) {
 }
 
 TEST(FileSwitch, TheJournalReadsBackOnlyWhole) {
-  // "表" is 95 5C: its trail byte is a backslash, yet the name is a plain one.
-  FileSwitch change{{"Label10.dat", "Label10.da2", "Label 3.dat", "Label\x95\x5C.dat"},
+  // "表" is 95 5C in Shift-JIS: its trail byte is a backslash, yet the name is
+  // a plain one. A name Shift-JIS cannot hold takes the UTF-8 line form.
+  FileSwitch change{{"Label10.dat", "Label10.da2", "Label 3.dat", "Label表.dat", "Label😀.da2"},
                     {"Label2.da2", "Label2.dat", "tavlo.xxx"}};
   std::string text = JournalText(change);
+  EXPECT_NE(text.find("remove Label\x95\x5C.dat\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\xEF\xBB\xBFremove Label😀.da2\r\n"), std::string::npos);
   std::optional<FileSwitch> back = ParseJournal(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->removed, change.removed);
@@ -331,6 +370,22 @@ TEST(LineList, SplitsAtAnyLineEndAndWritesCrLf) {
   EXPECT_EQ(lines.Serialize(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
   EXPECT_EQ(LineList::Parse("").Count(), 0u);
   EXPECT_EQ(LineList::Parse("x\r\n").Count(), 1u);
+}
+
+TEST(LineList, LinesAreShiftJisOnDiskAndUtf8WhenShiftJisCannotHoldThem) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  LineList lines;
+  for (const char* line : {"130", "階層１", "Zoë 😀", "", " ", "C:\\報告書–最終.docx"})
+    lines.Append(line);
+  const std::string bytes = lines.Serialize();
+  EXPECT_EQ(bytes, "130\r\n\x8A\x4B\x91\x77\x82\x50\r\n\xEF\xBB\xBFZoë 😀\r\n\r\n \r\n" + kMark +
+                       "C:\\報告書–最終.docx\r\n");
+  EXPECT_EQ(LineList::Parse(bytes).Lines(), lines.Lines());
+  // The lines as stored, for a reader that shows bytes.
+  const std::vector<std::string_view> stored = LineList::StoredLines(bytes);
+  ASSERT_EQ(stored.size(), 6u);
+  EXPECT_EQ(stored[1], "\x8A\x4B\x91\x77\x82\x50");
+  EXPECT_EQ(stored[2], "\xEF\xBB\xBFZoë 😀");
 }
 
 }  // namespace

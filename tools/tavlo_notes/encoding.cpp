@@ -2,94 +2,61 @@
 
 #include <cstdint>
 
+#include "base/shift_jis.h"
+#include "base/utf.h"
+
 namespace tavlo::notes {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-}
+constexpr std::string_view kUtf8LineMark = "\xEF\xBB\xBF";
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+}  // namespace
 
-Utf8Text Utf16LeToUtf8(std::string_view bytes) {
+Utf8Text Printable(std::string_view text) {
   Utf8Text out;
-  auto unit = [&](size_t i) {
-    return static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-  };
-  size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    char16_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-      char16_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out.text,
-                   0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    if (u >= 0xD800 && u <= 0xDFFF) {
+  out.text.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    CodePoint c = NextCodePoint(text, i);
+    // NextCodePoint reads a byte that starts no sequence as U+FFFD of length
+    // 1; a real U+FFFD in the text is three bytes long.
+    bool broken = IsSurrogate(c.value) || (c.value == kReplacement && c.length == 1);
+    if (broken) {
       AppendUtf8(out.text, kReplacement);
       out.clean = false;
     } else {
-      AppendUtf8(out.text, u);
+      out.text.append(text.substr(i, c.length));
     }
-  }
-  if (i < bytes.size()) {  // an odd byte at the end
-    AppendUtf8(out.text, kReplacement);
-    out.clean = false;
+    i += c.length;
   }
   return out;
 }
 
-Utf8Text CheckedUtf8(std::string_view bytes) {
-  Utf8Text out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<std::uint8_t>(bytes[i]);
-    size_t length = b < 0x80           ? 1
-                    : (b >> 5) == 0x6  ? 2
-                    : (b >> 4) == 0xE  ? 3
-                    : (b >> 3) == 0x1E ? 4
-                                       : 0;
-    char32_t cp = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-    bool valid = length != 0 && i + length <= bytes.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      auto c = static_cast<std::uint8_t>(bytes[i + k]);
-      valid = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && cp >= kSmallest[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (valid) {
-      out.text.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      AppendUtf8(out.text, kReplacement);
-      out.clean = false;
-      ++i;
-    }
+StoredText StoredLineText(std::string_view storedLine) {
+  StoredText out;
+  out.utf8 = Printable(DecodeLine(storedLine));
+  if (storedLine.substr(0, kUtf8LineMark.size()) == kUtf8LineMark) {
+    out.form = StoredForm::Utf8;
+    // DecodeLine has put U+FFFD for what it could not read already.
+    if (!IsValidUtf8(storedLine.substr(kUtf8LineMark.size()))) out.utf8.clean = false;
   }
   return out;
 }
+
+StoredText StreamText(const store::Value& value) {
+  StoredText out;
+  out.utf8 = Printable(store::ValueToText(value));
+  if (value.type == store::ValueType::WideString) {
+    out.form = StoredForm::Utf16;
+  } else if (value.type == store::ValueType::Utf8String) {
+    out.form = StoredForm::Utf8;
+    if (!IsValidUtf8(value.text)) out.utf8.clean = false;
+  }
+  return out;
+}
+
+Utf8Text NameText(std::string_view bytes) { return Printable(ShiftJisToUtf8(bytes)); }
 
 std::string HexBytes(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -1,10 +1,15 @@
 #pragma once
-// Everything the tool prints is UTF-8. The program keeps its texts in code
-// page 932 (Shift-JIS with the Windows extensions); a component stream may
-// also hold UTF-16LE or UTF-8 strings. Bytes that are not valid in their
-// encoding become U+FFFD and are reported by the caller, never fatal.
+// Everything the tool prints is UTF-8. The texts of a program folder are
+// decoded by the program's own store code (code page 932 by our own table,
+// base/shift_jis.h; the EF BB BF lines; the stream's wide and UTF-8 strings),
+// so tool and program read every text alike. What the tool adds is what a
+// person or a JSON reader needs: whatever in a text is no character (a byte
+// that is not code page 932, a lone surrogate of a wide string, a malformed
+// UTF-8 sequence) becomes U+FFFD and is reported by the caller, never fatal.
 #include <string>
 #include <string_view>
+
+#include "store/component_stream.h"
 
 namespace tavlo::notes {
 
@@ -13,23 +18,28 @@ struct Utf8Text {
   bool clean = true;  // false when something was replaced
 };
 
-// The system's own code page 932 table: MultiByteToWideChar on Windows, iconv
-// elsewhere. The two agree on every character a note can hold; they may
-// differ on the single bytes 0x80, 0xA0 and 0xFD-0xFF, which no text the
-// program writes contains: iconv replaces them, Windows maps some of them.
-Utf8Text Cp932ToUtf8(std::string_view bytes);
+// The form a stored text had, for the message that reports it.
+enum class StoredForm { ShiftJis, Utf8, Utf16 };
 
-Utf8Text Utf16LeToUtf8(std::string_view bytes);
-// The bytes themselves when they are valid UTF-8.
-Utf8Text CheckedUtf8(std::string_view bytes);
+struct StoredText {
+  Utf8Text utf8;
+  StoredForm form = StoredForm::ShiftJis;
+};
+
+// A text as the program holds it made printable: a surrogate (the program's
+// stand-in for a byte that is no character, or a lone half of a pair) and a
+// byte that starts no UTF-8 sequence each become U+FFFD.
+Utf8Text Printable(std::string_view text);
+
+// A line of a ".da2" or settings file as stored, before LineList decodes it.
+StoredText StoredLineText(std::string_view storedLine);
+// A String, WideString or Utf8String of a component stream.
+StoredText StreamText(const store::Value& value);
+// A name of a component stream (class, component, property, identifier, set
+// member): bytes, taken as code page 932.
+Utf8Text NameText(std::string_view bytes);
 
 // Upper-case hex pairs without separators: "82A0".
 std::string HexBytes(std::string_view bytes);
-
-void AppendUtf8(std::string& out, char32_t codePoint);
-
-// Text the tool writes itself, kept in u8 literals: every other narrow literal
-// of the project is Shift-JIS at run time.
-inline std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace tavlo::notes

@@ -9,8 +9,8 @@
 
 namespace tavlo::notes {
 
-// The arguments after the program's name; on Windows in code page 932, as
-// the program's own paths are.
+// The arguments after the program's name, as UTF-8 like the program's own
+// paths (on Windows from the UTF-16 command line, whatever the code page).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // The files of the system, for reading only.
@@ -19,8 +19,9 @@ os::FileSystem& SystemFiles();
 bool IsFolder(const std::string& path);
 // path ending with the system's separator, as os::FileSystem::List takes a folder.
 std::string AsFolderPath(std::string path);
-// A path or file name as UTF-8 for a message: on Windows converted from code
-// page 932, elsewhere taken as the UTF-8 it normally is.
+// A path or file name for a message, as printable UTF-8: what is no character
+// (a byte of a POSIX name that is not UTF-8, a lone surrogate of a Windows
+// name) shows as U+FFFD.
 std::string PathForPeople(std::string_view path);
 
 // Writes UTF-8 to standard output or standard error; a Windows console gets

@@ -39,7 +39,7 @@ std::string AsFolderPath(std::string path) {
   return path;
 }
 
-std::string PathForPeople(std::string_view path) { return CheckedUtf8(path).text; }
+std::string PathForPeople(std::string_view path) { return Printable(path).text; }
 
 void WriteOutput(std::string_view utf8) { WriteAll(STDOUT_FILENO, utf8); }
 void WriteError(std::string_view utf8) { WriteAll(STDERR_FILENO, utf8); }

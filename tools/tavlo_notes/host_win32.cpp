@@ -71,13 +71,12 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string AsFolderPath(std::string path) {
-  // Looked at character by character: the last byte of a double-byte
-  // character may be a backslash. "C:" stays the current folder of drive C.
+  // "C:" stays the current folder of drive C.
   if (!path.empty() && !ExtractFileName(path).empty()) path += '\\';
   return path;
 }
 
-std::string PathForPeople(std::string_view path) { return Cp932ToUtf8(path).text; }
+std::string PathForPeople(std::string_view path) { return Printable(path).text; }
 
 void WriteOutput(std::string_view utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
 void WriteError(std::string_view utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }

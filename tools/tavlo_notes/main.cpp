@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     WriteError(result.err);
     return result.exitCode;
   } catch (const std::exception& e) {
-    // Out of memory or a system without the code page: nothing a folder can cause.
-    WriteError("tavlo-notes: " + CheckedUtf8(e.what()).text + "\n");
+    // Out of memory: nothing a folder can cause.
+    WriteError("tavlo-notes: " + Printable(e.what()).text + "\n");
   } catch (...) {
     WriteError("tavlo-notes: unexpected error\n");
   }

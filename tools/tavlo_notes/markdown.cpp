@@ -53,63 +53,61 @@ std::string TextBlock(const std::string& text) {
 }
 
 std::string RepeatText(const store::NoteFlags& flags) {
-  static const char8_t* const kWeekdays[] = {u8"月", u8"火", u8"水", u8"木",
-                                             u8"金", u8"土", u8"日"};
+  static const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
   switch (flags.RepeatKind()) {
     case 0:
-      return U8(u8"一回だけ");
+      return "一回だけ";
     case 1:
-      return U8(u8"毎月");
+      return "毎月";
     case 2:
-      return U8(u8"毎日");
+      return "毎日";
     case 3: {
       unsigned day = flags.RepeatWeekday();
-      return day >= 1 && day <= 7 ? U8(u8"毎週 ") + U8(kWeekdays[day - 1]) + U8(u8"曜日")
-                                  : U8(u8"毎週");
+      return day >= 1 && day <= 7 ? std::string("毎週 ") + kWeekdays[day - 1] + "曜日" : "毎週";
     }
     case 4:
-      return U8(u8"毎時");
+      return "毎時";
     default:
-      return U8(u8"繰り返し ") + IntToStr(flags.RepeatKind());
+      return "繰り返し " + IntToStr(flags.RepeatKind());
   }
 }
 
 void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
   out += "## " + (note.number ? "No." + IntToStr(*note.number) : Escaped(note.datName)) + "\n\n";
   if (!note.text)
-    out += U8(u8"(本文は読めませんでした)\n");
+    out += "(本文は読めませんでした)\n";
   else if (note.text->empty())
-    out += U8(u8"(本文なし)\n");
+    out += "(本文なし)\n";
   else
     out += TextBlock(*note.text);
   out += "\n";
 
   std::string details;
-  auto line = [&](std::u8string_view label, const std::string& value) {
-    details += "- " + U8(label) + ": " + value + "\n";
+  auto line = [&](std::string_view label, const std::string& value) {
+    details += "- " + std::string(label) + ": " + value + "\n";
   };
   if (note.flags) {
     const store::NoteFlags& f = *note.flags;
     unsigned layer = f.Layer();
-    std::string layerText = layer == 0 ? U8(u8"全層") : IntToStr(layer);
+    std::string layerText = layer == 0 ? std::string("全層") : IntToStr(layer);
     if (layer != 0 && folder.layerNames[layer - 1] && !folder.layerNames[layer - 1]->empty())
       layerText += " (" + Escaped(*folder.layerNames[layer - 1]) + ")";
-    line(u8"階層", layerText);
-    if (f.Hidden()) line(u8"表示", U8(u8"隠しています"));
+    line("階層", layerText);
+    if (f.Hidden()) line("表示", "隠しています");
     if (f.HasTimer()) {
       std::optional<std::string> when = note.timerAt ? DateTimeText(*note.timerAt) : std::nullopt;
-      line(u8"タイマー", (when ? Escaped(*when) : U8(u8"日時不明")) + " (" + RepeatText(f) +
-                             U8(u8"、動作 ") + IntToStr(f.TimerAction()) + ")");
+      line("タイマー", (when ? Escaped(*when) : std::string("日時不明")) + " (" + RepeatText(f) +
+                           "、動作 " + IntToStr(f.TimerAction()) + ")");
     }
   }
   if (note.file) {
     std::string link = CodeSpan(*note.file);
-    if (note.flags && note.flags->AutoLaunch()) link += U8(u8" (起動時に開きます)");
-    line(u8"リンク", link);
+    if (note.flags && note.flags->AutoLaunch()) link += " (起動時に開きます)";
+    line("リンク", link);
   }
-  if (note.key) line(u8"付箋キー", CodeSpan(*note.key));
+  if (note.key) line("付箋キー", CodeSpan(*note.key));
   for (const Problem& p : note.problems)
-    line(u8"読めなかったもの",
+    line("読めなかったもの",
          Escaped(p.file) + (p.line > 0 ? ":" + IntToStr(p.line) : "") + " " + Escaped(p.message));
   if (!details.empty()) out += details + "\n";
 }
@@ -117,8 +115,8 @@ void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
 }  // namespace
 
 std::string FolderToMarkdown(const NoteFolder& folder, const std::string& title) {
-  std::string out = "# " + U8(u8"Tavlo の付箋: ") + Escaped(title) + "\n\n";
-  if (folder.notes.empty()) out += U8(u8"付箋はありません。\n");
+  std::string out = "# Tavlo の付箋: " + Escaped(title) + "\n\n";
+  if (folder.notes.empty()) out += "付箋はありません。\n";
   for (const Note& note : folder.notes) AddNote(out, note, folder);
   return out;
 }

@@ -30,14 +30,23 @@ constexpr char kCurrentSettingsMark[] = "130";
 constexpr size_t kFirstLayerLine = 11;
 
 // What the program does instead, said after a problem.
-constexpr std::u8string_view kFillsInAll = u8"プログラムは位置や色などを新しい付箋の値にします";
-constexpr std::u8string_view kFillsInRest =
-    u8"プログラムはここから先の項目を新しい付箋の値にします";
-constexpr std::u8string_view kSetsAside =
-    u8"プログラムはこの付箋を読み込まず、別の名前で残します: ";
-constexpr std::u8string_view kReplaced =
-    u8"にコードページ 932 (Shift-JIS) として読めないバイトがあります。";
-constexpr std::u8string_view kReplacedBy = u8"U+FFFD に置き換えました。元のバイト: ";
+constexpr char kFillsInAll[] = "プログラムは位置や色などを新しい付箋の値にします";
+constexpr char kFillsInRest[] = "プログラムはここから先の項目を新しい付箋の値にします";
+constexpr char kSetsAside[] = "プログラムはこの付箋を読み込まず、別の名前で残します: ";
+constexpr char kReplacedBy[] = "U+FFFD に置き換えました。元のバイト: ";
+
+// What is wrong with a text, by the form it was stored in.
+const char* Unreadable(StoredForm form) {
+  switch (form) {
+    case StoredForm::ShiftJis:
+      return "にコードページ 932 (Shift-JIS) として読めないバイトがあります。";
+    case StoredForm::Utf8:
+      return "に UTF-8 として読めないバイトがあります。";
+    case StoredForm::Utf16:
+      return "に対のないサロゲートがあります。";
+  }
+  return "";
+}
 
 // Days from 1899-12-30 to 0001-01-01 and to 10000-01-01.
 constexpr double kFirstDay = -693593;
@@ -62,29 +71,39 @@ class NoteReader {
     note_.problems.push_back({kind, file, line, std::move(message)});
   }
 
-  // A text of the note in UTF-8; what is not code page 932 is replaced and reported.
-  std::string Decode(const std::string& bytes, const std::string& file, std::u8string_view what) {
-    Utf8Text decoded = Cp932ToUtf8(bytes);
-    if (!decoded.clean)
-      Add(ProblemKind::BadText, file, 0,
-          U8(what) + U8(kReplaced) + U8(kReplacedBy) + HexBytes(bytes));
-    return std::move(decoded.text);
+  // A text of the note in UTF-8; what is no character is replaced and
+  // reported with the bytes the file holds.
+  std::string Decode(StoredText decoded, std::string_view stored, const std::string& file, int line,
+                     std::string_view what) {
+    if (!decoded.utf8.clean)
+      Add(ProblemKind::BadText, file, line,
+          std::string(what) + Unreadable(decoded.form) + kReplacedBy + HexBytes(stored));
+    return std::move(decoded.utf8.text);
+  }
+
+  // A ".da2" line that names something (linked file, key), from 1.
+  std::string DecodeLine(const std::vector<std::string_view>& stored, int line,
+                         const std::string& file, std::string_view what) {
+    std::string_view bytes = stored[static_cast<size_t>(line - 1)];
+    return Decode(StoredLineText(bytes), bytes, file, line, what);
   }
 
   void ReadLines() {
     std::string da2Path = store::Da2PathFor(folder_ + datName_);
     std::string da2Name = PathForPeople(ExtractFileName(da2Path));
     if (!files_.Exists(da2Path)) {
-      Add(ProblemKind::MissingDa2, da2Name, 0, U8(u8"ファイルがありません。") + U8(kFillsInAll));
+      Add(ProblemKind::MissingDa2, da2Name, 0, std::string("ファイルがありません。") + kFillsInAll);
       return;
     }
-    store::LineList lines;
+    std::string bytes;
     try {
-      lines = store::LineList::Parse(files_.ReadAll(da2Path));
+      bytes = files_.ReadAll(da2Path);
     } catch (const TavloError& e) {
-      Add(ProblemKind::UnreadableDa2, da2Name, 0, Cp932ToUtf8(e.what()).text);
+      Add(ProblemKind::UnreadableDa2, da2Name, 0, Printable(e.what()).text);
       return;
     }
+    const store::LineList lines = store::LineList::Parse(bytes);
+    const std::vector<std::string_view> stored = store::LineList::StoredLines(bytes);
     store::NoteRecord record;
     const int taken = store::LinesToRecord(lines, record);
     // Line by line, as LinesToRecord took them.
@@ -96,54 +115,68 @@ class NoteReader {
     if (taken > 5) note_.timerAt = record.TimerAt;
     if (taken > 6) note_.color = record.Color;
     if (taken > 7 && record.FileName && !record.FileName->empty())
-      note_.file = Decode(*record.FileName, da2Name, u8"リンク先");
+      note_.file = DecodeLine(stored, 8, da2Name, "リンク先");
     if (taken > 8 && record.ExternalName && !record.ExternalName->empty())
-      note_.key = Decode(*record.ExternalName, da2Name, u8"付箋キー");
+      note_.key = DecodeLine(stored, 9, da2Name, "付箋キー");
     if (taken > 9) note_.iconWidth = record.IconWidth;
     if (taken > 10) note_.iconHeight = record.IconHeight;
 
     if (taken < store::kNoteLineCount) {
       const auto index = static_cast<size_t>(taken);
-      const std::string rest = U8(u8"。") + U8(kFillsInRest);
+      const std::string rest = std::string("。") + kFillsInRest;
       if (!lines.Has(index)) {
         Add(ProblemKind::MissingLine, da2Name, taken + 1,
-            IntToStr(taken) + U8(u8" 行しかなく、") + IntToStr(taken + 1) + U8(u8" 行目 (") +
-                kLineNames[index] + U8(u8") がありません") + rest);
+            IntToStr(taken) + " 行しかなく、" + IntToStr(taken + 1) + " 行目 (" +
+                kLineNames[index] + ") がありません" + rest);
       } else {
         Add(ProblemKind::BadLine, da2Name, taken + 1,
-            "'" + Cp932ToUtf8(lines.Get(index)).text + U8(u8"' は ") + kLineNames[index] +
-                U8(u8" として読めません") + rest);
+            "'" + Printable(lines.Get(index)).text + "' は " + kLineNames[index] +
+                " として読めません" + rest);
       }
     }
     if (note_.timerAt && *note_.timerAt != 0 && !DateTimeText(*note_.timerAt))
       Add(ProblemKind::BadTimer, da2Name, 6,
-          U8(u8"タイマーの日時 ") + FloatToStr(*note_.timerAt) +
-              U8(u8" は 1 年から 9999 年までの範囲にありません"));
+          "タイマーの日時 " + FloatToStr(*note_.timerAt) +
+              " は 1 年から 9999 年までの範囲にありません");
   }
 
   void ReadLabel() {
     const std::string& datDisplay = note_.datName;
-    const std::string setAside = U8(u8"。") + U8(kSetsAside) + "Unreadable-" + datDisplay;
+    const std::string setAside = std::string("。") + kSetsAside + "Unreadable-" + datDisplay;
     std::string bytes;
     try {
       bytes = files_.ReadAll(folder_ + datName_);
     } catch (const TavloError& e) {
-      Add(ProblemKind::UnreadableDat, datDisplay, 0, Cp932ToUtf8(e.what()).text + setAside);
+      Add(ProblemKind::UnreadableDat, datDisplay, 0, Printable(e.what()).text + setAside);
       return;
     }
     store::NoteLabelData label;
+    store::Component stream;
     try {
       label = store::ReadNoteLabel(bytes);
+      stream = store::ReadComponentStream(bytes);
     } catch (const TavloError& e) {
-      Add(ProblemKind::BadStream, datDisplay, 0, Cp932ToUtf8(e.what()).text + setAside);
+      Add(ProblemKind::BadStream, datDisplay, 0, Printable(e.what()).text + setAside);
       return;
     }
-    note_.text = Decode(label.caption.value_or(""), datDisplay, u8"本文");
+    // The texts as stored, for what the program's reading hides: the last of
+    // a property is the one the label takes.
+    auto stored = [&](const char* name) -> const store::Value* {
+      const store::Value* last = nullptr;
+      for (const store::Property& p : stream.properties)
+        if (p.name == name) last = &p.value;
+      return last;
+    };
+    const store::Value* caption = stored("Caption");
+    note_.text = caption ? Decode(StreamText(*caption), caption->text, datDisplay, 0, "本文") : "";
     // A loaded note starts with its window's font; the stored fields go over it.
     ui::Font font;
     label.font.ApplyTo(font);
-    note_.font = NoteFont{Decode(font.Name, datDisplay, u8"フォント名"), font.Height, font.Charset,
-                          font.Color, font.Style};
+    const store::Value* fontName = stored("Font.Name");
+    std::string name =
+        fontName ? Decode(StreamText(*fontName), fontName->text, datDisplay, 0, "フォント名")
+                 : Printable(font.Name).text;
+    note_.font = NoteFont{name, font.Height, font.Charset, font.Color, font.Style};
   }
 
   os::FileSystem& files_;
@@ -164,7 +197,7 @@ std::array<std::optional<std::string>, 7> ReadLayerNames(os::FileSystem& files,
   }
   if (settings.Get(0) != kCurrentSettingsMark) return names;
   for (size_t layer = 0; layer < names.size(); ++layer)
-    names[layer] = Cp932ToUtf8(settings.Get(kFirstLayerLine + layer)).text;
+    names[layer] = Printable(settings.Get(kFirstLayerLine + layer)).text;
   return names;
 }
 

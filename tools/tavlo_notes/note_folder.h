@@ -22,7 +22,7 @@ enum class ProblemKind {
   BadLine,        // a line of the ".da2" does not convert
   UnreadableDat,  // the ".dat" cannot be read
   BadStream,      // the ".dat" is not a readable label stream
-  BadText,        // bytes that are not code page 932, replaced by U+FFFD
+  BadText,        // what is no character in its encoding, replaced by U+FFFD
   BadTimer,       // a timer date outside the years 1 to 9999
 };
 

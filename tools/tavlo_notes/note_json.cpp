@@ -104,8 +104,9 @@ Json PropertiesToJson(const std::vector<store::Property>& properties);
 void AddValue(Json& json, const store::Value& v) {
   using store::ValueType;
   json.Set("type", Json::String(TypeName(v.type)));
-  auto text = [&](const Utf8Text& decoded) {
-    json.Set("value", Json::String(decoded.text)).Set("hex", Json::String(HexBytes(v.text)));
+  auto text = [&] {
+    json.Set("value", Json::String(StreamText(v).utf8.text))
+        .Set("hex", Json::String(HexBytes(v.text)));
   };
   switch (v.type) {
     case ValueType::Int:
@@ -121,16 +122,12 @@ void AddValue(Json& json, const store::Value& v) {
       json.Set("value", CurrencyToJson(v.integer));
       return;
     case ValueType::String:
-      text(Cp932ToUtf8(v.text));
+    case ValueType::WideString:
+    case ValueType::Utf8String:
+      text();
       return;
     case ValueType::Ident:
-      json.Set("value", Json::String(Cp932ToUtf8(v.text).text));
-      return;
-    case ValueType::WideString:
-      text(Utf16LeToUtf8(v.text));
-      return;
-    case ValueType::Utf8String:
-      text(CheckedUtf8(v.text));
+      json.Set("value", Json::String(NameText(v.text).text));
       return;
     case ValueType::False:
     case ValueType::True:
@@ -141,7 +138,7 @@ void AddValue(Json& json, const store::Value& v) {
       return;
     case ValueType::Set: {
       Json members = Json::Array();
-      for (const std::string& m : v.members) members.Push(Json::String(Cp932ToUtf8(m).text));
+      for (const std::string& m : v.members) members.Push(Json::String(NameText(m).text));
       json.Set("value", std::move(members));
       return;
     }
@@ -175,7 +172,7 @@ void AddValue(Json& json, const store::Value& v) {
 Json PropertiesToJson(const std::vector<store::Property>& properties) {
   Json list = Json::Array();
   for (const store::Property& p : properties) {
-    Json entry = Json::Object().Set("name", Json::String(Cp932ToUtf8(p.name).text));
+    Json entry = Json::Object().Set("name", Json::String(NameText(p.name).text));
     AddValue(entry, p.value);
     list.Push(std::move(entry));
   }
@@ -228,8 +225,8 @@ Json ComponentToJson(const store::Component& component) {
   Json children = Json::Array();
   for (const store::Component& child : component.children) children.Push(ComponentToJson(child));
   return Json::Object()
-      .Set("class", Json::String(Cp932ToUtf8(component.className).text))
-      .Set("name", Json::String(Cp932ToUtf8(component.name).text))
+      .Set("class", Json::String(NameText(component.className).text))
+      .Set("name", Json::String(NameText(component.name).text))
       .Set("properties", PropertiesToJson(component.properties))
       .Set("children", std::move(children));
 }
