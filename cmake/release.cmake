@@ -73,12 +73,16 @@ function(tavlo_add_resources target description)
 endfunction()
 
 if(WIN32)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)  # packs the zip
+  find_package(Python3 COMPONENTS Interpreter)  # packs the zip
 endif()
 
 # The package a user takes: the three programs and the guide in Japanese,
 # zipped the same way every time (scripts/package.py), made with every build.
 function(tavlo_add_package)
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "No Python 3: no package_zip (the programs build all the same)")
+    return()
+  endif()
   set(zip "${PROJECT_BINARY_DIR}/tavlo-${TAVLO_VERSION}-win64.zip")
   set(guide "${PROJECT_SOURCE_DIR}/docs/user-guide-ja.txt")
   add_custom_command(OUTPUT "${zip}"
