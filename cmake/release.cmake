@@ -41,14 +41,15 @@ set(TAVLO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${TA
 
 if(MINGW)
   # The same bytes from any folder at any time: no source or build path in the
-  # objects, no link time in the headers, a fixed date for anything that asks
-  # the compiler for one, and no symbols.
+  # objects, no link time in the headers, and no symbols. No date either: the
+  # compiler refuses __DATE__, __TIME__ and __TIMESTAMP__ rather than take one
+  # from SOURCE_DATE_EPOCH, which would make every new commit rebuild
+  # everything; the release time goes only into the zip.
   add_compile_options(
     "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
-    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>"
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-Werror=date-time>")
   add_link_options(-Wl,--no-insert-timestamp "$<$<CONFIG:Release,MinSizeRel>:-s>")
-  set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${TAVLO_SOURCE_DATE_EPOCH})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
 # tavlo_add_resources(<target> <description>): the icon, the manifest and the
@@ -86,8 +87,9 @@ function(tavlo_add_package)
   set(zip "${PROJECT_BINARY_DIR}/tavlo-${TAVLO_VERSION}-win64.zip")
   set(guide "${PROJECT_SOURCE_DIR}/docs/user-guide-ja.txt")
   add_custom_command(OUTPUT "${zip}"
-    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/scripts/package.py"
-      --output "${zip}" --epoch ${TAVLO_SOURCE_DATE_EPOCH} --guide "${guide}"
+    COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${TAVLO_SOURCE_DATE_EPOCH}
+      "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/scripts/package.py"
+      --output "${zip}" --guide "${guide}"
       "$<TARGET_FILE:tavlo>" "$<TARGET_FILE:tavlo-cmd>" "$<TARGET_FILE:tavlo-notes>"
     DEPENDS tavlo tavlo-cmd tavlo-notes "${guide}" "${PROJECT_SOURCE_DIR}/scripts/package.py"
     COMMENT "Packing tavlo-${TAVLO_VERSION}-win64.zip"

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Packs the Windows programs and the user guide into the zip a user takes.
 
-    package.py --output tavlo-<version>-win64.zip --epoch SECONDS --guide GUIDE EXE...
+    package.py --output tavlo-<version>-win64.zip [--epoch SECONDS] --guide GUIDE EXE...
 
 Everything lies in one folder "Tavlo/" of the zip: the programs and the guide
 "使い方.txt", beside which the notes will be kept.  The guide is kept in the
 repository as plain UTF-8 with LF; in the package it gets a byte order mark
 and CR LF, so that Notepad on any Windows shows it right.
 
-The same inputs give the same zip, byte for byte: the entries are sorted, every
-entry carries the date of --epoch (the release commit's time) and fixed
-permissions, and nothing of the machine or the time of packing goes in.
+The same inputs give the same zip, byte for byte: the entries are sorted,
+every entry carries the release time (--epoch, or else $SOURCE_DATE_EPOCH,
+which the build sets to the commit's time) and fixed permissions, and
+nothing of the machine or the time of packing goes in.
 The build runs this script (the CMake target package_zip); scripts/package.sh
 builds and packs in one command.
 """
@@ -49,10 +50,13 @@ def entry(name, epoch, mode):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--output", required=True)
-    parser.add_argument("--epoch", type=int, required=True)
+    parser.add_argument("--epoch", type=int, default=os.environ.get("SOURCE_DATE_EPOCH"))
     parser.add_argument("--guide", required=True)
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
+    if args.epoch is None:
+        parser.error("no release time: give --epoch or set SOURCE_DATE_EPOCH")
+    args.epoch = int(args.epoch)
 
     contents = {GUIDE_NAME: (guide_bytes(args.guide), 0o644)}
     for program in args.programs:
