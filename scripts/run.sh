@@ -1,33 +1,87 @@
 #!/usr/bin/env bash
-# Builds tavlo.exe and runs it under Wine in a program folder of its own
-# (run/program; the program keeps its files beside its executable).
-# Uses $DISPLAY when set, otherwise starts Xvfb on :99.
+# Builds Tavlo and its two tools for Windows and runs tavlo.exe under Wine in
+# a program folder of its own, run/program/: the program keeps its notes and
+# settings beside its executable, so they stay there from one run to the next.
+#
+# With $DISPLAY set, Tavlo shows there. Without, the script starts a virtual
+# display (Xvfb) of its own on a free display number.
+#
+# Ctrl+C ends Tavlo the way Windows ends programs at the end of a session
+# (wineboot --end-session): on a display no one sees, no one can click 終.
+# When Tavlo has ended, by Ctrl+C or by its own 終, the script stops what it
+# started: the Wine server of its prefix (run/prefix) and its display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+program="$root/run/program"
 
 bash scripts/install-deps.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tavlo
+cmake --build --preset windows --target tavlo tavlo-cmd tavlo-notes
 
-mkdir -p run/program
-cp build/windows/tavlo.exe run/program/
+mkdir -p "$program"
+# One run at a time: a second one would share the prefix and, when it ends,
+# stop the first one's Tavlo with its Wine server. Children never hold the lock.
+exec 9>"$root/run/.run.lock"
+if ! flock -n 9; then
+  echo "Tavlo already runs from $program (another scripts/run.sh); end that one first." >&2
+  exit 1
+fi
+cp build/windows/tavlo.exe build/windows/tavlo-cmd.exe build/windows/tavlo-notes.exe "$program/"
 
 export WINEPREFIX="$root/run/prefix" WINEARCH=win64 WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:99
-  if [ ! -e /tmp/.X99-lock ]; then
-    Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    sleep 1
+
+scratch=$(mktemp -d)
+xvfb_pid=
+tavlo_pid=
+cleanup() {
+  trap - EXIT INT TERM
+  if [ -n "$tavlo_pid" ] && kill -0 "$tavlo_pid" 2>/dev/null; then
+    echo "Ending Tavlo (wineboot --end-session) ..."
+    timeout 60 wine wineboot --end-session >/dev/null 2>&1 9>&- || true
+    for _ in $(seq 300); do
+      kill -0 "$tavlo_pid" 2>/dev/null || break
+      sleep 0.1
+    done
   fi
-  echo "No display was set: Tavlo runs on Xvfb $DISPLAY (see it with a VNC server or take screenshots with 'import -window root shot.png')."
+  # Every Wine process of the prefix, Tavlo included if it is still there.
+  timeout 60 wineserver -k >/dev/null 2>&1 9>&- || true
+  if [ -n "$tavlo_pid" ]; then wait "$tavlo_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 143' TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+  # Xvfb takes the first free display number and writes it when it is ready.
+  # Its own session, so that Ctrl+C reaches only this script, which ends
+  # Tavlo before the display goes.
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$scratch/display" 9>&- >"$scratch/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    grep -q . "$scratch/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$scratch/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  grep -q . "$scratch/display" || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  display_note="Xvfb $DISPLAY, started by this script (a screenshot: import -display $DISPLAY -window root shot.png)"
+else
+  display_note="$DISPLAY"
 fi
+
 if [ ! -d "$WINEPREFIX" ]; then
   echo "Preparing the Wine prefix in $WINEPREFIX ..."
-  wineboot -i >/dev/null 2>&1
+  wineboot -i >/dev/null 2>&1 9>&-
   # The same Wine settings the end-to-end tests use (fonts, 1024x768 desktop).
-  python3 - <<'PY'
+  python3 - 9>&- <<'PY'
 import os, subprocess, sys
 sys.path.insert(0, "tests/e2e")
 from harness import WINE_SETTINGS
@@ -36,6 +90,27 @@ with open(reg, "wb") as out:
     out.write(WINE_SETTINGS.replace("\n", "\r\n").encode("utf-16"))
 subprocess.run(["wine", "regedit", "/S", reg], check=True)
 PY
-  wineserver -w
+  wineserver -w 9>&-
 fi
-exec wine run/program/tavlo.exe
+
+setsid wine "$program/tavlo.exe" 9>&- &
+tavlo_pid=$!
+cat <<EOF
+
+Tavlo runs in $program
+  Its notes and settings are kept there (Label<N>.da2 and .dat, tavlo.xxx,
+  font.dat, color.dat) and stay for the next run.
+Display: $display_note
+Wine prefix: $WINEPREFIX
+Drive it from another terminal, for example:
+  WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 wine "$program/tavlo-cmd.exe" help
+Stop Tavlo with Ctrl+C here (it is ended through wineboot --end-session),
+or with its 終 button; the script then stops the Wine server and any display
+it started.
+
+EOF
+status=0
+wait "$tavlo_pid" || status=$?
+tavlo_pid=
+echo "Tavlo has ended (exit code $status)."
+exit "$status"
