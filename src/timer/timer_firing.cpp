@@ -28,7 +28,9 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
     case timer::kBringToFront:
       // Above every window until the next mouse release on the note, also when
       // the note is hidden or on a layer not shown.
+      // A reminder no monitor shows would be missed: it comes onto the desktop.
       note.SetVisible(true);
+      BringOnScreen(note);
       note.SetTopmost(true);
       break;
     case timer::kLaunch:

@@ -43,6 +43,7 @@ class Win32Backend : public ui::Backend {
   void TimerDestroyed(ui::Timer& timer) override;
   ui::Point CursorPos() override;
   ui::Size ScreenSize() override;
+  std::vector<ui::Monitor> Monitors() override;
   void ShowHelp(const std::string& helpFile, int context) override;
   void HideApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
