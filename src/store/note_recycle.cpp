@@ -12,7 +12,8 @@ namespace tavlo {
 
 namespace store {
 
-std::string RecycledNoteName(int number, TDateTime when, int attempt, const std::string& extension) {
+std::string RecycledNoteName(int number, TDateTime when, int attempt,
+                             const std::string& extension) {
   DateTimeParts t = DecodeDateTime(when);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,

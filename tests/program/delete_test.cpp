@@ -58,8 +58,7 @@ TEST(Delete, BothFilesGoToTheRecycleBinByteForByteUnderANameNoNoteHolds) {
       std::string dat = folder.Read("Label1.dat"), da2 = folder.Read("Label1.da2");
       c.remove(run, main, note);
       ASSERT_EQ(main.FNoteList.size(), 1u) << c.how;
-      std::vector<std::vector<RecyclingFileSystem::Recycled>> bin = {
-          {{kDat1, dat}, {kDa21, da2}}};
+      std::vector<std::vector<RecyclingFileSystem::Recycled>> bin = {{{kDat1, dat}, {kDa21, da2}}};
       EXPECT_EQ(run.posixFiles.bin, bin) << c.how;
       EXPECT_FALSE(folder.Exists("Label1.dat")) << c.how;
       EXPECT_FALSE(folder.Exists("Label1.da2")) << c.how;

@@ -55,7 +55,7 @@ TfrmTavlo& Editing(TfrmMain& main, const std::string& typed) {
 // then the default font and colour with the tray icon already gone, then the
 // settings.
 const std::vector<WriteLog::Write> kExitWrites = {
-    {"Label1.da2", true}, {"Label1.dat", true},  {"Label3.da2", true}, {"Label3.dat", true},
+    {"Label1.da2", true}, {"Label1.dat", true}, {"Label3.da2", true}, {"Label3.dat", true},
     {"font.dat", false},  {"color.dat", false}, {"tavlo.xxx", false}};
 
 TEST(Exit, EditsStillOpenAreCommittedHoweverTheProgramEnds) {

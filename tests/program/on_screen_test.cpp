@@ -25,10 +25,9 @@ struct StoredNote {
 
 void WriteNote(const ProgramFolder& folder, int number, const StoredNote& n) {
   std::string name = "Label" + std::to_string(number);
-  folder.Write(name + ".da2",
-               Da2({std::to_string(n.left), std::to_string(n.width), std::to_string(n.top),
-                    std::to_string(n.height), std::to_string(n.flags), "0", "8454143", " ", " ",
-                    "32", "32"}));
+  folder.Write(name + ".da2", Da2({std::to_string(n.left), std::to_string(n.width),
+                                   std::to_string(n.top), std::to_string(n.height),
+                                   std::to_string(n.flags), "0", "8454143", " ", " ", "32", "32"}));
   folder.Write(name + ".dat", LabelStream("note " + std::to_string(number) + "\n"));
 }
 
@@ -47,11 +46,10 @@ TEST(OnScreen, WindowsStoredWhereNoMonitorIsComeOntoTheDesktopAtStartAndAreSaved
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Settings(3000, 2000));
   const StoredNote stored[] = {
-      {2000, 300, 177, 33},  // far right of the 1024-wide desktop
-      {1000, 300, 177, 33},  // partly on it: stays
-      {-400, -300, 100, 40},
-      {500, 900, 177, 33},   // below: comes up above the taskbar
-      {100, 750, 177, 18},   // behind the taskbar, on the monitor still: stays
+      {2000, 300, 177, 33},                        // far right of the 1024-wide desktop
+      {1000, 300, 177, 33},                        // partly on it: stays
+      {-400, -300, 100, 40}, {500, 900, 177, 33},  // below: comes up above the taskbar
+      {100, 750, 177, 18},  // behind the taskbar, on the monitor still: stays
   };
   const std::pair<int, int> shown[] = {{847, 300}, {1000, 300}, {0, 0}, {500, 715}, {100, 750}};
   for (int i = 0; i < 5; ++i) WriteNote(folder, i + 1, stored[i]);
@@ -175,8 +173,8 @@ TEST(OnScreen, ADragOrACommandPlacesANoteWhereToldAndADueTimerBringsItBack) {
 TEST(OnScreen, WhenAMonitorGoesTheWindowsOnItComeToTheOneLeft) {
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Settings(1600, 50, 1));
-  WriteNote(folder, 1, {1500, 300, 177, 33});         // on the second monitor
-  WriteNote(folder, 2, {1000, 100, 177, 33});         // across both
+  WriteNote(folder, 1, {1500, 300, 177, 33});           // on the second monitor
+  WriteNote(folder, 2, {1000, 100, 177, 33});           // across both
   WriteNote(folder, 3, {1500, 400, 177, 33, kLayer2});  // on a layer not shown
   WriteNote(folder, 4, {200, 200, 177, 33});
   TavloRun run(folder);

@@ -1,5 +1,7 @@
 // Keeping a window within reach of the monitors, as a table; and the name a
 // deleted note's files take on their way to the Recycle Bin.
+#include "ui/monitors.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +12,6 @@
 #include "store/note_file_names.h"
 #include "store/note_recycle.h"
 #include "ui/backend.h"
-#include "ui/monitors.h"
 
 namespace tavlo::ui {
 namespace {
