@@ -311,6 +311,12 @@ ui::Size Win32Backend::ScreenSize() {
 }
 
 std::vector<ui::Monitor> Win32Backend::Monitors() {
+  // Asking the system costs a millisecond or more under Wine, and every note
+  // shown at start-up asks: the answer is kept for a second, and forgotten at
+  // once when the system says the monitors or their work areas changed.
+  constexpr DWORD kKeptMs = 1000;
+  DWORD now = GetTickCount();
+  if (monitorsReadAt_ && now - *monitorsReadAt_ < kKeptMs) return monitors_;
   std::vector<ui::Monitor> monitors;
   EnumDisplayMonitors(
       nullptr, nullptr,
@@ -330,6 +336,8 @@ std::vector<ui::Monitor> Win32Backend::Monitors() {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&monitors));
+  monitors_ = monitors;
+  monitorsReadAt_ = now;
   return monitors;
 }
 

@@ -488,8 +488,12 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
       form.App().NotifyEndSession(wp != 0);
       return 0;
     case WM_DISPLAYCHANGE:
-      // Told once, through the main window, which every program window has.
+      backend_.MonitorsChanged();
+      // Told once, through the main window, which the program always has.
       if (&form == form.App().MainForm()) form.App().NotifyDisplayChange();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wp == SPI_SETWORKAREA) backend_.MonitorsChanged();
       break;
     default:
       if (msg == backend_.TaskbarCreatedMessage()) {
