@@ -35,7 +35,11 @@ void TfrmMain::ExitSequence(bool quiet) {
   CommitOpenEdits(quiet);
   step([&] { RemoveTrayIcon(); });
   step([&] { WriteDefaultFiles(); });
-  step([&] { SaveSettings(); });
+  // The end of the session may come while the notes load (between two notes,
+  // which let waiting messages run): the settings file then stays as it is,
+  // matching the notes on disk. An import of older notes still has its notes
+  // in it, and the load writes it itself when it is done.
+  if (!FLoading) step([&] { SaveSettings(); });
   step([&] { CloseCommandBlock(); });
 }
 

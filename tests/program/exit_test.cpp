@@ -142,6 +142,62 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
   EXPECT_EQ(folder.DatCaption(1), "later\n");
 }
 
+// The program's files on a disk that takes no change once the process is
+// "killed": the program runs on unaware, as if it had been stopped there.
+class KillableFileSystem : public os::PosixFileSystem {
+ public:
+  bool killed = false;
+  void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    if (!killed) os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    if (!killed) os::PosixFileSystem::WriteDurable(path, bytes);
+  }
+  bool Delete(const std::string& path) override {
+    return killed || os::PosixFileSystem::Delete(path);
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return killed || os::PosixFileSystem::Rename(from, to);
+  }
+  void Replace(const std::string& from, const std::string& to) override {
+    if (!killed) os::PosixFileSystem::Replace(from, to);
+  }
+};
+
+TEST(SessionEnd, WhileTheNotesLoadTheSettingsFileStaysAsItWas) {
+  // Older notes are imported from the settings file itself: written in the
+  // middle of the import, it would lose them to a stop right after.
+  for (const char* fixture : {"legacy", "two_notes"}) {
+    ProgramFolder folder;
+    folder.CopyFixture(fixture);
+    const std::string settings = folder.Read("tavlo.xxx");
+    TavloRun run(folder);
+    KillableFileSystem disk;
+    run.files = &disk;
+    run.backend.onProcessMessages = [&](ui::Application&) {
+      if (disk.killed) return;
+      run.backend.EndSession(true);
+      disk.killed = true;  // the system stops the program now
+    };
+    run.Run();
+    ASSERT_TRUE(disk.killed) << fixture;
+    EXPECT_EQ(folder.Read("tavlo.xxx"), settings) << fixture;
+    for (const HeadlessBackend::ShownMessage& shown : run.backend.messages)
+      EXPECT_FALSE(shown.flags & ui::mbIconError) << fixture << ": " << shown.text;
+
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) {
+      if (std::string(fixture) == "legacy") {
+        ASSERT_EQ(main.FNoteList.size(), 3u);
+        EXPECT_EQ(main.FNoteList[0]->FFileName, "C:\\tools\\app.exe");
+        EXPECT_EQ(main.FNoteList[0]->Left(), 100);
+      } else {
+        EXPECT_EQ(main.FNoteList.size(), 2u);
+      }
+    });
+  }
+}
+
 TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheOtherFilesAreStillWritten) {
   for (const char* failing : {"Label1.dat", "font.dat", "tavlo.xxx"}) {
     ProgramFolder folder;
