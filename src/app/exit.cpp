@@ -36,9 +36,9 @@ void TfrmMain::ExitSequence(bool quiet) {
   step([&] { RemoveTrayIcon(); });
   step([&] { WriteDefaultFiles(); });
   // The end of the session may come while the notes load (between two notes,
-  // which let waiting messages run): the settings file then stays as it is,
-  // matching the notes on disk. An import of older notes still has its notes
-  // in it, and the load writes it itself when it is done.
+  // which let waiting messages run): the settings file then stays as it was
+  // read, matching the notes on disk. During an import of older notes it
+  // still holds those notes, until the import's own switch replaces it.
   if (!FLoading) step([&] { SaveSettings(); });
   step([&] { CloseCommandBlock(); });
 }
