@@ -38,9 +38,10 @@ void TfrmMain::RecycleNoteFiles(int number) {
   };
   while (taken(attempt)) ++attempt;
 
-  // The ".dat" first: a stop between the two renames leaves the note to load
-  // again at the next start, and the ".da2" under its old number, which the
-  // next note of that number writes over.
+  // Until the files are gone, a stop leaves the note to load again at the
+  // next start: a deleted note back, never a note lost. The ".dat" goes
+  // first, so that a stop between the two renames leaves the ".da2" under
+  // its old number, which the next note of that number writes over.
   std::vector<std::string> going;
   for (const char* extension : extensions) {
     std::string path = NoteFileName(number, extension);

@@ -27,8 +27,8 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
   switch (action) {
     case timer::kBringToFront:
       // Above every window until the next mouse release on the note, also when
-      // the note is hidden or on a layer not shown.
-      // A reminder no monitor shows would be missed: it comes onto the desktop.
+      // the note is hidden or on a layer not shown; and onto the desktop when
+      // no monitor shows it, or the reminder would be missed.
       note.SetVisible(true);
       BringOnScreen(note);
       note.SetTopmost(true);
