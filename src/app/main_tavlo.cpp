@@ -99,13 +99,20 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   Timer2.OnTimer = [this](ui::Timer&) { App().Guard([this] { Timer2Timer(); }); };
   OnShow = [this](ui::Form&) { FormShow(); };
   OnClose = [this](ui::Form&) { FormClose(); };
+  app.OnQueryEndSession = [this] { return WMQueryEndSession(); };
+  app.OnEndSession = [this](bool ending) { WMEndSession(ending); };
+  app.OnDisplayChange = [this] { WMDisplayChange(); };
   OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) { MainDropFiles(files); };
   OnUserMessage = [this](ui::Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     return MainWindowMessage(message, wParam, lParam);
   };
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+  App().OnQueryEndSession = nullptr;
+  App().OnEndSession = nullptr;
+  App().OnDisplayChange = nullptr;
+}
 
 void TfrmMain::BuildNoteMenu() {
   ui::PopupMenu& m = PopupMenu1;
@@ -211,16 +218,13 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormShow() {
   App().GetBackend().HideApplicationWindow();
   SetAcceptFiles(true);
+  BringOnScreen(*this);
 }
 
-void TfrmMain::FormClose() {
-  RemoveTrayIcon();
-  WriteDefaultFiles();
-}
+void TfrmMain::FormClose() { ExitSequence(false); }
 
 void TfrmMain::FormDestroy() {
-  SaveSettings();
-  CloseCommandBlock();
+  ExitSequence(false);
   FNoteList.clear();
 }
 

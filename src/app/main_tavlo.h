@@ -38,13 +38,40 @@ class TfrmMain : public ui::Form {
   // ---- Lifecycle (app/) ----
   void FormCreate();
   void FormShow();
+  // The exit sequence.
   void FormClose();
+  // The exit sequence when the loop ended without it; the note list freed.
   void FormDestroy();
   void Timer2Timer();
   void btEndClick();
   void mnuAboutCreditClick();
   // The greeting the credit item shows after this many clicks.
   static const std::string& CreditGreeting(int clicks);
+
+  // ---- The end of the program and of the session (app/exit.cpp) ----
+  // Every note still in editing committed, as CommitEdit does. quiet: a
+  // failed save shows no box.
+  void CommitOpenEdits(bool quiet);
+  // What ending the program does, whatever ends it (終, the tray menu's
+  // 終了, the end of the Windows session, a message loop that stopped): open
+  // edits committed, the tray icon removed, "font.dat", "color.dat" and the
+  // settings written, the command block closed. Runs once; each step runs
+  // even when one before it failed. quiet: failures show no box.
+  void ExitSequence(bool quiet);
+  // The Windows session may end: yes, with every open edit committed, since
+  // the program may be stopped without another word.
+  bool WMQueryEndSession();
+  // The session ends (ending) or goes on after all.
+  void WMEndSession(bool ending);
+
+  // ---- Keeping windows within reach (app/on_screen.cpp) ----
+  // Moves a window that no monitor shows into the work area of the nearest
+  // monitor, keeping its size; true when it moved.
+  bool BringOnScreen(ui::Form& window);
+  // The same for a note, which is saved at its new place.
+  void KeepNoteOnScreen(TfrmTavlo& note);
+  // The monitors changed: every window shown is brought within reach.
+  void WMDisplayChange();
 
   // ---- Tray icon (app/tray_icon.cpp) ----
   void AddTrayIcon();
@@ -72,6 +99,9 @@ class TfrmMain : public ui::Form {
   void LoadAllNotes();
   void EndSetUp();
   void DeleteNote(TfrmTavlo& note);
+  // A deleted note's two files, to the Recycle Bin under a name no live note
+  // can hold (store/note_recycle.cpp); deleted where there is no bin.
+  void RecycleNoteFiles(int number);
   std::string NoteFileName(int number, const char* extension) const;
   // When the notes were not loaded, new notes are numbered past every note
   // file in the folder, so that none is overwritten.
@@ -170,6 +200,8 @@ class TfrmMain : public ui::Form {
   std::vector<TfrmTavlo*> FNoteList;
   int FAboutClicks = 0;
   bool FLoading = false;
+  // Set once the exit sequence has run.
+  bool FExited = false;
 
   int FDefaultWidth = 177;
   int FDefaultHeight = 33;

@@ -27,6 +27,7 @@ void TfrmMain::WMTrayNotify(std::intptr_t mouseMessage) {
     mnu3New->Visible = !Visible();
     mnu3Settei->Visible = !Visible();
     ui::Point cursor = App().CursorPos();
+    if (Visible()) BringOnScreen(*this);
     SetForeground();
     App().GetBackend().Popup(PopupMenu3, cursor.x, cursor.y);
   }

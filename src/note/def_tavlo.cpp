@@ -94,6 +94,9 @@ void TfrmTavlo::FormResize() {
   if (!FSettingUp) main_.SaveNote(*this);
 }
 
-void TfrmTavlo::FormShow() { SetAcceptFiles(true); }
+void TfrmTavlo::FormShow() {
+  SetAcceptFiles(true);
+  main_.KeepNoteOnScreen(*this);
+}
 
 }  // namespace tavlo

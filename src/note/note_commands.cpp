@@ -106,6 +106,7 @@ void TfrmMain::ReshowNote(ui::MenuItem& entry) {
   TfrmTavlo* note = FindNote(entry.Tag);
   if (note) {
     note->SetVisible(true);
+    BringOnScreen(*note);  // also when it was shown already, on its layer
     note->FFlags.SetHidden(false);
   }
   entry.OnClick = nullptr;

@@ -9,6 +9,8 @@
 
 namespace tavlo::os {
 
+bool FileSystem::MoveToRecycleBin(const std::vector<std::string>&) { return false; }
+
 std::string TemporaryNameFor(const std::string& path) {
   return ExtractFilePath(path) + "~" + ExtractFileName(path) + ".tmp";
 }

@@ -36,6 +36,10 @@ class FileSystem {
   // Renames over the target, replacing it when it exists, in one step: the
   // target name holds either the old file or the new one. Throws FileError.
   virtual void Replace(const std::string& from, const std::string& to) = 0;
+  // Moves the files to the system's Recycle Bin, from which the user can put
+  // them back. False when the system has no bin (here none by default) or the
+  // move failed: some of the files may then still be where they were.
+  virtual bool MoveToRecycleBin(const std::vector<std::string>& paths);
 };
 
 // The temporary name WriteAtomic uses for path: in the same folder, and never

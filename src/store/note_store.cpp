@@ -324,11 +324,7 @@ void TfrmMain::DeleteNote(TfrmTavlo& note) {
   if (it == FNoteList.end()) return;
   // While the notes load, the files under its number may still be another
   // note's; the files it was read from are removed at the end of the load.
-  if (!FLoading) {
-    os::FileSystem& files = Services().files;
-    files.Delete(NoteFileName(note.Number(), ".dat"));
-    files.Delete(NoteFileName(note.Number(), ".da2"));
-  }
+  if (!FLoading) RecycleNoteFiles(note.Number());
   note.Close();
   FNoteList.erase(it);
   // A hidden note's entry goes with it, so nothing can reach the closed window.

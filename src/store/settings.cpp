@@ -118,7 +118,13 @@ void TfrmMain::SaveSettings() {
 }
 
 void TfrmMain::WriteDefaultFiles() {
-  Services().files.WriteAtomic(FProgramDir + kFontFile, store::WriteFontDialog(FontDialog1));
+  // The colour is written also when the font could not be; the font's failure is reported.
+  try {
+    Services().files.WriteAtomic(FProgramDir + kFontFile, store::WriteFontDialog(FontDialog1));
+  } catch (const FileError&) {
+    Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
+    throw;
+  }
   Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
 }
 

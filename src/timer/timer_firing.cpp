@@ -27,8 +27,10 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
   switch (action) {
     case timer::kBringToFront:
       // Above every window until the next mouse release on the note, also when
-      // the note is hidden or on a layer not shown.
+      // the note is hidden or on a layer not shown; and onto the desktop when
+      // no monitor shows it, or the reminder would be missed.
       note.SetVisible(true);
+      BringOnScreen(note);
       note.SetTopmost(true);
       break;
     case timer::kLaunch:

@@ -76,6 +76,25 @@ void Application::ShowException(const std::exception& error) {
   backend_.ShowMessageBox(error.what(), title_, mbOK | mbIconError);
 }
 
+bool Application::NotifyQueryEndSession() {
+  try {
+    return !OnQueryEndSession || OnQueryEndSession();
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+void Application::NotifyEndSession(bool ending) {
+  try {
+    if (OnEndSession) OnEndSession(ending);
+  } catch (const std::exception&) {
+  }
+}
+
+void Application::NotifyDisplayChange() {
+  if (OnDisplayChange) Guard([this] { OnDisplayChange(); });
+}
+
 void Application::ShowHelp(int context) {
   if (!helpFile_.empty()) backend_.ShowHelp(helpFile_, context);
 }

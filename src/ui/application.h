@@ -2,6 +2,7 @@
 // The application object: owns every window, runs the message loop, and
 // reports failures that escape an event handler.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,6 +67,24 @@ class Application {
 
   Point CursorPos() const { return backend_.CursorPos(); }
   Size ScreenSize() const { return backend_.ScreenSize(); }
+  std::vector<Monitor> Monitors() const { return backend_.Monitors(); }
+
+  // What the system tells the whole program rather than one window. The end
+  // of the Windows session (log off, shut down, restart) comes in two steps:
+  // the program is asked whether the session may end (true: yes), then told
+  // whether it ends; once told it does, the program may be stopped at any
+  // moment after the handler returns. The system tells every top-level
+  // window, so each handler may be called more than once for one event.
+  std::function<bool()> OnQueryEndSession;
+  std::function<void(bool ending)> OnEndSession;
+  // The monitors changed: one added or removed, a resolution changed.
+  std::function<void()> OnDisplayChange;
+
+  // Back end side. Nobody may answer a message box while the session ends:
+  // failures of the session handlers are not reported.
+  bool NotifyQueryEndSession();
+  void NotifyEndSession(bool ending);
+  void NotifyDisplayChange();
 
  private:
   void Adopt(std::unique_ptr<Form> form);

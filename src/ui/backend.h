@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "ui/monitors.h"
 
 namespace tavlo::ui {
 
@@ -66,6 +69,8 @@ class Backend {
   virtual Point CursorPos() = 0;
   // The whole primary screen, not the work area.
   virtual Size ScreenSize() = 0;
+  // Every monitor of the desktop as it is now; none when the system tells none.
+  virtual std::vector<Monitor> Monitors() = 0;
 
   virtual void ShowHelp(const std::string& helpFile, int context) = 0;
   // The application's own window carries the taskbar button; hiding it leaves

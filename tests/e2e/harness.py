@@ -338,13 +338,19 @@ class Program:
         base = os.path.join(session.root, "%02d-%s" % (session._count, self.name))
         self.prefix = base + "-prefix"
         self.folder = base + "-folder"
+        # The user's data folder, where Wine keeps the Recycle Bin (its XDG
+        # trash): each test sees only what it deleted, and none touches the
+        # real one.
+        self.data_home = base + "-data"
         self.env = session.base_env()
         self.env["WINEPREFIX"] = self.prefix
+        self.env["XDG_DATA_HOME"] = self.data_home
         shutil.rmtree(self.artifacts, ignore_errors=True)
         os.makedirs(self.artifacts)
         _open_resources.append(self)
         subprocess.run(["cp", "-a", session.template, self.prefix], check=True)
         os.makedirs(self.folder)
+        os.makedirs(self.data_home)
         shutil.copy2(session.exe, os.path.join(self.folder, "tavlo.exe"))
         # A warm server makes every inspect.exe call quick while the test
         # polls; -p30 (not "-p 30", which never ends) lets it go later.
@@ -370,6 +376,17 @@ class Program:
     def write(self, name, data):
         with open(self.path(name), "wb") as f:
             f.write(data)
+
+    def recycle_bin(self):
+        """What the Recycle Bin holds: {name: bytes} of the files in it."""
+        files = os.path.join(self.data_home, "Trash", "files")
+        if not os.path.isdir(files):
+            return {}
+        found = {}
+        for name in os.listdir(files):
+            with open(os.path.join(files, name), "rb") as f:
+                found[name] = f.read()
+        return found
 
     def watch(self):
         """Starts recording file events in the program folder (FolderWatch)."""
@@ -514,6 +531,7 @@ class Program:
             if not self.session.keep:
                 shutil.rmtree(self.folder, ignore_errors=True)
                 shutil.rmtree(self.prefix, ignore_errors=True)
+                shutil.rmtree(self.data_home, ignore_errors=True)
             if self in _open_resources:
                 _open_resources.remove(self)
 

@@ -232,10 +232,14 @@ void EmitChild(HWND top, HWND child) {
 }
 
 int CmdEnv() {
+  // The primary monitor's work area: the desktop less the taskbar.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   Emit(Object()
            .Int("acp", GetACP())
            .Int("oemcp", GetOEMCP())
            .Raw("screen", List({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
+           .Raw("work", Rect(work))
            .Int("tick", static_cast<long long>(GetTickCount64())));
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/dialog_controls.h"
 #include "ui/form.h"
 
@@ -11,8 +13,15 @@ namespace {
 
 class HeadlessPeer : public ui::ControlPeer {
  public:
-  HeadlessPeer(ui::Control& control, int& live) : control_(control), live_(live) { ++live_; }
-  ~HeadlessPeer() override { --live_; }
+  HeadlessPeer(ui::Control& control, int& live, std::vector<ui::Form*>& forms)
+      : control_(control), live_(live), forms_(forms) {
+    ++live_;
+    if (control.Kind() == ui::ControlKind::Form) forms_.push_back(static_cast<ui::Form*>(&control));
+  }
+  ~HeadlessPeer() override {
+    --live_;
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), &control_), forms_.end());
+  }
   void Changed(ui::Change what) override {
     if (what != ui::Change::Bounds || control_.Kind() != ui::ControlKind::Form) return;
     // A real window reports its client area after every size change.
@@ -24,6 +33,7 @@ class HeadlessPeer : public ui::ControlPeer {
  private:
   ui::Control& control_;
   int& live_;
+  std::vector<ui::Form*>& forms_;
 };
 
 }  // namespace
@@ -41,7 +51,7 @@ ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, in
 
 std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<HeadlessPeer>(control, livePeers);
+  return std::make_unique<HeadlessPeer>(control, livePeers, forms);
 }
 
 void HeadlessBackend::RunMessageLoop() {
@@ -85,6 +95,22 @@ std::uint32_t HeadlessBackend::WindowHandle(const ui::Form& form) {
   auto handle = static_cast<std::uint32_t>(0x800A0104u + 0x10000u * windowHandles_.size());
   windowHandles_.emplace(&form, handle);
   return handle;
+}
+
+bool HeadlessBackend::EndSession(bool ending) {
+  if (!app_) return true;
+  // Each window hears it, whether or not an earlier one has acted on it;
+  // every window reaches the same handlers of the program.
+  size_t windows = forms.size();
+  bool agreed = true;
+  for (size_t i = 0; i < windows; ++i) agreed = app_->NotifyQueryEndSession() && agreed;
+  if (!agreed) return false;
+  for (size_t i = 0; i < windows; ++i) app_->NotifyEndSession(ending);
+  return true;
+}
+
+void HeadlessBackend::DisplayChange() {
+  if (app_) app_->NotifyDisplayChange();
 }
 
 void HeadlessBackend::TimerChanged(ui::Timer& timer) {

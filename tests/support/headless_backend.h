@@ -49,6 +49,10 @@ class HeadlessBackend : public ui::Backend {
   std::function<void(ui::Form&)> onModal;
   ui::Size screen{1024, 768};
   ui::Point cursor{0, 0};
+  // The desktop's monitors: one of the screen's size whose work area leaves
+  // the taskbar's 20 pixels at the bottom. A test may change them and then
+  // tell the program with DisplayChange.
+  std::vector<ui::Monitor> monitors{{{0, 0, 1024, 768}, {0, 0, 1024, 748}}};
 
   // ---- What was shown ----
   std::vector<ShownMessage> messages;
@@ -63,6 +67,17 @@ class HeadlessBackend : public ui::Backend {
   int beeps = 0;
   // Controls in existence (each has a peer while it lives).
   int livePeers = 0;
+
+  // ---- The system ----
+  // The end of the Windows session as the system brings it: every top-level
+  // window is asked, then, when all agreed, every one is told whether the
+  // session ends. False when one refused. ending false: the session was
+  // cancelled after the question.
+  bool EndSession(bool ending = true);
+  // The monitors changed.
+  void DisplayChange();
+  // Top-level windows in existence, oldest first.
+  std::vector<ui::Form*> forms;
 
   // ---- Time ----
   // Moves time on; every enabled timer ticks once per full interval passed.
@@ -84,6 +99,7 @@ class HeadlessBackend : public ui::Backend {
   void TimerDestroyed(ui::Timer& timer) override { timers_.erase(&timer); }
   ui::Point CursorPos() override { return cursor; }
   ui::Size ScreenSize() override { return screen; }
+  std::vector<ui::Monitor> Monitors() override { return monitors; }
   void ShowHelp(const std::string& helpFile, int context) override {
     helpRequests.emplace_back(helpFile, context);
   }

@@ -82,6 +82,19 @@ void ProgramFolder::CopyFixture(const std::string& name) const {
   ::closedir(d);
 }
 
+bool RecyclingFileSystem::MoveToRecycleBin(const std::vector<std::string>& paths) {
+  if (!hasBin) return false;
+  std::vector<Recycled> moved;
+  for (const std::string& path : paths) {
+    if (failMove && !moved.empty()) break;
+    std::string bytes = ReadAll(path);
+    if (!Delete(path)) return false;
+    moved.push_back({ExtractFileName(path), bytes});
+  }
+  bin.push_back(moved);
+  return !failMove;
+}
+
 int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));

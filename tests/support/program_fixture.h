@@ -39,6 +39,23 @@ class ProgramFolder {
   std::string path_;
 };
 
+// Files on a drive with a Recycle Bin. What goes to the bin is kept here, by
+// name and with its bytes, one entry per move in the order they came.
+class RecyclingFileSystem : public os::PosixFileSystem {
+ public:
+  struct Recycled {
+    std::string name;
+    std::string bytes;
+    bool operator==(const Recycled&) const = default;
+  };
+  std::vector<std::vector<Recycled>> bin;
+  // False: a drive without a bin, as on a network share.
+  bool hasBin = true;
+  // The move fails half-way: the first file goes, the others stay.
+  bool failMove = false;
+  bool MoveToRecycleBin(const std::vector<std::string>& paths) override;
+};
+
 // One run of the program: start-up, the script as the user, exit.
 class TavloRun {
  public:
@@ -47,7 +64,7 @@ class TavloRun {
   HeadlessBackend backend;
   FakeClock clock;
   RecordingShell shell;
-  os::PosixFileSystem posixFiles;
+  RecyclingFileSystem posixFiles;
   // The program's files; a test may put a file system of its own here.
   os::FileSystem* files = &posixFiles;
   FakeInstanceLock lock;

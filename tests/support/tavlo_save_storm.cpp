@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   tavlo::os::PosixFileSystem files;
   tavlo::os::Services services{files, clock, shell, sharedMemory,
                                std::string(argv[1]) + "/tavlo.exe"};
+  // The left edges, 1000 pixels apart per note, name the notes: a desktop
+  // wide enough to show them all, so that none is moved onto a monitor.
+  backend.monitors = {{{0, 0, 1000000, 768}, {0, 0, 1000000, 748}}};
   backend.userScript = [&](tavlo::ui::Application& app) {
     auto& main = static_cast<tavlo::TfrmMain&>(*app.MainForm());
     for (int round = 1; round <= rounds; ++round) {

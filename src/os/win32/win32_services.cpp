@@ -137,6 +137,29 @@ void Win32FileSystem::Replace(const std::string& from, const std::string& to) {
     Fail("ファイルを置き換えられません", to);
 }
 
+bool Win32FileSystem::MoveToRecycleBin(const std::vector<std::string>& paths) {
+  if (paths.empty()) return true;
+  // Full paths, each ended by a zero, the list by another; a deletion that
+  // may be undone goes to the bin of the files' drive, with no question and
+  // no window.
+  std::wstring from;
+  for (const std::string& path : paths) {
+    from += Widen(path);
+    from.push_back(L'\0');
+  }
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  if (SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted) return false;
+  // A drive without a bin may have deleted them for good, which is no failure;
+  // a file still there is one.
+  for (const std::string& path : paths)
+    if (Exists(path)) return false;
+  return true;
+}
+
 TDateTime Win32Clock::Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);

@@ -14,6 +14,7 @@ class Win32FileSystem : public os::FileSystem {
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
+  bool MoveToRecycleBin(const std::vector<std::string>& paths) override;
 };
 
 class Win32Clock : public os::Clock {

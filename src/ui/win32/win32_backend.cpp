@@ -310,6 +310,37 @@ ui::Size Win32Backend::ScreenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+std::vector<ui::Monitor> Win32Backend::Monitors() {
+  // Asking the system costs a millisecond or more under Wine, and every note
+  // shown at start-up asks: the answer is kept for a second, and forgotten at
+  // once when the system says the monitors or their work areas changed.
+  constexpr DWORD kKeptMs = 1000;
+  DWORD now = GetTickCount();
+  if (monitorsReadAt_ && now - *monitorsReadAt_ < kKeptMs) return monitors_;
+  std::vector<ui::Monitor> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM param) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+        const RECT& b = info.rcMonitor;
+        const RECT& w = info.rcWork;
+        ui::Monitor found{{b.left, b.top, b.right, b.bottom}, {w.left, w.top, w.right, w.bottom}};
+        auto& list = *reinterpret_cast<std::vector<ui::Monitor>*>(param);
+        // The primary monitor first: it wins among monitors equally near.
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+          list.insert(list.begin(), found);
+        else
+          list.push_back(found);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  monitors_ = monitors;
+  monitorsReadAt_ = now;
+  return monitors;
+}
+
 void Win32Backend::ShowHelp(const std::string& helpFile, int context) {
   // A bare name is looked for beside the executable.
   std::wstring path = Widen(ExecutablePath());

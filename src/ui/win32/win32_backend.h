@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Win32Backend : public ui::Backend {
   void TimerDestroyed(ui::Timer& timer) override;
   ui::Point CursorPos() override;
   ui::Size ScreenSize() override;
+  std::vector<ui::Monitor> Monitors() override;
+  // The monitors or their work areas changed: read them again when next asked.
+  void MonitorsChanged() { monitorsReadAt_.reset(); }
   void ShowHelp(const std::string& helpFile, int context) override;
   void HideApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
@@ -91,6 +95,9 @@ class Win32Backend : public ui::Backend {
   UINT_PTR nextTimerId_ = 1;
   COLORREF customColors_[16] = {};
   UINT taskbarCreated_ = 0;
+  // The monitors as last read, and when (the tick count).
+  std::vector<ui::Monitor> monitors_;
+  std::optional<DWORD> monitorsReadAt_;
   bool trayIconAdded_ = false;
   NOTIFYICONDATAW trayIcon_{};
 };

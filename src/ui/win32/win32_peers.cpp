@@ -481,6 +481,20 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP:
       form.NotifyHelp();
       return TRUE;
+    // The system tells every top-level window; the program acts once.
+    case WM_QUERYENDSESSION:
+      return form.App().NotifyQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      form.App().NotifyEndSession(wp != 0);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      backend_.MonitorsChanged();
+      // Told once, through the main window, which the program always has.
+      if (&form == form.App().MainForm()) form.App().NotifyDisplayChange();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wp == SPI_SETWORKAREA) backend_.MonitorsChanged();
+      break;
     default:
       if (msg == backend_.TaskbarCreatedMessage()) {
         backend_.TaskbarCreated();

@@ -1,0 +1,18 @@
+#pragma once
+// A deleted note's files go to the Recycle Bin under a name of their own.
+// Put back by the user, they must neither replace a note that has taken the
+// number since nor be missed by the loader: the name still matches
+// "Label*.dat", and no live note holds it, since a live note's name is
+// "Label", digits and the extension. The next start loads the pair and gives
+// it a number like any other note.
+#include <string>
+
+#include "base/types.h"
+
+namespace tavlo::store {
+
+// "Label5-削除-20261215-093000.dat" for note 5 deleted on 2026-12-15 at
+// 9:30:00; attempt 2 and on add "-2", ... for a name that is taken.
+std::string RecycledNoteName(int number, TDateTime when, int attempt, const std::string& extension);
+
+}  // namespace tavlo::store

@@ -1,0 +1,237 @@
+// The end of the program, whatever ends it: 終, the tray menu's 終了, a
+// message loop that stopped, and the end of the Windows session.
+#include <gtest/gtest.h>
+
+#include "base/convert.h"
+#include "support/program_fixture.h"
+
+namespace tavlo::testing {
+namespace {
+
+// Every file write in order, each with whether the tray icon was still there.
+class WriteLog : public os::PosixFileSystem {
+ public:
+  explicit WriteLog(const HeadlessBackend& backend) : backend_(backend) {}
+  struct Write {
+    std::string name;
+    bool trayIcon;
+    bool operator==(const Write&) const = default;
+  };
+  std::vector<Write> written;
+  std::string failOn;  // a file name whose writing fails
+  void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    Log(path);
+    os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    Log(path);
+    os::PosixFileSystem::WriteDurable(path, bytes);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Write& w : written) names.push_back(w.name);
+    return names;
+  }
+
+ private:
+  void Log(const std::string& path) {
+    std::string name = ExtractFileName(path);
+    if (name == failOn) throw FileError("ファイルに書き込めません: " + path);
+    written.push_back({name, backend_.trayOwner != nullptr});
+  }
+  const HeadlessBackend& backend_;
+};
+
+// A note whose editor is open with the user's text in it, not committed.
+TfrmTavlo& Editing(TfrmMain& main, const std::string& typed) {
+  main.btNew.NotifyClick();
+  TfrmTavlo& note = *main.FNoteList.back();
+  note.lbNaiyou.NotifyDblClick();
+  note.reNaiyou.NotifyText(typed);
+  return note;
+}
+
+// What every end writes, in this order, once: the notes still in editing,
+// then the default font and colour with the tray icon already gone, then the
+// settings.
+const std::vector<WriteLog::Write> kExitWrites = {
+    {"Label1.da2", true}, {"Label1.dat", true}, {"Label3.da2", true}, {"Label3.dat", true},
+    {"font.dat", false},  {"color.dat", false}, {"tavlo.xxx", false}};
+
+TEST(Exit, EditsStillOpenAreCommittedHoweverTheProgramEnds) {
+  struct Case {
+    const char* how;
+    void (*end)(TfrmMain&);
+  } cases[] = {
+      {"終", [](TfrmMain& main) { UserClick(main.btEnd); }},
+      {"the tray menu's 終了",
+       [](TfrmMain& main) { main.PopupMenu3.Item(main.PopupMenu3.Count() - 1).Click(); }},
+      {"a message loop that stopped on its own", [](TfrmMain& main) { main.App().Terminate(); }},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    TavloRun run(folder);
+    WriteLog log(run.backend);
+    run.files = &log;
+    run.Run([&](TfrmMain& main) {
+      Editing(main, "一行目\r\n二行目");
+      main.btNew.NotifyClick();  // not in editing: not written again
+      Editing(main, "third");
+      log.written.clear();
+      c.end(main);
+    });
+    EXPECT_EQ(log.written, kExitWrites) << c.how;
+    EXPECT_EQ(folder.DatCaption(1), "一行目\n二行目\n") << c.how;
+    EXPECT_EQ(folder.DatCaption(3), "third\n") << c.how;
+    EXPECT_TRUE(run.backend.messages.empty()) << c.how;
+  }
+}
+
+TEST(SessionEnd, TheExitSequenceRunsOnceBeforeTheEndIsAnsweredWithNoBox) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  WriteLog log(run.backend);
+  run.files = &log;
+  run.Run([&](TfrmMain& main) {
+    Editing(main, "一行目\r\n二行目");
+    main.btNew.NotifyClick();
+    Editing(main, "third");
+    main.btHide.NotifyClick();  // a hidden main window makes no difference
+    log.written.clear();
+    ASSERT_GE(run.backend.forms.size(), 4u);  // every window hears it
+    EXPECT_TRUE(run.backend.EndSession(true));
+    // All of it is on disk by the time the program has answered: the system
+    // may stop it at any moment after.
+    EXPECT_EQ(log.written, kExitWrites);
+    EXPECT_TRUE(main.App().Terminated());
+  });
+  // Destruction writes nothing twice.
+  EXPECT_EQ(log.written, kExitWrites);
+  EXPECT_EQ(folder.DatCaption(1), "一行目\n二行目\n");
+  EXPECT_EQ(folder.DatCaption(3), "third\n");
+  EXPECT_TRUE(run.backend.messages.empty());
+  EXPECT_EQ(run.backend.trayOwner, nullptr);
+  EXPECT_TRUE(run.sharedMemory.Closed("Tavlo"));
+  EXPECT_FALSE(run.lock.held);
+}
+
+TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  WriteLog log(run.backend);
+  run.files = &log;
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = Editing(main, "kept");
+    log.written.clear();
+    EXPECT_TRUE(run.backend.EndSession(false));
+    std::vector<std::string> committed = {"Label1.da2", "Label1.dat"};
+    EXPECT_EQ(log.Names(), committed) << "the edit alone, before the answer";
+    EXPECT_EQ(folder.DatCaption(1), "kept\n");
+    EXPECT_FALSE(note.reNaiyou.Visible());
+    EXPECT_FALSE(main.App().Terminated());
+    EXPECT_EQ(run.backend.trayOwner, &main);
+
+    // The program goes on as before; its own end comes later, once.
+    note.lbNaiyou.NotifyDblClick();
+    note.reNaiyou.NotifyText("later");
+    log.written.clear();
+    UserClick(main.btEnd);
+  });
+  std::vector<std::string> end = {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"};
+  EXPECT_EQ(log.Names(), end);
+  EXPECT_EQ(folder.DatCaption(1), "later\n");
+}
+
+// The program's files on a disk that takes no change once the process is
+// "killed": the program runs on unaware, as if it had been stopped there.
+class KillableFileSystem : public os::PosixFileSystem {
+ public:
+  bool killed = false;
+  void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    if (!killed) os::PosixFileSystem::WriteAtomic(path, bytes);
+  }
+  void WriteDurable(const std::string& path, std::string_view bytes) override {
+    if (!killed) os::PosixFileSystem::WriteDurable(path, bytes);
+  }
+  bool Delete(const std::string& path) override {
+    return killed || os::PosixFileSystem::Delete(path);
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return killed || os::PosixFileSystem::Rename(from, to);
+  }
+  void Replace(const std::string& from, const std::string& to) override {
+    if (!killed) os::PosixFileSystem::Replace(from, to);
+  }
+};
+
+TEST(SessionEnd, WhileTheNotesLoadTheSettingsFileStaysAsItWas) {
+  // Older notes are imported from the settings file itself: written in the
+  // middle of the import, it would lose them to a stop right after.
+  for (const char* fixture : {"legacy", "two_notes"}) {
+    ProgramFolder folder;
+    folder.CopyFixture(fixture);
+    const std::string settings = folder.Read("tavlo.xxx");
+    TavloRun run(folder);
+    KillableFileSystem disk;
+    run.files = &disk;
+    run.backend.onProcessMessages = [&](ui::Application&) {
+      if (disk.killed) return;
+      run.backend.EndSession(true);
+      disk.killed = true;  // the system stops the program now
+    };
+    run.Run();
+    ASSERT_TRUE(disk.killed) << fixture;
+    EXPECT_EQ(folder.Read("tavlo.xxx"), settings) << fixture;
+    for (const HeadlessBackend::ShownMessage& shown : run.backend.messages)
+      EXPECT_FALSE(shown.flags & ui::mbIconError) << fixture << ": " << shown.text;
+
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) {
+      if (std::string(fixture) == "legacy") {
+        ASSERT_EQ(main.FNoteList.size(), 3u);
+        EXPECT_EQ(main.FNoteList[0]->FFileName, "C:\\tools\\app.exe");
+        EXPECT_EQ(main.FNoteList[0]->Left(), 100);
+      } else {
+        EXPECT_EQ(main.FNoteList.size(), 2u);
+      }
+    });
+  }
+}
+
+TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheOtherFilesAreStillWritten) {
+  for (const char* failing : {"Label1.dat", "font.dat", "tavlo.xxx"}) {
+    ProgramFolder folder;
+    TavloRun run(folder);
+    WriteLog log(run.backend);
+    run.files = &log;
+    run.Run([&](TfrmMain& main) {
+      Editing(main, "text");
+      log.written.clear();
+      log.failOn = failing;
+      run.backend.EndSession(true);
+    });
+    std::vector<std::string> expected;
+    for (const char* name : {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"})
+      if (name != std::string(failing)) expected.push_back(name);
+    EXPECT_EQ(log.Names(), expected) << failing;
+    EXPECT_TRUE(run.backend.messages.empty()) << failing;
+  }
+}
+
+TEST(Exit, AFailedWriteAtTheEndButtonIsReportedAndTheOtherFilesAreStillWritten) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  WriteLog log(run.backend);
+  run.files = &log;
+  run.Run([&](TfrmMain& main) {
+    log.failOn = "font.dat";
+    UserClick(main.btEnd);
+  });
+  std::vector<std::string> expected = {"color.dat", "tavlo.xxx"};
+  EXPECT_EQ(log.Names(), expected);
+  ASSERT_EQ(run.backend.messages.size(), 1u);
+  EXPECT_NE(run.backend.messages[0].text.find("font.dat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavlo::testing
