@@ -58,7 +58,7 @@ void PlaceInScrollBox(ui::Control& child, HWND box) {
   HWND hwnd = WindowOf(child);
   if (!hwnd) return;
   ScrollState s = g_scroll[box];
-  SetWindowPos(hwnd, nullptr, child.Left() - s.x, child.Top() - s.y, child.Width(), child.Height(),
+  SetWindowPos(hwnd, nullptr, child.Left() - s.x, child.Top() - s.y, DrawnWidth(child), DrawnHeight(child),
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -304,7 +304,7 @@ HWND CreateDialogControlWindow(Win32Backend& backend, ui::Control& control) {
   HINSTANCE instance = backend.Instance();
   HWND parent = ParentWindow(control);
   std::wstring text = Widen(control.Caption());
-  int x = control.Left(), y = control.Top(), w = control.Width(), h = control.Height();
+  int x = control.Left(), y = control.Top(), w = DrawnWidth(control), h = DrawnHeight(control);
   if (control.Parent() && control.Parent()->Kind() == ui::ControlKind::ScrollBox) {
     ScrollState s = g_scroll[parent];
     x -= s.x;

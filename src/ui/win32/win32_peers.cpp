@@ -126,26 +126,26 @@ void Win32Peer::CreateControlWindow() {
       hwnd_ = CreateWindowExW(exStyle,
                               backend_.FormClass(control.Name()), text.c_str(),
                               Win32Backend::FormStyleBits(form), control.Left(), control.Top(),
-                              control.Width(), control.Height(), backend_.ApplicationWindow(),
+                              DrawnWidth(control), DrawnHeight(control), backend_.ApplicationWindow(),
                               nullptr, instance, nullptr);
       break;
     }
     case ui::ControlKind::Button:
       hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | visible | WS_TABSTOP | BS_PUSHBUTTON,
-                              control.Left(), control.Top(), control.Width(), control.Height(),
+                              control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     case ui::ControlKind::Splitter:
       hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | visible, control.Left(),
-                              control.Top(), control.Width(), control.Height(),
+                              control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
       hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
                               WS_CHILD | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                                   ES_WANTRETURN | WS_VSCROLL,
-                              control.Left(), control.Top(), control.Width(), control.Height(),
+                              control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       // Keys and button releases in the editor reach the program.
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
@@ -156,7 +156,7 @@ void Win32Peer::CreateControlWindow() {
         break;
       }
       hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | visible, control.Left(), control.Top(),
-                              control.Width(), control.Height(), WindowOf(*control.Parent()),
+                              DrawnWidth(control), DrawnHeight(control), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
       break;
   }
@@ -208,8 +208,8 @@ void Win32Peer::Changed(ui::Change what) {
         ReportPendingClientSize();
         break;
       }
-      SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
-                   control_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), DrawnWidth(control_),
+                   DrawnHeight(control_), SWP_NOZORDER | SWP_NOACTIVATE);
       if (control_.Kind() == ui::ControlKind::Label) InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case ui::Change::Visible:
@@ -220,7 +220,7 @@ void Win32Peer::Changed(ui::Change what) {
         ShowWindow(hwnd_, SW_HIDE);
       } else {
         if (boundsPending_)
-          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
+          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), DrawnWidth(control_), DrawnHeight(control_),
                        SWP_NOZORDER | SWP_NOACTIVATE);
         boundsPending_ = false;
         CreateChildWindows();
