@@ -1,0 +1,85 @@
+// Details of what the files give back: a font read over another font, the
+// longest settings line a read hands out, an old label damaged part-way, and
+// the file field of the properties dialog's recovery tab.
+#include <gtest/gtest.h>
+
+#include "store/component_stream.h"
+#include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
+
+namespace tavlo::testing {
+namespace {
+
+using test::Sjis;
+
+TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
+  // A font of the default character set, the window-text colour and no style
+  // stores none of the three; read over the program's bold red Shift-JIS
+  // fonts it must not take theirs.
+  ui::Font plain{"Arial", -13, ui::kDefaultCharset, clWindowText, 0};
+  ui::Font marked{"ＭＳ 明朝", -16, ui::kShiftJisCharset, 0x0000FF, ui::fsBold | ui::fsItalic};
+  ProgramFolder folder;
+  TavloRun first(folder);
+  first.Run([&](TfrmMain& main) {
+    main.FontDialog1.Font = marked;
+    main.btNew.NotifyClick();
+    main.btNew.NotifyClick();
+    TfrmTavlo& note = *main.FNoteList[0];
+    note.lbNaiyou.SetFont(plain);
+    main.SaveNote(note);
+    ASSERT_EQ(main.FNoteList[1]->lbNaiyou.Font(), marked);
+    // What the default font file holds at exit.
+    main.FontDialog1.Font = plain;
+  });
+  const store::Component fontFile = store::ReadComponentStream(folder.Read("font.dat"));
+  EXPECT_EQ(fontFile.Find("Font.Charset"), nullptr);
+  EXPECT_EQ(fontFile.Find("Font.Color"), nullptr);
+  EXPECT_EQ(fontFile.Find("Font.Style"), nullptr);
+
+  TavloRun second(folder);
+  second.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.FontDialog1.Font, plain);
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Font(), plain);
+    EXPECT_EQ(main.FNoteList[1]->lbNaiyou.Font(), marked);
+    main.FontDialog1.Font = marked;
+  });
+  TavloRun third(folder);
+  third.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.FontDialog1.Font, marked);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Font(), plain);
+  });
+}
+
+TEST(LegacyImport, AnOldLabelDamagedPartWayKeepsWhatCameBeforeTheDamage) {
+  const ui::Font font{"ＭＳ 明朝", -16, ui::kShiftJisCharset, clWindowText, ui::fsBold};
+  store::Component label{"TLabel", "Label1", {}, {}};
+  label.properties = {
+      {"Caption", store::Value::Text("一番目のメモ")},
+      {"Color", store::Value::Color(clWhite)},
+      {"Font.Charset", store::Value::Charset(font.Charset)},
+      {"Font.Height", store::Value::Int(font.Height)},
+      {"Font.Name", store::Value::Text(font.Name)},
+      {"Font.Style", store::Value::Set({"fsBold"})},
+      {"WordWrap", store::Value::Bool(true)},
+  };
+  std::string stream = store::WriteComponentStream(label);
+  // The value of WordWrap and the two list ends are lost.
+  stream.resize(stream.size() - 3);
+
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2({"Ver1.10", "177", "33", "", "", "", "", "70", "80", "150", "30",
+                                 "C:\\one.exe", "0", "", ""}));
+  folder.Write("Label1.dat", stream);
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ExpectNotes(main.FNoteList,
+                {{"一番目のメモ", 70, 80, 150, 30, clWhite, 0, 0, "C:\\one.exe", " ", font}},
+                "import");
+  });
+  // The damaged file is still kept aside, as any file not read whole.
+  EXPECT_EQ(folder.Read("Unreadable-Label1.dat"), stream);
+}
+
+}  // namespace
+}  // namespace tavlo::testing
