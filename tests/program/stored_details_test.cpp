@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/component_stream.h"
+#include "store/line_list.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 
@@ -11,6 +12,13 @@ namespace tavlo::testing {
 namespace {
 
 using test::Sjis;
+
+std::vector<std::string> SettingsLines() {
+  std::vector<std::string> lines = {"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "};
+  for (const char* name : {"階層１", "階層２", "階層３", "階層４", "階層５", "階層６", "階層７"})
+    lines.push_back(Sjis(name));
+  return lines;
+}
 
 TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
   // A font of the default character set, the window-text colour and no style
@@ -48,6 +56,45 @@ TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
   third.Run([&](TfrmMain& main) {
     EXPECT_EQ(main.FontDialog1.Font, marked);
     EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Font(), plain);
+  });
+}
+
+TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
+  std::string layerName;
+  for (int i = 0; i < 2100; ++i) layerName += "あ";  // 4200 bytes in Shift-JIS
+  std::string cutName;
+  for (int i = 0; i < 2048; ++i) cutName += "あ";
+  const std::string reserved(5000, 'r');
+
+  std::vector<std::string> lines = SettingsLines();
+  lines[9] = reserved;
+  lines[12] = Sjis(layerName);
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(lines));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.mnu3KaisouItems[2]->Caption, cutName);
+    EXPECT_EQ(main.mnuKaisouItems[2]->Caption, cutName);
+    EXPECT_EQ(main.mnu3KaisouItems[1]->Caption, "階層１");
+  });
+  // The layer name is written back as it was read; the line the program
+  // never replaces keeps all of its bytes.
+  const store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  ASSERT_EQ(saved.Count(), 18u);
+  EXPECT_EQ(saved.Get(12), cutName);
+  EXPECT_EQ(saved.Get(9), reserved);
+}
+
+TEST(SettingsLines, AnOldNoteLinkLongerThanARead) {
+  const std::string link = "C:\\" + std::string(5000, 'd') + "\\a.exe";
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2({"Ver1.10", "177", "33", "", "", "", "", "70", "80", "150", "30",
+                                 link, "0", "", ""}));
+  folder.Write("Label1.dat", LabelStream("x"));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_EQ(main.FNoteList[0]->FFileName, link.substr(0, 4096));
   });
 }
 
