@@ -3,6 +3,7 @@
 // the file field of the properties dialog's recovery tab.
 #include <gtest/gtest.h>
 
+#include "dialogs/prop_tavlo.h"
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
@@ -126,6 +127,48 @@ TEST(LegacyImport, AnOldLabelDamagedPartWayKeepsWhatCameBeforeTheDamage) {
   });
   // The damaged file is still kept aside, as any file not read whole.
   EXPECT_EQ(folder.Read("Unreadable-Label1.dat"), stream);
+}
+
+TfrmPropTavlo& Dialog(ui::Form& form) { return static_cast<TfrmPropTavlo&>(form); }
+
+TEST(PropertiesDialog, TheRecoveryTabsFileFieldTakesTheOpenDialogsChoice) {
+  const std::string chosen = "C:\\Users\\Zoë\\報告書–最終.docx";
+  ProgramFolder folder;
+  TavloRun run(folder);
+  int opened = 0;
+  bool confirm = true;
+  run.backend.onOpenDialog = [&](std::string& fileName) {
+    ++opened;
+    fileName = chosen;
+    return confirm;
+  };
+  run.backend.onModal = [&](ui::Form& form) {
+    TfrmPropTavlo& d = Dialog(form);
+    // No use of the dialog shows this tab; the test shows it.
+    d.ShowOnlyTab(d.TabSheet4, 0);
+    EXPECT_FALSE(d.edFileName.Enabled());
+    EXPECT_FALSE(d.btOpen.Enabled());
+    UserClick(d.chkFile);
+    EXPECT_TRUE(d.lbFileName.Enabled());
+    EXPECT_TRUE(d.edFileName.Enabled());
+    ASSERT_TRUE(Reachable(d.btOpen));
+    confirm = false;
+    UserClick(d.btOpen);
+    EXPECT_EQ(d.edFileName.Text(), "");
+    confirm = true;
+    UserClick(d.btOpen);
+    EXPECT_EQ(d.edFileName.Text(), chosen);
+    EXPECT_EQ(opened, 2);
+    UserClick(d.chkFile);
+    EXPECT_FALSE(d.btOpen.Enabled());
+    EXPECT_FALSE(d.edFileName.Enabled());
+    UserClick(d.btCancel);
+  };
+  run.Run([&](TfrmMain& main) {
+    UserClick(main.btProp);
+    // Nothing reads the field: no note and no setting changed.
+    EXPECT_TRUE(main.FNoteList.empty());
+  });
 }
 
 }  // namespace
