@@ -311,7 +311,7 @@ HWND CreateDialogControlWindow(Win32Backend& backend, ui::Control& control) {
     y -= s.y;
   }
   auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style) {
-    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, x, y, w, h, parent,
+    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, x, y, w, h, parent,
                            nullptr, instance, nullptr);
   };
   HWND hwnd = nullptr;

@@ -27,6 +27,26 @@ ui::Form* FormOf(ui::Control& control) {
   return c->Kind() == ui::ControlKind::Form ? static_cast<ui::Form*>(c) : nullptr;
 }
 
+// Siblings overlap as the controls are listed: a later one lies above an
+// earlier one, whichever window was made first. A new window goes just below
+// the window of the first later sibling that has one, or on top of all.
+void StackAmongSiblings(const ui::Control& control, HWND hwnd) {
+  HWND insertAfter = HWND_TOP;
+  const std::vector<ui::Control*>& siblings = control.Parent()->Children();
+  auto it = std::find(siblings.begin(), siblings.end(), &control);
+  if (it == siblings.end()) return;
+  for (++it; it != siblings.end(); ++it) {
+    auto* peer = static_cast<Win32Peer*>((*it)->Peer());
+    HWND later = peer ? peer->Handle() : nullptr;
+    if (later && GetParent(later) == GetParent(hwnd)) {
+      insertAfter = later;
+      break;
+    }
+  }
+  // Placed after insertAfter in the order: beneath it.
+  SetWindowPos(hwnd, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 }  // namespace
 
 Win32Peer* Win32Peer::FromHandle(HWND hwnd) {
@@ -131,19 +151,19 @@ void Win32Peer::CreateControlWindow() {
       break;
     }
     case ui::ControlKind::Button:
-      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | visible | WS_TABSTOP | BS_PUSHBUTTON,
+      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | visible | WS_TABSTOP | BS_PUSHBUTTON,
                               control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     case ui::ControlKind::Splitter:
-      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | visible, control.Left(),
+      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(),
                               control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
       hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                              WS_CHILD | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                              WS_CHILD | WS_CLIPSIBLINGS | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                                   ES_WANTRETURN | WS_VSCROLL,
                               control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
@@ -155,7 +175,7 @@ void Win32Peer::CreateControlWindow() {
         hwnd_ = CreateDialogControlWindow(backend_, control);
         break;
       }
-      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | visible, control.Left(), control.Top(),
+      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(), control.Top(),
                               DrawnWidth(control), DrawnHeight(control), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
       break;
@@ -163,6 +183,7 @@ void Win32Peer::CreateControlWindow() {
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (control.Kind() != ui::ControlKind::Form) {
+    if (control.Parent()) StackAmongSiblings(control, hwnd_);
     UpdatePicture();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontHandle(control.Font())),
                  FALSE);
