@@ -277,6 +277,7 @@ void TfrmPropTavlo::LayOutRecoveryTab() {
   btOpen.SetBounds(352, 47, 25, 22);
   btOpen.SetCaption("...");
   btOpen.SetEnabled(false);
+  btOpen.OnClick = [this](ui::Control&) { btOpenClick(); };
   ScrollBox2.SetBounds(8, 80, 377, 121);
   lbPreview.SetAutoSize(false);
   lbPreview.SetWordWrap(true);
@@ -416,6 +417,11 @@ void TfrmPropTavlo::chkFileClick() {
   lbFileName.SetEnabled(on);
   edFileName.SetEnabled(on);
   btOpen.SetEnabled(on);
+}
+
+void TfrmPropTavlo::btOpenClick() {
+  ui::OpenDialog& dialog = owner_.OpenDialog1;
+  if (dialog.Execute(App())) edFileName.SetText(dialog.FileName);
 }
 
 // ---- "タイマーの設定" ----

@@ -131,6 +131,7 @@ class TfrmPropTavlo : public ui::Form {
   void lbSizeMouseMove(int x, int y);
   void lbSizeMouseUp();
   void chkFileClick();
+  void btOpenClick();
   void RadioButton1Click();
   void RadioButton2Click();
   void CheckBox1Click();

@@ -10,7 +10,7 @@ constexpr size_t kFirstLayerLine = 11;
 
 void TfrmMain::LoadLayerNames() {
   for (size_t layer = 1; layer <= 7; ++layer) {
-    const std::string& name = mmIni.Get(kFirstLayerLine + layer - 1);
+    const std::string name = store::ReadSettingsLine(mmIni, kFirstLayerLine + layer - 1);
     mnu3KaisouItems[layer]->Caption = name;
     mnuKaisouItems[layer]->Caption = name;
   }

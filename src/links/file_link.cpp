@@ -171,16 +171,17 @@ void TfrmMain::NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& fi
     note.lbNaiyou.SetCaption(files[0]);
     return;
   }
+  const std::uint32_t owner = App().GetBackend().WindowHandle(note);
   std::string arguments;
   for (const std::string& file : files) {
     std::string quoted = links::Quoted(file);
     links::PushRecentArgument(note.FRecentArgs, quoted);
     if (mode == 0)
-      Services().shell.Execute(note.FFileName, quoted, std::nullopt);
+      Services().shell.Execute(owner, note.FFileName, quoted, std::nullopt);
     else
       arguments += quoted + " ";
   }
-  if (mode == 2) Services().shell.Execute(note.FFileName, arguments, std::nullopt);
+  if (mode == 2) Services().shell.Execute(owner, note.FFileName, arguments, std::nullopt);
 }
 
 void TfrmMain::MainDropFiles(const std::vector<std::string>& files) {

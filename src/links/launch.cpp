@@ -10,7 +10,8 @@ void TfrmMain::LaunchLinkedFile(TfrmTavlo& note) {
   // hands its " " to the shell, which fails quietly.
   std::optional<std::string> parameters;
   if (note.FFlags.ArgumentMode() == 1) parameters = note.lbNaiyou.Caption();
-  Services().shell.Execute(note.FFileName, parameters, links::FolderPart(note.FFileName));
+  Services().shell.Execute(App().GetBackend().WindowHandle(note), note.FFileName, parameters,
+                           links::FolderPart(note.FFileName));
 }
 
 void TfrmMain::mnu2Name1Click(ui::MenuItem& item) {
@@ -18,7 +19,8 @@ void TfrmMain::mnu2Name1Click(ui::MenuItem& item) {
   if (!note) return;
   // The argument file's own folder, without the quote that opens the argument.
   std::string argument = item.Caption;
-  Services().shell.Execute(note->FFileName, argument,
+  // The menu is the main window's, and so is what the shell shows for it.
+  Services().shell.Execute(App().GetBackend().WindowHandle(*this), note->FFileName, argument,
                            links::FolderPart(links::Unquoted(argument)));
 }
 

@@ -52,7 +52,11 @@ std::string Unquoted(std::string_view argument) {
 }
 
 std::string ImageHint(std::string_view fileName) {
-  return kImageHintHead + ExtractFileName(fileName) + "が起動します";
+  // The name after the last "\\" or ":" only: a "/" is part of the name, as
+  // in a URL ("http://host/page" hints "//host/page").
+  size_t last = fileName.find_last_of("\\:");
+  std::string_view name = last == std::string_view::npos ? fileName : fileName.substr(last + 1);
+  return kImageHintHead + std::string(name) + "が起動します";
 }
 
 std::string ButtonHint(std::string_view imageHint) {

@@ -36,10 +36,13 @@ class InstanceLock {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Opens or runs a file with the shell's default action. Parameters and
-  // directory may be left out (none) or empty. The program never examines the
-  // result: what fails shows only what the shell itself shows.
-  virtual void Execute(const std::string& file, const std::optional<std::string>& parameters,
+  // Opens or runs a file with the shell's default action. owner is the
+  // window (ui::Backend::WindowHandle) to which anything the shell shows on
+  // the way belongs. Parameters and directory may be left out (none) or
+  // empty. The program never examines the result: what fails shows only what
+  // the shell itself shows.
+  virtual void Execute(std::uint32_t owner, const std::string& file,
+                       const std::optional<std::string>& parameters,
                        const std::optional<std::string>& directory) = 0;
 };
 

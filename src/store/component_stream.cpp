@@ -75,12 +75,10 @@ class Reader {
  public:
   explicit Reader(std::string_view data) : data_(data) {}
 
-  Component ReadRoot() {
+  void ReadRoot(Component& root) {
     if (data_.substr(0, kSignature.size()) != kSignature) Corrupt("先頭が TPF0 ではありません");
     pos_ = kSignature.size();
-    Component root;
     ReadComponent(Byte(), root);
-    return root;
   }
 
  private:
@@ -156,9 +154,12 @@ class Reader {
 
   void ReadProperties(std::vector<Property>& out) {
     for (std::uint8_t length = Byte(); length != 0; length = Byte()) {
-      Property& property = out.emplace_back();
+      // Only a whole property joins the list, so a reader stopped by damage
+      // holds exactly the properties before it.
+      Property property;
       property.name = Counted(length);
       ReadValue(Byte(), property.value);
+      out.push_back(std::move(property));
     }
   }
 
@@ -650,7 +651,16 @@ const Value* Component::Find(std::string_view propertyName) const {
   return nullptr;
 }
 
-Component ReadComponentStream(std::string_view bytes) { return Reader(bytes).ReadRoot(); }
+Component ReadComponentStream(std::string_view bytes) {
+  Component root;
+  Reader(bytes).ReadRoot(root);
+  return root;
+}
+
+void ReadComponentStreamInto(std::string_view bytes, Component& out) {
+  out = Component();
+  Reader(bytes).ReadRoot(out);
+}
 
 std::string WriteComponentStream(const Component& component) { return Writer().Finish(component); }
 

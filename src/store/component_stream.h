@@ -107,6 +107,10 @@ struct Component {
 // position prefix is read and dropped. Throws StreamError for anything that
 // does not follow the format, without allocating more than the input holds.
 Component ReadComponentStream(std::string_view bytes);
+// The same read, with what is read landing in out as it comes: after a
+// StreamError out holds the names and the whole properties read before the
+// damage.
+void ReadComponentStreamInto(std::string_view bytes, Component& out);
 
 // The stream for component, with the most compact encoding of every value.
 // Throws StreamError for what the format cannot hold (a name over 255 bytes,

@@ -1,5 +1,6 @@
 #include "store/default_files.h"
 
+#include <exception>
 #include <utility>
 
 #include "base/errors.h"
@@ -98,12 +99,14 @@ StoredFont StoredFont::Of(const ui::Font& font) {
 bool StoredFont::Empty() const { return *this == StoredFont{}; }
 
 void StoredFont::ApplyTo(ui::Font& font) const {
-  if (charset) font.Charset = *charset;
-  if (color) font.Color = *color;
+  // A property missing from the stream was equal to a new font's value when
+  // it was written, whatever the font being read into holds now.
+  font.Charset = charset.value_or(ui::kDefaultCharset);
+  font.Color = color.value_or(clWindowText);
   if (height) font.Height = *height;
   if (name) font.Name = *name;
-  if (pitch) font.Pitch = *pitch;
-  if (style) font.Style = *style;
+  font.Pitch = pitch.value_or(ui::FontPitch::Default);
+  font.Style = style.value_or(0);
 }
 
 std::string WriteFontDialog(const ui::FontDialog& dialog) {
@@ -253,19 +256,31 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
 }
 
 void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label) {
-  Component c = ReadComponentStream(bytes);
-  CheckClass(c, kLabelClass);
-  LegacyLabel read = label;
-  StoredFont font;
-  for (const Property& p : c.properties) {
-    if (ReadFontProperty(p, font)) continue;
-    if (p.name == "Caption")
-      read.caption = ValueToText(p.value);
-    else if (p.name == "Color")
-      read.color = ValueToColor(p.value);
+  // The old program read a label property by property into a live label, so
+  // a file damaged part-way still gives what stood before the damage.
+  Component c;
+  std::exception_ptr damage;
+  try {
+    ReadComponentStreamInto(bytes, c);
+  } catch (const StreamError&) {
+    damage = std::current_exception();
   }
-  font.ApplyTo(read.font);
-  label = read;
+  CheckClass(c, kLabelClass);
+  StoredFont font;
+  try {
+    for (const Property& p : c.properties) {
+      if (ReadFontProperty(p, font)) continue;
+      if (p.name == "Caption")
+        label.caption = ValueToText(p.value);
+      else if (p.name == "Color")
+        label.color = ValueToColor(p.value);
+    }
+  } catch (const StreamError&) {
+    damage = std::current_exception();
+  }
+  // A label without font properties keeps the font it has.
+  if (!font.Empty()) font.ApplyTo(label.font);
+  if (damage) std::rethrow_exception(damage);
 }
 
 }  // namespace tavlo::store

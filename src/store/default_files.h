@@ -39,7 +39,10 @@ struct StoredFont {
   // when they differ from the values a stream leaves out.
   static StoredFont Of(const ui::Font& font);
   bool Empty() const;
-  // Overwrites the fields of font that are set here.
+  // Gives font what the stream says of it: the fields set here, and for the
+  // character set, colour, pitch and style the writer leaves out, the values
+  // it leaves them out for. Name and height, always written, are kept when a
+  // stream lacks them.
   void ApplyTo(ui::Font& font) const;
 
   bool operator==(const StoredFont&) const = default;
@@ -79,8 +82,9 @@ struct LegacyLabel {
   ui::Font font;
   TColor color = clBtnFace;
 };
-// Applies what the stream holds over label, all or nothing: throws
-// StreamError and leaves label alone when the stream cannot be read.
+// Applies what the stream holds over label. A stream damaged part-way gives
+// the label what it holds before the damage, then throws StreamError; one of
+// another class changes nothing.
 void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label);
 
 }  // namespace tavlo::store

@@ -49,4 +49,8 @@ void LineList::Replace(size_t i, std::string text) {
   if (i < lines_.size()) lines_[i] = std::move(text);
 }
 
+std::string ReadSettingsLine(const LineList& settings, size_t i) {
+  return ShiftJisHead(settings.Get(i), kSettingsLineReadBytes);
+}
+
 }  // namespace tavlo::store

@@ -32,4 +32,11 @@ class LineList {
   std::vector<std::string> lines_;
 };
 
+// A line of the settings buffer as a read hands it out: at most the first
+// 4096 bytes of its Shift-JIS form (cut as ShiftJisHead cuts). The buffer
+// keeps the line whole, so a line the program never replaces is saved again
+// unchanged.
+constexpr size_t kSettingsLineReadBytes = 4096;
+std::string ReadSettingsLine(const LineList& settings, size_t i);
+
 }  // namespace tavlo::store

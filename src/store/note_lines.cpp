@@ -60,10 +60,9 @@ int LinesToRecord(const LineList& lines, NoteRecord& record) {
 
 void LegacyLinesToRecord(const LineList& settings, std::int64_t number, NoteRecord& record) {
   // Numbers from odd file names can put the block before the first line.
-  auto line = [&](std::int64_t offset) -> const std::string& {
+  auto line = [&](std::int64_t offset) -> std::string {
     std::int64_t i = 8 * number + offset;
-    static const std::string kMissing;
-    return i < 0 ? kMissing : settings.Get(static_cast<size_t>(i));
+    return i < 0 ? std::string() : ReadSettingsLine(settings, static_cast<size_t>(i));
   };
   record.Left = StrToInt(line(-1));
   record.Top = StrToInt(line(0));

@@ -137,8 +137,7 @@ void TfrmMain::AutoLaunchAtStart(TfrmTavlo& note, bool& approved, bool& asked) {
   // Near system start every auto-launch note launches; later the user is
   // asked once, and the answer holds for the rest of this start.
   if (!approved && !asked) {
-    approved = App().ShowMessageBox("自動起動をしますか？", "自動起動",
-                                    ui::mbYesNo | ui::mbIconQuestion) == ui::idYes;
+    approved = App().ShowMessageBox("自動起動をしますか？", "自動起動", ui::mbYesNo) == ui::idYes;
     asked = true;
   }
   if (approved) LaunchLinkedFile(note);

@@ -47,8 +47,9 @@ void TfrmMain::LoadSettings() {
     for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
       SetAsideFile(FProgramDir + name);
     mmIni = store::LineList::Parse(files.ReadAll(FProgramDir + kSettingsFile));
-    auto lineInt = [&](size_t i) { return StrToInt(mmIni.Get(i)); };
-    const std::string& mark = mmIni.Get(0);
+    auto line = [&](size_t i) { return store::ReadSettingsLine(mmIni, i); };
+    auto lineInt = [&](size_t i) { return StrToInt(line(i)); };
+    const std::string mark = line(0);
     if (mark == kCurrentMark) {
       FDefaultWidth = lineInt(1);
       FDefaultHeight = lineInt(2);
@@ -59,12 +60,12 @@ void TfrmMain::LoadSettings() {
       if (FCurrentLayer != 0) {
         // Items 1-7 are the layers, the eighth is "全層"; anything else is a broken file.
         if (FCurrentLayer < 1 || FCurrentLayer > 8)
-          throw ConvertError("'" + mmIni.Get(6) + "' は階層ではありません");
+          throw ConvertError("'" + line(6) + "' は階層ではありません");
         mnu3KaisouItems[FCurrentLayer == 8 ? 0 : static_cast<size_t>(FCurrentLayer)]->SetChecked(
             true);
       }
       FArrangeSpacing = lineInt(7);
-      FHideAtStartup = mmIni.Get(8) != " ";
+      FHideAtStartup = line(8) != " ";
       LoadLayerNames();
       LoadAllNotes();
       notesLoaded = true;

@@ -99,6 +99,13 @@ DateTimeParts NextMonth(DateTimeParts p) {
 TimerState AfterFiring(store::NoteFlags flags, TDateTime due, TDateTime now) {
   static const TDateTime kFirstDay = EncodeDateTime({1, 1, 1, 0, 0, 0, 0});
   unsigned repeat = flags.RepeatKind();
+  // A repeating due time before 1 January of year 1 is switched off rather
+  // than moved on. No dialog makes one; it comes only from an edited or
+  // damaged ".da2", where it may lie any distance back (down to -1e300 or
+  // minus infinity), and stepping by a day, a week or an hour from there
+  // would not reach the present in any reasonable time, if ever: the user
+  // would see a program that hangs. Monthly steps cannot even start, since
+  // such a date has no calendar form.
   bool movable = repeat >= kMonthly && repeat <= kHourly && due >= kFirstDay;
   if (!movable) {
     flags.SetTimerAction(kNoAction);

@@ -25,8 +25,8 @@ Control::~Control() {
 void Control::CreatePeer() { peer_ = app_.GetBackend().CreatePeer(*this); }
 
 void Control::SetBounds(int left, int top, int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  // A size below zero is kept as given (a preview dragged past its corner
+  // reports it); the back end draws such a control at zero.
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool resized = width != width_ || height != height_;
   left_ = left;

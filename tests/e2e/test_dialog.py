@@ -7,6 +7,7 @@ Run by hand: python3 tests/e2e/test_dialog.py [-v] [DialogTest.test_...]
 (see harness.py for the environment variables).
 """
 
+import datetime
 import os
 import re
 import sys
@@ -134,6 +135,63 @@ class DialogTest(ProgramTestCase):
         wait_for(lambda: saved_flags() & 0xE0 == 0 and split_lines(self.tavlo.read("Label1.da2"))[5] == b"0",
                  what="the timer switched off in Label1.da2")
         self.assertTrue(saved_flags() & 0x80000, "the hidden bit stays")
+
+    def test_repeating_timer_chosen_with_a_click_on_the_check_boxs_square(self):
+        note = self.start_with_one_note()
+        self.note_menu(note, "t")  # Timer On(&T)
+        dialog = self.dialog()
+
+        # "時間指定" (8,104 153x17) and "毎回設定にする" (80,104 105x17) overlap:
+        # the check box, listed later, lies above, so a click on its square
+        # ticks it rather than choosing the radio button under it.
+        absolute = self.child(dialog, "Button", "時間指定")
+        a_left, a_top, _, a_bottom = absolute["rect"]
+        self.tavlo.click(a_left + 6, (a_top + a_bottom) // 2)
+        wait_for(lambda: self.child(self.dialog(), "Button", "毎回設定にする")["enabled"],
+                 what="the check box enabled by 時間指定")
+        repeat = self.child(self.dialog(), "Button", "毎回設定にする")
+        r_left, r_top, _, r_bottom = repeat["rect"]
+        self.assertLess(r_left, absolute["rect"][2], "the two controls overlap")
+        self.tavlo.click(r_left + 6, (r_top + r_bottom) // 2)
+        wait_for(lambda: self.child(self.dialog(), "Button", "毎月")["visible"],
+                 what="the repeat kinds shown by the ticked check box")
+        self.tavlo.xdotool("mousemove", 1, 1)
+        self.tavlo.screenshot("timer-tab-repeating")
+
+        # Each kind in turn, weekly last: its weekday menu, and Wednesday.
+        for kind in ("毎月", "毎日", "毎時"):
+            self.click_child(self.child(self.dialog(), "Button", kind))
+        self.click_child(self.child(self.dialog(), "Button", "毎週"))
+        wait_for(lambda: self.tavlo.windows_of_class("#32768"), what="the weekday menu")
+        self.tavlo.xdotool("key", "Down", "Down", "Down", "Return")
+        wait_for(lambda: not self.tavlo.windows_of_class("#32768"), what="the weekday menu to close")
+
+        dialog = self.dialog()
+        # The hour and minute fields, left to right on their row.
+        time_fields = sorted((c for c in dialog["children"] if c["class"].lower() == "edit"
+                              and c["visible"] and c["pos"][1] == 213), key=lambda c: c["pos"][0])
+        self.assertEqual(len(time_fields), 2, time_fields)
+        hour, minute = (int(c["text"]) for c in time_fields)
+        self.click_child(self.child(dialog, "Button", "前面に出す"))
+        wait_for(lambda: self.child(self.dialog(), "Button", "O  K")["enabled"], what="OK enabled")
+        self.click_child(self.child(self.dialog(), "Button", "O  K"))
+        wait_for(lambda: self.tavlo.message_boxes("タイマー"), what="the confirmation")
+        self.tavlo.xdotool("key", "Return")
+        wait_for(lambda: not self.tavlo.message_boxes("タイマー"), what="the confirmation to close")
+
+        # Bring to front (1), weekly (3), on Wednesday (3); due on a Wednesday
+        # at the time the fields held.
+        def saved():
+            lines = split_lines(self.tavlo.read("Label1.da2"))
+            return int(lines[4]), lines[5].decode("ascii")
+        wait_for(lambda: saved()[0] & 0x7FE0 == 0x3320, what="the weekly timer in Label1.da2")
+        # The due time is stored as days since 1899-12-30, to the minute here.
+        due = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=float(saved()[1]))
+        due = (due + datetime.timedelta(seconds=30)).replace(second=0, microsecond=0)
+        self.assertEqual(due.weekday(), 2, "a Wednesday: %s" % due)
+        self.assertEqual((due.hour, due.minute), (hour, minute))
+        self.assertTrue(datetime.datetime.now() - datetime.timedelta(days=1) < due
+                        < datetime.datetime.now() + datetime.timedelta(days=8), due)
 
     def test_default_size_dragged_in_the_preview_and_taken_with_ok(self):
         self.tavlo.start()

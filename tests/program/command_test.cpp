@@ -457,6 +457,36 @@ TEST(FindCommand, NotesLoadedAtStartUpAreFoundByTheKeyTheirFilesKeep) {
   });
 }
 
+TEST(FindCommand, AfterARestartTheOrderIsTheOrderTheNoteFilesLoadIn) {
+  // Twelve notes: the files load in the folder's name order, where Label10
+  // comes before Label2, and the restart numbers the notes in that order.
+  ProgramFolder folder;
+  TavloRun first(folder);
+  first.Run([&](TfrmMain& main) {
+    Client client(first, main);
+    std::vector<std::uint32_t> notes;
+    for (int i = 1; i <= 12; ++i) notes.push_back(client.Create(std::to_string(i)));
+    client.SendText(TAVLO_CMD_SET_KEY, notes[1], "dup");
+    client.SendText(TAVLO_CMD_SET_KEY, notes[9], "dup");
+    // Before the restart the note made first is found.
+    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->lbNaiyou.Caption(), "2");
+  });
+  TavloRun second(folder);
+  second.Run([&](TfrmMain& main) {
+    std::vector<std::string> order;
+    for (TfrmTavlo* note : main.FNoteList) order.push_back(note->lbNaiyou.Caption());
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7",
+                                               "8", "9"}));
+    Client client(second, main);
+    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->lbNaiyou.Caption(), "10");
+    EXPECT_EQ(found->Number(), 2);
+  });
+}
+
 TEST(FindCommand, KeysAreComparedInShiftJisAsPeersWriteThem) {
   ProgramFolder folder;
   folder.CopyFixture("two_notes");

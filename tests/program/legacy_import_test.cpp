@@ -84,6 +84,8 @@ TEST(LegacyImport, OldNotesBecomeNotesOfTheCurrentFormat) {
   // The auto-launch bit asks as at every start (an hour after system start).
   ASSERT_EQ(run.backend.messages.size(), 1u);
   EXPECT_EQ(run.backend.messages[0].text, "自動起動をしますか？");
+  // A plain Yes/No box, without an icon.
+  EXPECT_EQ(run.backend.messages[0].flags, ui::mbYesNo);
   EXPECT_TRUE(run.shell.launches.empty());
 
   // The next start loads the imported notes as they were, and the note whose

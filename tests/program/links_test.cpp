@@ -203,6 +203,44 @@ TEST(Links, MenuCommandsChangeTheFlagsAndSave) {
   EXPECT_EQ(run.shell.launches[0].directory, "D:\\Docs");
 }
 
+TEST(Links, EveryLaunchNamesTheWindowThatOwnsWhatTheShellShows) {
+  // The note for its own launches and drops; the main window for a recent
+  // argument, whose menu is the main window's.
+  ProgramFolder folder;
+  TavloRun run(folder);
+  std::vector<std::pair<const char*, std::uint32_t>> expected;
+  run.Run([&](TfrmMain& main) {
+    ui::Backend& backend = main.App().GetBackend();
+    TfrmTavlo& one = LinkedNote(main, "C:\\one.exe", 0);
+    TfrmTavlo& two = LinkedNote(main, "C:\\two.exe", 2);
+    const std::uint32_t oneWindow = backend.WindowHandle(one);
+    const std::uint32_t twoWindow = backend.WindowHandle(two);
+    const std::uint32_t mainWindow = backend.WindowHandle(main);
+    ASSERT_NE(oneWindow, twoWindow);
+    ASSERT_NE(oneWindow, mainWindow);
+
+    one.FIconImage->NotifyDblClick();
+    expected.push_back({"icon of one", oneWindow});
+    two.NotifyDropFiles({"C:\\a.txt"});
+    expected.push_back({"drop on two, mode 2", twoWindow});
+    two.FFlags.SetArgumentMode(0);
+    two.NotifyDropFiles({"C:\\b.txt"});
+    expected.push_back({"drop on two, mode 0", twoWindow});
+    two.FIconImage->NotifyMouseDown(ui::MouseButton::Right, 1, 1);
+    main.mnu2Button->Click();
+    ASSERT_TRUE(two.FIconButton);
+    two.FIconButton->NotifyClick();
+    expected.push_back({"button of two", twoWindow});
+    one.FRecentArgs = {"\"D:\\a.txt\"", "", ""};
+    one.FIconImage->NotifyMouseDown(ui::MouseButton::Right, 1, 1);
+    main.mnu2Names[0]->Click();
+    expected.push_back({"recent argument of one", mainWindow});
+  });
+  ASSERT_EQ(run.shell.launches.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(run.shell.launches[i].owner, expected[i].second) << expected[i].first;
+}
+
 TEST(Links, ButtonModeHandsTheWidthsBetweenIconAndButton) {
   ProgramFolder folder;
   TavloRun run(folder);

@@ -102,6 +102,17 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
                    (std::pair{std::string("-5"), std::string("-7")}));
        },
        Ending::Ok, 30, 20},
+      // 更新 takes the preview's size as it is, below zero too.
+      {"width -3 with 更新",
+       [](TfrmPropTavlo& d) {
+         UserType(d.edHaba, "-3");
+         EXPECT_EQ(d.lbSize.Width(), -3);
+         EXPECT_EQ(d.edHaba.Text(), "-3");
+       },
+       Ending::UpdateThenCancel, -3, 33},
+      {"dragged left of and above the label with 更新",
+       [](TfrmPropTavlo& d) { UserDrag(d.lbSize, {{5, 5}, {-5, -7}}); }, Ending::UpdateThenCancel,
+       -5, -7},
       {"not whole numbers are ignored",
        [](TfrmPropTavlo& d) {
          for (const char* text : {"", "abc", "-", "12a"}) UserType(d.edHaba, text);

@@ -196,11 +196,13 @@ class RecordingShell : public os::Shell {
   struct Launch {
     std::string file;
     std::optional<std::string> parameters, directory;
+    std::uint32_t owner = 0;  // the window handle given
   };
   std::vector<Launch> launches;
-  void Execute(const std::string& file, const std::optional<std::string>& parameters,
+  void Execute(std::uint32_t owner, const std::string& file,
+               const std::optional<std::string>& parameters,
                const std::optional<std::string>& directory) override {
-    launches.push_back({file, parameters, directory});
+    launches.push_back({file, parameters, directory, owner});
   }
 };
 

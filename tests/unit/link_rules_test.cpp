@@ -52,6 +52,19 @@ TEST(LinkRules, HintsNameTheFile) {
   EXPECT_EQ(ButtonHint(hint), "クリックでメモ.exeが起動します");
   std::string longName(200, 'x');
   EXPECT_EQ(ButtonHint(ImageHint(longName)).size(), std::string("クリックで").size() + 99);
+  // Only "\\" and ":" end a folder; a "/" stays in the name.
+  struct Case {
+    const char* link;
+    const char* name;
+  } cases[] = {
+      {"C:/Tools/app.exe", "/Tools/app.exe"},
+      {"http://example.com/a/b.html", "//example.com/a/b.html"},
+      {"docs/memo.txt", "docs/memo.txt"},
+      {"D:\\data/x\\y/z.txt", "y/z.txt"},
+      {"C:memo.txt", "memo.txt"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ImageHint(c.link), std::string("ダブルクリックで") + c.name + "が起動します") << c.link;
 }
 
 TEST(LinkRules, TheButtonHintCountsShiftJisBytes) {

@@ -387,14 +387,27 @@ TEST(TimerFiring, ActionsOutsideTheDialogsRangeAreStillRescheduled) {
 }
 
 TEST(TimerFiring, ADueThatIsNoCalendarDateStopsInsteadOfLoopingForever) {
-  const double dues[] = {-std::numeric_limits<double>::infinity(), -1e300, -1e7};
-  for (unsigned repeat : {kMonthly, kDaily, kWeekly, kHourly}) {
+  const TDateTime firstDay = EncodeDateTime({1, 1, 1, 0, 0, 0, 0});
+  // From the first day of year 1 a repeat still moves on to the present...
+  for (unsigned repeat : {kMonthly, kDaily, kWeekly}) {
+    store::NoteFlags flags;
+    flags.SetTimerAction(kBeep);
+    flags.SetRepeatKind(repeat);
+    TimerState after = AfterFiring(flags, firstDay, At("2023/3/15 12:00"));
+    EXPECT_TRUE(after.flags.HasTimer()) << repeat;
+    EXPECT_GE(after.due, At("2023/3/15 12:00")) << repeat;
+    EXPECT_LT(after.due, At("2023/4/16 12:00")) << repeat;
+  }
+  // ... while a day before it, or any distance further back, it stops (the
+  // nearest first: a loop that does not stop would never end on the others).
+  const double dues[] = {firstDay - 1.0, -1e7, -1e300, -std::numeric_limits<double>::infinity()};
+  for (unsigned repeat : {kDaily, kWeekly, kHourly, kMonthly}) {
     for (double due : dues) {
       store::NoteFlags flags;
       flags.SetTimerAction(kBeep);
       flags.SetRepeatKind(repeat);
       TimerState after = AfterFiring(flags, due, At("2023/3/15 12:00"));
-      EXPECT_FALSE(after.flags.HasTimer()) << repeat << " " << due;
+      ASSERT_FALSE(after.flags.HasTimer()) << repeat << " " << due;
       EXPECT_EQ(after.due, 0);
     }
   }

@@ -169,9 +169,9 @@ class NoteReader {
     };
     const store::Value* caption = stored("Caption");
     note_.text = caption ? Decode(StreamText(*caption), caption->text, datDisplay, 0, "本文") : "";
-    // A loaded note starts with its window's font; the stored fields go over it.
+    // A loaded note starts with its window's font; a stored font replaces it.
     ui::Font font;
-    label.font.ApplyTo(font);
+    if (!label.font.Empty()) label.font.ApplyTo(font);
     const store::Value* fontName = stored("Font.Name");
     std::string name =
         fontName ? Decode(StreamText(*fontName), fontName->text, datDisplay, 0, "フォント名")

@@ -168,14 +168,18 @@ TDateTime Win32Clock::Now() {
 
 std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
 
-void Win32Shell::Execute(const std::string& file, const std::optional<std::string>& parameters,
+void Win32Shell::Execute(std::uint32_t owner, const std::string& file,
+                         const std::optional<std::string>& parameters,
                          const std::optional<std::string>& directory) {
+  // A window handle travels as its low 32 bits; the rest is their sign.
+  HWND ownerWindow =
+      reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(owner)));
   // The exact UTF-16 path, parameters and folder, whatever the display
   // language: nothing passes through the ANSI code page.
   std::wstring wideFile = Widen(file);
   std::wstring wideParameters = parameters ? Widen(*parameters) : std::wstring();
   std::wstring wideDirectory = directory ? Widen(*directory) : std::wstring();
-  ShellExecuteW(nullptr, nullptr, wideFile.c_str(), parameters ? wideParameters.c_str() : nullptr,
+  ShellExecuteW(ownerWindow, nullptr, wideFile.c_str(), parameters ? wideParameters.c_str() : nullptr,
                 directory ? wideDirectory.c_str() : nullptr, SW_SHOWNORMAL);
 }
 

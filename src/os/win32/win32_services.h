@@ -25,7 +25,8 @@ class Win32Clock : public os::Clock {
 
 class Win32Shell : public os::Shell {
  public:
-  void Execute(const std::string& file, const std::optional<std::string>& parameters,
+  void Execute(std::uint32_t owner, const std::string& file,
+               const std::optional<std::string>& parameters,
                const std::optional<std::string>& directory) override;
 };
 

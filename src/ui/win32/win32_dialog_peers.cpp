@@ -58,7 +58,7 @@ void PlaceInScrollBox(ui::Control& child, HWND box) {
   HWND hwnd = WindowOf(child);
   if (!hwnd) return;
   ScrollState s = g_scroll[box];
-  SetWindowPos(hwnd, nullptr, child.Left() - s.x, child.Top() - s.y, child.Width(), child.Height(),
+  SetWindowPos(hwnd, nullptr, child.Left() - s.x, child.Top() - s.y, DrawnWidth(child), DrawnHeight(child),
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -304,14 +304,14 @@ HWND CreateDialogControlWindow(Win32Backend& backend, ui::Control& control) {
   HINSTANCE instance = backend.Instance();
   HWND parent = ParentWindow(control);
   std::wstring text = Widen(control.Caption());
-  int x = control.Left(), y = control.Top(), w = control.Width(), h = control.Height();
+  int x = control.Left(), y = control.Top(), w = DrawnWidth(control), h = DrawnHeight(control);
   if (control.Parent() && control.Parent()->Kind() == ui::ControlKind::ScrollBox) {
     ScrollState s = g_scroll[parent];
     x -= s.x;
     y -= s.y;
   }
   auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style) {
-    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | style, x, y, w, h, parent,
+    return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, x, y, w, h, parent,
                            nullptr, instance, nullptr);
   };
   HWND hwnd = nullptr;

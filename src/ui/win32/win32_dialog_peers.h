@@ -7,6 +7,13 @@
 
 namespace tavlo::win32 {
 
+// A window is never less than zero wide or high, whatever size its control
+// holds: a control may keep a size below zero that the user gave it.
+inline int DrawnWidth(const ui::Control& control) { return control.Width() < 0 ? 0 : control.Width(); }
+inline int DrawnHeight(const ui::Control& control) {
+  return control.Height() < 0 ? 0 : control.Height();
+}
+
 class Win32Backend;
 class Win32Peer;
 

@@ -27,6 +27,26 @@ ui::Form* FormOf(ui::Control& control) {
   return c->Kind() == ui::ControlKind::Form ? static_cast<ui::Form*>(c) : nullptr;
 }
 
+// Siblings overlap as the controls are listed: a later one lies above an
+// earlier one, whichever window was made first. A new window goes just below
+// the window of the first later sibling that has one, or on top of all.
+void StackAmongSiblings(const ui::Control& control, HWND hwnd) {
+  HWND insertAfter = HWND_TOP;
+  const std::vector<ui::Control*>& siblings = control.Parent()->Children();
+  auto it = std::find(siblings.begin(), siblings.end(), &control);
+  if (it == siblings.end()) return;
+  for (++it; it != siblings.end(); ++it) {
+    auto* peer = static_cast<Win32Peer*>((*it)->Peer());
+    HWND later = peer ? peer->Handle() : nullptr;
+    if (later && GetParent(later) == GetParent(hwnd)) {
+      insertAfter = later;
+      break;
+    }
+  }
+  // Placed after insertAfter in the order: beneath it.
+  SetWindowPos(hwnd, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 }  // namespace
 
 Win32Peer* Win32Peer::FromHandle(HWND hwnd) {
@@ -126,26 +146,26 @@ void Win32Peer::CreateControlWindow() {
       hwnd_ = CreateWindowExW(exStyle,
                               backend_.FormClass(control.Name()), text.c_str(),
                               Win32Backend::FormStyleBits(form), control.Left(), control.Top(),
-                              control.Width(), control.Height(), backend_.ApplicationWindow(),
+                              DrawnWidth(control), DrawnHeight(control), backend_.ApplicationWindow(),
                               nullptr, instance, nullptr);
       break;
     }
     case ui::ControlKind::Button:
-      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | visible | WS_TABSTOP | BS_PUSHBUTTON,
-                              control.Left(), control.Top(), control.Width(), control.Height(),
+      hwnd_ = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | visible | WS_TABSTOP | BS_PUSHBUTTON,
+                              control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
       break;
     case ui::ControlKind::Splitter:
-      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | visible, control.Left(),
-                              control.Top(), control.Width(), control.Height(),
+      hwnd_ = CreateWindowExW(0, SplitterClass(instance), L"", WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(),
+                              control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       break;
     case ui::ControlKind::RichEdit:
       hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                              WS_CHILD | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                              WS_CHILD | WS_CLIPSIBLINGS | visible | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                                   ES_WANTRETURN | WS_VSCROLL,
-                              control.Left(), control.Top(), control.Width(), control.Height(),
+                              control.Left(), control.Top(), DrawnWidth(control), DrawnHeight(control),
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       // Keys and button releases in the editor reach the program.
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
@@ -155,14 +175,15 @@ void Win32Peer::CreateControlWindow() {
         hwnd_ = CreateDialogControlWindow(backend_, control);
         break;
       }
-      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | visible, control.Left(), control.Top(),
-                              control.Width(), control.Height(), WindowOf(*control.Parent()),
+      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(), control.Top(),
+                              DrawnWidth(control), DrawnHeight(control), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
       break;
   }
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (control.Kind() != ui::ControlKind::Form) {
+    if (control.Parent()) StackAmongSiblings(control, hwnd_);
     UpdatePicture();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontHandle(control.Font())),
                  FALSE);
@@ -208,8 +229,8 @@ void Win32Peer::Changed(ui::Change what) {
         ReportPendingClientSize();
         break;
       }
-      SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
-                   control_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), DrawnWidth(control_),
+                   DrawnHeight(control_), SWP_NOZORDER | SWP_NOACTIVATE);
       if (control_.Kind() == ui::ControlKind::Label) InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case ui::Change::Visible:
@@ -220,7 +241,7 @@ void Win32Peer::Changed(ui::Change what) {
         ShowWindow(hwnd_, SW_HIDE);
       } else {
         if (boundsPending_)
-          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
+          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), DrawnWidth(control_), DrawnHeight(control_),
                        SWP_NOZORDER | SWP_NOACTIVATE);
         boundsPending_ = false;
         CreateChildWindows();
