@@ -8,6 +8,7 @@ Run by hand: python3 tests/e2e/test_command.py [-v] [CommandTest.test_...]
 default build/windows/tavlo-cmd.exe).
 """
 
+import datetime
 import os
 import subprocess
 import sys
@@ -258,9 +259,13 @@ class CommandTest(ProgramTestCase):
             self.assertIn("--action", err)
             self.assertEqual(self.da2(1)[4:6], [b"0", b"0"])
 
-        with self.subTest("a timer already due fires: a one-shot switches itself off"):
-            self.client.ok("timer", first, "2000-01-01T00:00", "--action", "beep")
-            wait_for(lambda: self.da2(1)[4:6] == [b"0", b"0"], what="the timer to fire")
+        with self.subTest("a timer already due fires and a daily one moves on to the future"):
+            self.client.ok("timer", first, "2000-01-01T00:00", "--action", "beep",
+                           "--repeat", "daily")
+            now = (datetime.date.today() - datetime.date(1899, 12, 30)).days
+            wait_for(lambda: float(self.da2(1)[5]) >= now, what="the timer to fire")
+            self.assertEqual(self.da2(1)[4], str(3 << 5 | 2 << 8).encode())
+            self.assertEqual(float(self.da2(1)[5]) % 1, 0.0)  # midnight, as set
 
     def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
         self.start_tavlo()

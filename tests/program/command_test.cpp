@@ -1079,10 +1079,12 @@ TEST(ReadNoteCommand, GivesBackWhatEachCommandSetInTheFieldsThatCommandTakes) {
   run.Run([&](TfrmMain& main) {
     Client client(run, main);
     client.Create("before");
-    std::uint32_t note = client.Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
-      PutText(b.Text1, Sjis("C:\\資料\\メモ.txt"));
+    const std::string file = Sjis("C:\\資料\\メモ.txt");
+    TavloCommandBlock made = client.Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
+      PutText(b.Text1, file);
       PutText(b.Text2.Text, "text");
-    }).Handle;
+    });
+    std::uint32_t note = made.Handle;
     const std::uint32_t flags = (2u << 5) | (3u << 8) | (5u << 12) | (1u << 15) | 0x0Eu;
     const double at = 80000.75;
     client.Send(TAVLO_CMD_SET_BOUNDS, [&](TavloCommandBlock& b) {
@@ -1120,8 +1122,7 @@ TEST(ReadNoteCommand, GivesBackWhatEachCommandSetInTheFieldsThatCommandTakes) {
     EXPECT_EQ(Area(n.Key, sizeof n.Key), Sjis("仕事 1"));
     EXPECT_EQ(std::string(n.Key + strlen(n.Key), n.Key + sizeof n.Key),
               std::string(sizeof n.Key - strlen(n.Key), '\0'));
-    EXPECT_EQ(std::string(block.Text1, 256), Sjis("C:\\資料\\メモ.txt") +
-                                                 std::string(256 - Sjis("C:\\資料\\メモ.txt").size(), '\0'));
+    EXPECT_EQ(std::string(block.Text1, 256), file + std::string(256 - file.size(), '\0'));
     EXPECT_EQ(NoteFiles(folder), files);  // nothing saved
 
     // The next command puts the version text back.

@@ -23,9 +23,8 @@ TEST(HelpFile, TheGuideOpensOnlyWhereTheHelpFileIsMissingAndTheGuideIsThere) {
       {{"使い方.md", "readme.txt"}, HelpTarget::HelpViewer, "Tavlo.Hlp"},
   };
   for (const Case& c : cases) {
-    HelpTarget target = ChooseHelpTarget("Tavlo.Hlp", [&](const std::string& name) {
-      return c.beside.count(name) > 0;
-    });
+    HelpTarget target = ChooseHelpTarget(
+        "Tavlo.Hlp", [&](const std::string& name) { return c.beside.count(name) > 0; });
     EXPECT_EQ(target.kind, c.kind) << c.beside.size();
     EXPECT_EQ(target.file, c.file) << c.beside.size();
   }

@@ -389,7 +389,8 @@ struct FakeTavlo {
     } else if (question.Code == TAVLO_CMD_READ_NOTE) {
       facts = note->facts;
     } else if (question.Code == TAVLO_CMD_READ_TEXT_UTF8) {
-      piece = command::PieceOfText(command::ReadableUtf8(note->text), command::GetReadOffset(block));
+      piece =
+          command::PieceOfText(command::ReadableUtf8(note->text), command::GetReadOffset(block));
       if (!piece) code = TAVLO_RESULT_BAD_VALUE;
     } else if (question.Code == TAVLO_CMD_SET_TIMER) {
       note->facts.timerAt = command::GetTimer(block);
@@ -418,8 +419,8 @@ struct FakeTavlo {
   }
 };
 
-command::NoteFacts Facts(std::int32_t number, std::int32_t left, std::int32_t top,
-                         std::string key, std::uint32_t flags = 0) {
+command::NoteFacts Facts(std::int32_t number, std::int32_t left, std::int32_t top, std::string key,
+                         std::uint32_t flags = 0) {
   command::NoteFacts f;
   f.number = number;
   f.left = left;
@@ -445,8 +446,11 @@ TEST(TavloCmdList, EveryNoteInTavlosOrderWithItsPlaceKeyAndFirstLine) {
       "900\t3\t-10,20 200x80\t仕事\t買い物\n"
       "17\t1\t0,0 200x80\t\ttab here\n"
       "4000000000\t12\t5,6 200x80\tZoë 😀\t\n"
-      "5\t2\t1,2 200x80\t" + std::string(215, 'k') + "…\t" + Repeat("長い行", 13) + "長…\n"
-      "6\t4\t1,2 200x80\tx\t" + Repeat("é", 60) + "…\n";
+      "5\t2\t1,2 200x80\t" +
+      std::string(215, 'k') + "…\t" + Repeat("長い行", 13) +
+      "長…\n"
+      "6\t4\t1,2 200x80\tx\t" +
+      Repeat("é", 60) + "…\n";
   EXPECT_EQ(FormatList(ListNotes(tavlo.Talk())), expected);
   // A long text is read only as far as its first line needs.
   std::size_t reads = 0;
@@ -467,8 +471,7 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
     std::optional<unsigned> action, repeat;
     std::uint32_t word;
   } cases[] = {
-      {"beep once on a note without timer", others, kTimerBeep, std::nullopt,
-       others | (3u << 5)},
+      {"beep once on a note without timer", others, kTimerBeep, std::nullopt, others | (3u << 5)},
       {"launch daily", others | (1u << 5) | (4u << 8), kTimerLaunch, kDaily,
        others | (2u << 5) | (2u << 8)},
       {"front weekly; the weekday bits stay", (5u << 12), kTimerFront, kWeekly,
@@ -483,7 +486,7 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
     EXPECT_EQ(tavlo.notes[1].facts.flags, c.word);
     EXPECT_EQ(tavlo.notes[1].facts.timerAt, 46000.25);
     EXPECT_EQ(tavlo.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER,
-                                                         TAVLO_CMD_SET_FLAGS}));
+                                                        TAVLO_CMD_SET_FLAGS}));
     EXPECT_EQ(tavlo.notes[0].facts.flags, 0u);
   }
 
@@ -493,8 +496,7 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
   ChangeTimer(running.Talk(), {7, 46001, std::nullopt, std::nullopt});
   EXPECT_EQ(running.notes[0].facts.flags, (2u << 5) | (1u << 8));
   EXPECT_EQ(running.notes[0].facts.timerAt, 46001);
-  EXPECT_EQ(running.Codes(),
-            (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER}));
+  EXPECT_EQ(running.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER}));
 
   // A time alone on a note without a timer would never fire: refused, nothing set.
   FakeTavlo idle;

@@ -126,11 +126,13 @@ class Session {
     if (turn_) {
       DWORD wait = WaitForSingleObject(turn_, kTurnTimeoutMs);
       if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-        return Error("別のクライアントが Tavlo のコマンドブロックを長く使っています", kNotReachable);
+        return Error("別のクライアントが Tavlo のコマンドブロックを長く使っています",
+                     kNotReachable);
       ownsTurn_ = true;
     }
     mapping_ = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, TAVLO_COMMAND_BLOCK_NAME);
-    if (!mapping_) return Error("Tavlo が動いていません (コマンドブロックがありません)", kNotReachable);
+    if (!mapping_)
+      return Error("Tavlo が動いていません (コマンドブロックがありません)", kNotReachable);
     view_ = static_cast<TavloCommandBlock*>(
         MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, TAVLO_COMMAND_BLOCK_SIZE));
     if (!view_) return Error("Tavlo のコマンドブロックを開けません", kNotReachable);
@@ -268,7 +270,8 @@ int Main(int argc, wchar_t** argv) {
   try {
     request = tavlo::cmd::ParseRequest(args);
   } catch (const tavlo::cmd::UsageError& error) {
-    return Error(std::string(error.what()) + "\n(tavlo-cmd help でコマンドの一覧を見られます)", kUsage);
+    return Error(std::string(error.what()) + "\n(tavlo-cmd help でコマンドの一覧を見られます)",
+                 kUsage);
   }
   Session session;
   return session.Run(request);

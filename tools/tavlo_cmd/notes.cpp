@@ -95,8 +95,8 @@ std::string FormatList(const std::vector<ListedNote>& notes) {
   for (const ListedNote& n : notes) {
     out += std::to_string(n.reference) + "\t" + std::to_string(n.number) + "\t" +
            std::to_string(n.left) + "," + std::to_string(n.top) + " " + std::to_string(n.width) +
-           "x" + std::to_string(n.height) + "\t" + OneColumn(n.key) + (n.keyCut ? "…" : "") +
-           "\t" + OneColumn(n.firstLine) + "\n";
+           "x" + std::to_string(n.height) + "\t" + OneColumn(n.key) + (n.keyCut ? "…" : "") + "\t" +
+           OneColumn(n.firstLine) + "\n";
   }
   return out;
 }
@@ -109,8 +109,7 @@ std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat) {
 }
 
 void ChangeTimer(const Exchange& exchange, const TimerChange& change) {
-  std::uint32_t flags =
-      Send(exchange, Ask(TAVLO_CMD_READ_NOTE, change.reference)).Text2.Note.Flags;
+  std::uint32_t flags = Send(exchange, Ask(TAVLO_CMD_READ_NOTE, change.reference)).Text2.Note.Flags;
   store::NoteFlags now(flags);
   unsigned action = change.action.value_or(now.TimerAction());
   if (action == 0)

@@ -133,9 +133,11 @@ unsigned ParseTimerAction(std::string_view text) {
 }
 
 unsigned ParseRepeat(std::string_view text) {
-  static const std::pair<const char*, unsigned> kKinds[] = {
-      {"once", kOnce}, {"monthly", kMonthly}, {"daily", kDaily},
-      {"weekly", kWeekly}, {"hourly", kHourly}};
+  static const std::pair<const char*, unsigned> kKinds[] = {{"once", kOnce},
+                                                            {"monthly", kMonthly},
+                                                            {"daily", kDaily},
+                                                            {"weekly", kWeekly},
+                                                            {"hourly", kHourly}};
   for (const auto& [name, kind] : kKinds)
     if (text == name) return kind;
   Fail("繰り返しは once、monthly、daily、weekly、hourly のどれかです: " + Quoted(text));
@@ -307,8 +309,8 @@ Request ParseRequest(const std::vector<std::string>& args) {
   } else if (command == "flags") {
     ExpectCount(args, 2, "flags REF WORD");
     Step step = NoteStep(TAVLO_CMD_SET_FLAGS, ParseReference(args[1]));
-    step.block.Text2.Flags.Word = static_cast<std::uint32_t>(ParseNumber(
-        args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "フラグ"));
+    step.block.Text2.Flags.Word = static_cast<std::uint32_t>(
+        ParseNumber(args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "フラグ"));
     request.steps.push_back(step);
   } else if (command == "text" && args.size() == 2) {
     request.steps.push_back(NoteStep(TAVLO_CMD_READ_TEXT_UTF8, ParseReference(args[1])));
@@ -389,9 +391,10 @@ const char* Usage() {
          "(tavlo-cmd drives the running Tavlo through its command interface.)\n"
          "\n"
          "  tavlo-cmd version                          コマンドセットの版を表示\n"
-         "  tavlo-cmd list                             開いている付箋を 1 行ずつ表示: 参照、番号、\n"
-         "                                             位置 (左,上 幅x高さ)、キー、本文の 1 行目\n"
-         "                                             (タブ区切り)\n"
+         "  tavlo-cmd list                             開いている付箋を 1 行ずつ表示\n"
+         "                                             (タブ区切り: 参照、番号、\n"
+         "                                             位置 左,上 幅x高さ、キー、\n"
+         "                                             本文の 1 行目)\n"
          "  tavlo-cmd create [--text TEXT] [--file PATH]\n"
          "                                             付箋を作り (PATH にリンク)、参照を表示\n"
          "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  付箋の位置と大きさ (画面のピクセル)\n"

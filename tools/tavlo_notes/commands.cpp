@@ -114,7 +114,8 @@ CommandResult NoFolder(const std::string& dir) {
 // most likely named the wrong one, and a count of 0 would not tell them.
 std::string NoNotesAt(const std::string& dir) {
   return "付箋が 1 件もありません: " + PathForPeople(dir) +
-         " (Tavlo のプログラムフォルダ、tavlo.exe と Label*.dat のあるフォルダを指定してください)\n";
+         " (Tavlo のプログラムフォルダ、tavlo.exe と Label*.dat "
+         "のあるフォルダを指定してください)\n";
 }
 
 CommandResult List(const std::string& dir, const std::string& folder, os::FileSystem& files) {
