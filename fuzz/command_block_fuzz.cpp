@@ -2,8 +2,10 @@
 // to eight 520-byte blocks, each sent with the command message. The first
 // byte of a block may point its Handle at a note's real reference, so that
 // commands reach notes too. No crash, no hang, and a command changes or
-// removes no note file but those of the note its Handle names. A read of a
-// note's text answers with a piece of well-formed UTF-8 within its area.
+// removes no note file but those of the note its Handle names; the reading
+// commands change none. A read of a note's text answers with a piece of
+// well-formed UTF-8 within its area; a walk gives open notes only; a read of
+// a note gives texts that end within their areas.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       std::memcpy(&block, data + at, kBlock);
       std::uint8_t pick = data[at];
       if (pick & 0x80 && !references.empty()) block.Handle = references[pick % references.size()];
-      // Small codes are the commands (0 to 102, and 103, which is none); the
+      // Small codes are the commands (0 to 104, and 105, which is none); the
       // rest of the range stays reachable.
       if (pick & 0x40)
-        block.Code = static_cast<std::int32_t>(static_cast<std::uint8_t>(block.Code) % 104);
+        block.Code = static_cast<std::int32_t>(static_cast<std::uint8_t>(block.Code) % 106);
+      bool reads = block.Code == TAVLO_CMD_READ_TEXT_UTF8 || block.Code == TAVLO_CMD_NOTE_AFTER ||
+                   block.Code == TAVLO_CMD_READ_NOTE;
 
       TfrmTavlo* named = main.NoteByCommandReference(block.Handle);
       std::string namedPrefix = named ? "Label" + std::to_string(named->Number()) + "." : "";
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
       std::map<std::string, std::string> after = NoteFiles(folder);
       for (const auto& [name, bytes] : before) {
-        if (!namedPrefix.empty() && name.rfind(namedPrefix, 0) == 0) continue;
+        if (!reads && !namedPrefix.empty() && name.rfind(namedPrefix, 0) == 0) continue;
         auto found = after.find(name);
         if (found == after.end() || found->second != bytes) {
           std::fprintf(stderr, "code %d, handle %u: %s changed\n", block.Code, block.Handle,
@@ -83,6 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       std::memcpy(&result, shared.data(), kBlock);
       if (block.Code == TAVLO_CMD_CREATE && result.Code == TAVLO_RESULT_OK)
         references.push_back(result.Handle);
+      if (block.Code == TAVLO_CMD_NOTE_AFTER && result.Code == TAVLO_RESULT_OK) {
+        if (result.Handle != 0 && !main.NoteByCommandReference(result.Handle)) {
+          std::fprintf(stderr, "walk from %u gave %u, no open note\n", block.Handle, result.Handle);
+          std::abort();
+        }
+        if (result.Handle != 0) references.push_back(result.Handle);
+      }
+      if (block.Code == TAVLO_CMD_READ_NOTE && result.Code == TAVLO_RESULT_OK) {
+        const auto& note = result.Text2.Note;
+        if (!std::memchr(note.Key, 0, sizeof note.Key) ||
+            !std::memchr(result.Text1, 0, sizeof result.Text1) || note.Forms > 0x0F) {
+          std::fprintf(stderr, "read of note %u: a text runs past its area\n", block.Handle);
+          std::abort();
+        }
+      }
       if (block.Code == TAVLO_CMD_READ_TEXT_UTF8 && result.Code == TAVLO_RESULT_OK) {
         const auto& read = result.Text2.Read;
         bool fits = read.Offset == block.Text2.Read.Offset && read.Length <= sizeof read.Piece &&

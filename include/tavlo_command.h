@@ -23,10 +23,12 @@
  *      Tavlo does the whole command while handling the message, so when the
  *      send returns the results are in the block.
  *   5. Read Code (TAVLO_RESULT_OK when the command was carried out) and, after
- *      TAVLO_CMD_CREATE and TAVLO_CMD_FIND_BY_KEY, Handle.
+ *      TAVLO_CMD_CREATE, TAVLO_CMD_FIND_BY_KEY and TAVLO_CMD_NOTE_AFTER, Handle;
+ *      after the reading commands 102 and 104, their answers.
  *
  * After every command Tavlo clears both text areas and writes the version text
- * into Text1 again, so write every input before every send; in particular,
+ * into Text1 again (only the reading commands 102 and 104 then put their answer
+ * there), so write every input before every send; in particular,
  * empty Text1 before TAVLO_CMD_CREATE unless the note is to be linked.
  *
  * The block has no lock: clients must take turns, one command at a time, and
@@ -154,6 +156,35 @@
    TAVLO_RESULT_OK, Text2 is cleared as after every other command. */
 #define TAVLO_CMD_READ_TEXT_UTF8 102
 
+/* Walking the notes and reading what the commands above set, so that a client
+   can reach every open note, not only the ones it made or tagged: */
+
+/* Handle: 0, or a note. Handle := the reference of the first note of Tavlo's
+   note list (for 0) or of the note that follows the given one there (the
+   order of TAVLO_CMD_FIND_BY_KEY), or 0 when there is none. To visit every
+   note, start at 0 and send again with the answer until it is 0. A nonzero
+   Handle that names no open note gives TAVLO_RESULT_NO_NOTE and Handle keeps
+   it. Nothing is changed or saved. */
+#define TAVLO_CMD_NOTE_AFTER 103
+/* Handle: note. Tavlo answers in Text2.Note (see the layout below) and in
+   Text1, in the fields the commands that set each value take it in:
+   Left, Top, Width, Height (TAVLO_CMD_SET_BOUNDS); Flags, the whole flag word
+   (TAVLO_CMD_SET_FLAGS); Color (TAVLO_CMD_SET_COLOR); TimerAt, 0 when no timer
+   was ever set (TAVLO_CMD_SET_TIMER); Number, the number of the note's files
+   ("Label<Number>.da2"); Key (TAVLO_CMD_SET_KEY), " " when it has none; and
+   in Text1 the linked file's name (TAVLO_CMD_CREATE), empty when it has none.
+   Key and the file name are Shift-JIS as every text of the table is. One that
+   Shift-JIS cannot hold is written as the note files write it: the bytes EF BB
+   BF and then its UTF-8 (no Shift-JIS text starts so), and the bit
+   TAVLO_NOTE_KEY_UTF8 or TAVLO_NOTE_FILE_UTF8 is set in Forms. A text longer
+   than its area (255 bytes for the file name, TAVLO_NOTE_KEY_SIZE - 1 for the
+   key) is cut there between characters, and TAVLO_NOTE_KEY_CUT or
+   TAVLO_NOTE_FILE_CUT is set. Text1 holds the file name only until the next
+   command, which writes the version text there again; after a Code that is
+   not TAVLO_RESULT_OK both text areas are reset as after every command.
+   Nothing is changed or saved. */
+#define TAVLO_CMD_READ_NOTE 104
+
 /* Any other code: Tavlo shows its user a message box saying that this version
    cannot do it, and the send returns only when the user has closed the box.
    Code keeps the code sent. */
@@ -172,6 +203,12 @@
 /* The change was made but the note's files could not be written; Tavlo has
    shown the error to its user, and the send returned after that. */
 #define TAVLO_RESULT_NOT_SAVED (-4)
+
+/* Bits of Text2.Note.Forms after TAVLO_CMD_READ_NOTE. */
+#define TAVLO_NOTE_KEY_UTF8 0x01
+#define TAVLO_NOTE_KEY_CUT 0x02
+#define TAVLO_NOTE_FILE_UTF8 0x04
+#define TAVLO_NOTE_FILE_CUT 0x08
 
 /* Font style bits (TAVLO_CMD_SET_FONT); bits 4 to 7 are ignored. */
 #define TAVLO_FONT_BOLD 0x01
@@ -215,6 +252,12 @@ typedef unsigned int tavlo_uint32;
 #define TAVLO_OFFSET_READ_LENGTH 272
 #define TAVLO_OFFSET_READ_PIECE 276
 #define TAVLO_READ_PIECE_SIZE 244
+#define TAVLO_OFFSET_NOTE_COLOR 284
+#define TAVLO_OFFSET_NOTE_TIMER 288
+#define TAVLO_OFFSET_NOTE_NUMBER 296
+#define TAVLO_OFFSET_NOTE_FORMS 300
+#define TAVLO_OFFSET_NOTE_KEY 304
+#define TAVLO_NOTE_KEY_SIZE 216
 
 typedef struct TavloCommandBlock {
   /* Window handle, or note reference (see above). */
@@ -248,6 +291,17 @@ typedef struct TavloCommandBlock {
       tavlo_uint32 Length;
       char Piece[TAVLO_READ_PIECE_SIZE];
     } Read;
+    /* TAVLO_CMD_READ_NOTE: all out. Left to Flags lie where TAVLO_CMD_SET_BOUNDS
+       and TAVLO_CMD_SET_FLAGS take them. */
+    struct {
+      tavlo_int32 Left, Top, Width, Height;
+      tavlo_uint32 Flags;
+      tavlo_int32 Color;
+      double TimerAt;
+      tavlo_int32 Number;
+      tavlo_uint32 Forms;
+      char Key[TAVLO_NOTE_KEY_SIZE];
+    } Note;
   } Text2;
 } TavloCommandBlock;
 
@@ -277,6 +331,15 @@ TAVLO_LAYOUT_CHECK_(read_offset, offsetof(TavloCommandBlock, Text2.Read.Offset) 
 TAVLO_LAYOUT_CHECK_(read_total, offsetof(TavloCommandBlock, Text2.Read.Total) == TAVLO_OFFSET_READ_TOTAL);
 TAVLO_LAYOUT_CHECK_(read_length, offsetof(TavloCommandBlock, Text2.Read.Length) == TAVLO_OFFSET_READ_LENGTH);
 TAVLO_LAYOUT_CHECK_(read_piece, offsetof(TavloCommandBlock, Text2.Read.Piece) == TAVLO_OFFSET_READ_PIECE);
+TAVLO_LAYOUT_CHECK_(note_left, offsetof(TavloCommandBlock, Text2.Note.Left) == TAVLO_OFFSET_LEFT);
+TAVLO_LAYOUT_CHECK_(note_height, offsetof(TavloCommandBlock, Text2.Note.Height) == TAVLO_OFFSET_HEIGHT);
+TAVLO_LAYOUT_CHECK_(note_flags, offsetof(TavloCommandBlock, Text2.Note.Flags) == TAVLO_OFFSET_FLAGS);
+TAVLO_LAYOUT_CHECK_(note_color, offsetof(TavloCommandBlock, Text2.Note.Color) == TAVLO_OFFSET_NOTE_COLOR);
+TAVLO_LAYOUT_CHECK_(note_timer, offsetof(TavloCommandBlock, Text2.Note.TimerAt) == TAVLO_OFFSET_NOTE_TIMER);
+TAVLO_LAYOUT_CHECK_(note_number, offsetof(TavloCommandBlock, Text2.Note.Number) == TAVLO_OFFSET_NOTE_NUMBER);
+TAVLO_LAYOUT_CHECK_(note_forms, offsetof(TavloCommandBlock, Text2.Note.Forms) == TAVLO_OFFSET_NOTE_FORMS);
+TAVLO_LAYOUT_CHECK_(note_key, offsetof(TavloCommandBlock, Text2.Note.Key) == TAVLO_OFFSET_NOTE_KEY);
+TAVLO_LAYOUT_CHECK_(note_end, TAVLO_OFFSET_NOTE_KEY + TAVLO_NOTE_KEY_SIZE == TAVLO_COMMAND_BLOCK_SIZE);
 TAVLO_LAYOUT_CHECK_(read_end, TAVLO_OFFSET_READ_PIECE + TAVLO_READ_PIECE_SIZE == TAVLO_COMMAND_BLOCK_SIZE);
 
 #endif /* TAVLO_COMMAND_H */

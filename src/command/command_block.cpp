@@ -173,4 +173,50 @@ void PutTextPiece(Block block, const TextPiece& piece) {
   std::memcpy(area, piece.piece.data(), length);
 }
 
+ClientText ForClient(std::string_view text, std::size_t maxBytes) {
+  ClientText out;
+  out.bytes = EncodeLine(text);
+  out.utf8 = out.bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+  if (out.bytes.size() <= maxBytes) return out;
+  out.cut = true;
+  if (out.utf8) {
+    std::string_view rest = std::string_view(out.bytes).substr(3);
+    out.bytes = "\xEF\xBB\xBF" + std::string(Utf8Head(rest, maxBytes - 3));
+    return out;
+  }
+  // Shift-JIS: a double-byte character that would straddle the end goes whole.
+  std::size_t end = 0;
+  while (end < out.bytes.size()) {
+    std::size_t length = IsLeadByte(static_cast<unsigned char>(out.bytes[end])) ? 2 : 1;
+    if (end + length > maxBytes) break;
+    end += length;
+  }
+  out.bytes.resize(end);
+  return out;
+}
+
+void PutNote(Block block, const NoteFacts& facts) {
+  std::fill(block.begin() + TAVLO_OFFSET_TEXT2, block.end(), std::uint8_t{0});
+  SetU32(block, TAVLO_OFFSET_LEFT, static_cast<std::uint32_t>(facts.left));
+  SetU32(block, TAVLO_OFFSET_TOP, static_cast<std::uint32_t>(facts.top));
+  SetU32(block, TAVLO_OFFSET_WIDTH, static_cast<std::uint32_t>(facts.width));
+  SetU32(block, TAVLO_OFFSET_HEIGHT, static_cast<std::uint32_t>(facts.height));
+  SetU32(block, TAVLO_OFFSET_FLAGS, facts.flags);
+  SetU32(block, TAVLO_OFFSET_NOTE_COLOR, static_cast<std::uint32_t>(facts.color));
+  std::uint64_t bits;
+  std::memcpy(&bits, &facts.timerAt, sizeof bits);
+  SetU32(block, TAVLO_OFFSET_NOTE_TIMER, static_cast<std::uint32_t>(bits));
+  SetU32(block, TAVLO_OFFSET_NOTE_TIMER + 4, static_cast<std::uint32_t>(bits >> 32));
+  SetU32(block, TAVLO_OFFSET_NOTE_NUMBER, static_cast<std::uint32_t>(facts.number));
+  ClientText key = ForClient(facts.key, TAVLO_NOTE_KEY_SIZE - 1);
+  ClientText file = ForClient(facts.fileName, TAVLO_TEXT_SIZE - 1);
+  std::uint32_t forms = (key.utf8 ? TAVLO_NOTE_KEY_UTF8 : 0) | (key.cut ? TAVLO_NOTE_KEY_CUT : 0) |
+                        (file.utf8 ? TAVLO_NOTE_FILE_UTF8 : 0) |
+                        (file.cut ? TAVLO_NOTE_FILE_CUT : 0);
+  SetU32(block, TAVLO_OFFSET_NOTE_FORMS, forms);
+  std::memcpy(block.data() + TAVLO_OFFSET_NOTE_KEY, key.bytes.data(), key.bytes.size());
+  std::fill_n(block.data() + TAVLO_OFFSET_TEXT1, TAVLO_TEXT_SIZE, std::uint8_t{0});
+  std::memcpy(block.data() + TAVLO_OFFSET_TEXT1, file.bytes.data(), file.bytes.size());
+}
+
 }  // namespace tavlo::command

@@ -106,4 +106,32 @@ std::optional<TextPiece> PieceOfText(std::string_view readable, std::uint32_t of
 // the piece and zero bytes to the end of the area.
 void PutTextPiece(Block block, const TextPiece& piece);
 
+// ---- Walking the notes and reading one ----
+
+// What command 104 tells of a note. key and fileName in UTF-8 as the note
+// holds them.
+struct NoteFacts {
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  std::uint32_t flags = 0;
+  std::int32_t color = 0;
+  double timerAt = 0;
+  std::int32_t number = 0;
+  std::string key;
+  std::string fileName;
+};
+
+// A key or file name as a Shift-JIS client gets it: Shift-JIS when it can be,
+// else EF BB BF + UTF-8 as the note files write it; cut to at most maxBytes
+// between characters. utf8 and cut say which happened.
+struct ClientText {
+  std::string bytes;
+  bool utf8 = false;
+  bool cut = false;
+};
+ClientText ForClient(std::string_view text, std::size_t maxBytes);
+
+// Writes the answer of command 104: the facts into Text2 (all of it, to the
+// end of the block) and the file name into Text1.
+void PutNote(Block block, const NoteFacts& facts);
+
 }  // namespace tavlo::command

@@ -4,6 +4,7 @@
 // The block's texts are Shift-JIS for every command of the original table, as
 // peers have always written them, and UTF-8 for the commands from 100 on; the
 // notes hold UTF-8, so each text is converted where it is read.
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -38,6 +39,7 @@ bool IsCommandOfTable(std::int32_t code) {
     case TAVLO_CMD_DELETE:
     case TAVLO_CMD_SET_TEXT_UTF8:
     case TAVLO_CMD_APPEND_TEXT_UTF8:
+    case TAVLO_CMD_NOTE_AFTER:
       return true;
     default:
       return false;
@@ -54,6 +56,29 @@ std::int32_t ReadNoteText(TfrmMain& main, command::Block block,
   answer = command::PieceOfText(command::ReadableUtf8(note->lbNaiyou.Caption()),
                                 command::GetReadOffset(block));
   return answer ? TAVLO_RESULT_OK : TAVLO_RESULT_BAD_VALUE;
+}
+
+// Command 104: what the commands of the table set, read back from the note,
+// written into the block by the caller once the texts have been reset.
+std::int32_t ReadNote(TfrmMain& main, command::Block block,
+                      std::optional<command::NoteFacts>& answer) {
+  if (main.FLoading) return TAVLO_RESULT_BUSY;
+  TfrmTavlo* note = main.NoteByCommandReference(command::GetHandle(block));
+  if (!note) return TAVLO_RESULT_NO_NOTE;
+  command::NoteFacts facts;
+  facts.left = note->Left();
+  facts.top = note->Top();
+  facts.width = note->Width();
+  facts.height = note->Height();
+  facts.flags = note->FFlags.Word();
+  facts.color = note->Color();
+  facts.timerAt = note->FTimerAt;
+  facts.number = note->Number();
+  facts.key = note->FExternalName;
+  // An unlinked note holds the name " ", which names no file.
+  if (note->FFileName != store::kNoName) facts.fileName = note->FFileName;
+  answer = std::move(facts);
+  return TAVLO_RESULT_OK;
 }
 
 }  // namespace
@@ -121,11 +146,14 @@ void TfrmMain::WMNoteCommand() {
   std::int32_t code = command::GetCode(block);
   std::exception_ptr failure;
   std::optional<command::TextPiece> piece;
+  std::optional<command::NoteFacts> facts;
   try {
     if (IsCommandOfTable(code)) {
       command::SetCode(block, RunNoteCommand(code, block));
     } else if (code == TAVLO_CMD_READ_TEXT_UTF8) {
       command::SetCode(block, ReadNoteText(*this, block, piece));
+    } else if (code == TAVLO_CMD_READ_NOTE) {
+      command::SetCode(block, ReadNote(*this, block, facts));
     } else {
       SetForeground();
       App().ShowMessageBox(kNotAvailable, kNotAvailableCaption, ui::mbOK | ui::mbSetForeground);
@@ -138,6 +166,7 @@ void TfrmMain::WMNoteCommand() {
   }
   command::ResetTexts(block);
   if (piece) command::PutTextPiece(block, *piece);
+  if (facts) command::PutNote(block, *facts);
   if (failure) App().Guard([&] { std::rethrow_exception(failure); });
 }
 
@@ -183,6 +212,19 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
         break;
       }
     }
+    return TAVLO_RESULT_OK;
+  }
+
+  if (code == TAVLO_CMD_NOTE_AFTER) {
+    // Only walks the list: what the client holds names where to go on from.
+    std::uint32_t after = command::GetHandle(block);
+    auto next = FNoteList.begin();
+    if (after != 0) {
+      TfrmTavlo* from = NoteByCommandReference(after);
+      if (!from) return TAVLO_RESULT_NO_NOTE;
+      next = std::find(FNoteList.begin(), FNoteList.end(), from) + 1;
+    }
+    command::SetHandle(block, next == FNoteList.end() ? 0 : CommandReference(**next));
     return TAVLO_RESULT_OK;
   }
 

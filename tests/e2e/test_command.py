@@ -8,6 +8,7 @@ Run by hand: python3 tests/e2e/test_command.py [-v] [CommandTest.test_...]
 default build/windows/tavlo-cmd.exe).
 """
 
+import datetime
 import os
 import subprocess
 import sys
@@ -149,8 +150,9 @@ class CommandTest(ProgramTestCase):
             self.assertEqual(props["Font.Style"], Members(["fsBold", "fsUnderline"]), props)
 
         with self.subTest("timer"):
-            self.client.ok("timer", first, "2000-01-14T12:30")
-            self.assertEqual(self.da2(1)[5], b"36539.5208333333")
+            self.client.ok("timer", first, "2099-01-14T12:30", "--action", "beep")
+            self.assertEqual(self.da2(1)[5], b"72699.5208333333")
+            self.assertEqual(self.da2(1)[4], str(0x20000 | 3 << 5).encode())
 
         with self.subTest("key, and find the first of two notes with it"):
             self.client.ok("key", first, "仕事")
@@ -175,7 +177,7 @@ class CommandTest(ProgramTestCase):
         with self.subTest("the deleted note's reference names nothing"):
             code, out, err = self.client.run("text", first, "x")
             self.assertEqual(code, 4, (out, err))
-            self.assertIn("no open note", err)
+            self.assertIn("の付箋は開いていません", err)
             self.assertEqual(self.label(2).properties["Caption"], sjis("二枚目"))
 
     def test_long_text_and_a_linked_file_reach_the_note_whole(self):
@@ -222,6 +224,49 @@ class CommandTest(ProgramTestCase):
             self.assertEqual(code, 2, (out, err))
             self.assertIn("U+1F600", err)
 
+    def test_list_shows_every_note_and_a_timer_gets_its_action(self):
+        self.start_tavlo()
+        first = self.client.ok("create", "--text", "買い物\n牛乳")
+        self.client.ok("bounds", first, 100, 120, 250, 80)
+        self.client.ok("key", first, "仕事")
+        second = self.client.ok("create", "--text", "Café €5")
+        self.tavlo.wait_for_window("TfrmTavlo", count=2)
+        # A note the user makes is listed too, though no client ever named it.
+        self.tavlo.click_button("新")
+        self.tavlo.wait_for_window("TfrmTavlo", count=3)
+        wait_for(lambda: self.exists("Label3.da2"), what="the third note's file")
+
+        rows = [line.split("\t") for line in self.client.ok("list").splitlines()]
+        self.assertEqual(len(rows), 3, rows)
+        self.assertEqual(rows[0], [first, "1", "100,120 250x80", "仕事", "買い物"])
+        self.assertEqual(rows[1][:2], [second, "2"])
+        self.assertEqual(rows[1][3:], ["", "Café €5"])
+        self.assertEqual(rows[2][1], "3")
+        third = rows[2][0]
+        self.assertNotIn(third, (first, second))
+        self.assertEqual(self.client.text(third), "ダブルクリックで内容を入力してください")
+
+        with self.subTest("a timer with its action and repeat; every other flag kept"):
+            self.client.ok("flags", second, "0x80000")  # hidden
+            self.client.ok("timer", second, "2099-01-14T12:30", "--action", "front",
+                           "--repeat", "weekly")
+            self.assertEqual(self.da2(2)[5], b"72699.5208333333")
+            self.assertEqual(self.da2(2)[4], str(0x80000 | 1 << 5 | 3 << 8).encode())
+
+        with self.subTest("a time alone on a note without a timer is refused"):
+            code, out, err = self.client.run("timer", first, "2099-01-14T12:30")
+            self.assertEqual(code, 4, (out, err))
+            self.assertIn("--action", err)
+            self.assertEqual(self.da2(1)[4:6], [b"0", b"0"])
+
+        with self.subTest("a timer already due fires and a daily one moves on to the future"):
+            self.client.ok("timer", first, "2000-01-01T00:00", "--action", "beep",
+                           "--repeat", "daily")
+            now = (datetime.date.today() - datetime.date(1899, 12, 30)).days
+            wait_for(lambda: float(self.da2(1)[5]) >= now, what="the timer to fire")
+            self.assertEqual(self.da2(1)[4], str(3 << 5 | 2 << 8).encode())
+            self.assertEqual(float(self.da2(1)[5]) % 1, 0.0)  # midnight, as set
+
     def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
         self.start_tavlo()
         waiting = self.client.start("raw", 8)
@@ -245,7 +290,7 @@ class CommandTest(ProgramTestCase):
     def test_without_a_running_tavlo_the_client_says_so(self):
         code, out, err = self.client.run("version")
         self.assertEqual(code, 3, (out, err))
-        self.assertIn("not running", err)
+        self.assertIn("Tavlo が動いていません", err)
 
         process = self.start_tavlo()
         self.assertEqual(self.client.ok("version"), "Ver1.33")

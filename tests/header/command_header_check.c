@@ -10,7 +10,8 @@ int tavlo_header_check(TavloCommandBlock* block) {
                               TAVLO_CMD_SET_FONT,   TAVLO_CMD_SET_TIMER,  TAVLO_CMD_SET_KEY,
                               TAVLO_CMD_FIND_BY_KEY, TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_DELETE,
                               TAVLO_CMD_SET_TEXT_UTF8, TAVLO_CMD_APPEND_TEXT_UTF8,
-                              TAVLO_CMD_READ_TEXT_UTF8};
+                              TAVLO_CMD_READ_TEXT_UTF8, TAVLO_CMD_NOTE_AFTER,
+                              TAVLO_CMD_READ_NOTE};
   memset(block, 0, sizeof *block);
   strcpy(block->Text1, TAVLO_COMMAND_VERSION_TEXT);
   block->Text2.Bounds.Left = 1;
@@ -24,6 +25,10 @@ int tavlo_header_check(TavloCommandBlock* block) {
       block->Text2.Read.Total < block->Text2.Read.Offset)
     return -1;
   memcpy(block->Text2.Read.Piece, "Caf\xC3\xA9", 6);
+  if ((block->Text2.Note.Forms & (TAVLO_NOTE_KEY_UTF8 | TAVLO_NOTE_KEY_CUT | TAVLO_NOTE_FILE_UTF8 |
+                                  TAVLO_NOTE_FILE_CUT)) != 0 &&
+      block->Text2.Note.TimerAt > 0 && block->Text2.Note.Key[TAVLO_NOTE_KEY_SIZE - 1] != 0)
+    return block->Text2.Note.Number + block->Text2.Note.Color + (int)block->Text2.Note.Flags;
   block->Code = codes[sizeof codes / sizeof codes[0] - 1];
   return block->Code == TAVLO_RESULT_OK || block->Code == TAVLO_RESULT_NO_NOTE ||
          block->Code == TAVLO_RESULT_BUSY || block->Code == TAVLO_RESULT_BAD_VALUE ||

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "base/shift_jis.h"
 #include "base/utf.h"
 #include "store/component_stream.h"
 #include "store/line_list.h"
@@ -614,7 +615,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
 
 TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
   const std::int32_t codes[] = {
-      8, 5, 9, 11, 15, 98, 103, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
+      8, 5, 9, 11, 15, 98, 105, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
@@ -1018,6 +1019,209 @@ TEST(Utf8TextCommands, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
     });
     EXPECT_TRUE(run.backend.messages.empty());
   }
+}
+
+// Every reference command 103 gives, from 0 until it answers 0.
+std::vector<std::uint32_t> Walk(Client& client) {
+  std::vector<std::uint32_t> references;
+  std::uint32_t at = 0;
+  for (int sends = 0; sends < 1000; ++sends) {
+    TavloCommandBlock block = client.Send(TAVLO_CMD_NOTE_AFTER, [&](TavloCommandBlock& b) {
+      b.Handle = at;
+      PutText(b.Text2.Text, "left here");
+    });
+    EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
+    ExpectTextsReset(block);
+    if (block.Code != TAVLO_RESULT_OK || block.Handle == 0) break;
+    references.push_back(at = block.Handle);
+  }
+  return references;
+}
+
+// The notes of the note list in its order, as references.
+std::vector<std::uint32_t> ListOrder(TfrmMain& main) {
+  std::vector<std::uint32_t> references;
+  for (TfrmTavlo* note : main.FNoteList) references.push_back(note->FCommandReference);
+  return references;
+}
+
+TEST(NoteAfterCommand, WalksEveryNoteInListOrderAlsoAfterARestart) {
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      EXPECT_TRUE(Walk(client).empty());  // no note: 0 at once
+      std::uint32_t first = client.Create("1");
+      std::uint32_t gone = client.Create("2");
+      client.Create("3");
+      client.SendText(TAVLO_CMD_SET_KEY, first, "k");
+      // A note made by the user, never named to a client, is reached as well.
+      main.btNewClick();
+      client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = gone; });
+      ASSERT_EQ(main.FNoteList.size(), 3u);
+      std::map<std::string, std::string> files = NoteFiles(folder);
+      std::vector<std::uint32_t> walked = Walk(client);
+      EXPECT_EQ(walked, ListOrder(main));
+      EXPECT_EQ(walked.front(), first);
+      EXPECT_EQ(NoteFiles(folder), files);  // nothing saved
+    });
+  }
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::vector<std::uint32_t> walked = Walk(client);
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(walked, ListOrder(main));
+    // The references are the ones find hands out for the same notes.
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "k").Handle, walked.front());
+    EXPECT_EQ(main.FNoteList.front()->lbNaiyou.Caption(), "1");
+
+    // A reference that names no open note: refused, Handle left as sent.
+    client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = walked[1]; });
+    for (std::uint32_t bad : {walked[1], walked[2] + 12345u}) {
+      TavloCommandBlock block =
+          client.Send(TAVLO_CMD_NOTE_AFTER, [&](TavloCommandBlock& b) { b.Handle = bad; });
+      EXPECT_EQ(block.Code, TAVLO_RESULT_NO_NOTE);
+      EXPECT_EQ(block.Handle, bad);
+      ExpectTextsReset(block);
+    }
+    EXPECT_EQ(Walk(client), (std::vector<std::uint32_t>{walked[0], walked[2]}));
+    EXPECT_TRUE(run.backend.messages.empty());
+  });
+}
+
+std::string Area(const char* area, std::size_t size) {
+  return std::string(area, strnlen(area, size));
+}
+
+TavloCommandBlock ReadNote(Client& client, std::uint32_t note) {
+  return client.Send(TAVLO_CMD_READ_NOTE, [&](TavloCommandBlock& b) {
+    b.Handle = note;
+    PutText(b.Text1, "left in text1");
+    std::memset(b.Text2.Text, 'R', sizeof b.Text2.Text);
+  });
+}
+
+TEST(ReadNoteCommand, GivesBackWhatEachCommandSetInTheFieldsThatCommandTakes) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    client.Create("before");
+    const std::string file = Sjis("C:\\資料\\メモ.txt");
+    TavloCommandBlock made = client.Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
+      PutText(b.Text1, file);
+      PutText(b.Text2.Text, "text");
+    });
+    std::uint32_t note = made.Handle;
+    const std::uint32_t flags = (2u << 5) | (3u << 8) | (5u << 12) | (1u << 15) | 0x0Eu;
+    const double at = 80000.75;
+    client.Send(TAVLO_CMD_SET_BOUNDS, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      b.Text2.Bounds = {-40, 700, 321, 99};
+    });
+    client.Send(TAVLO_CMD_SET_FLAGS, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      b.Text2.Flags.Word = flags;
+    });
+    client.Send(TAVLO_CMD_SET_COLOR, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      b.Text2.Color = 0x123456;
+    });
+    client.Send(TAVLO_CMD_SET_TIMER, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      b.Text2.TimerAt = at;
+    });
+    client.SendText(TAVLO_CMD_SET_KEY, note, Sjis("仕事 1"));
+    std::map<std::string, std::string> files = NoteFiles(folder);
+
+    TavloCommandBlock block = ReadNote(client, note);
+    ASSERT_EQ(block.Code, TAVLO_RESULT_OK);
+    EXPECT_EQ(block.Handle, note);
+    const auto& n = block.Text2.Note;
+    EXPECT_EQ(n.Left, -40);
+    EXPECT_EQ(n.Top, 700);
+    EXPECT_EQ(n.Width, 321);
+    EXPECT_EQ(n.Height, 99);
+    EXPECT_EQ(n.Flags, flags);
+    EXPECT_EQ(n.Color, 0x123456);
+    EXPECT_EQ(n.TimerAt, at);
+    EXPECT_EQ(n.Number, 2);
+    EXPECT_EQ(n.Forms, 0u);
+    EXPECT_EQ(Area(n.Key, sizeof n.Key), Sjis("仕事 1"));
+    EXPECT_EQ(std::string(n.Key + strlen(n.Key), n.Key + sizeof n.Key),
+              std::string(sizeof n.Key - strlen(n.Key), '\0'));
+    EXPECT_EQ(std::string(block.Text1, 256), file + std::string(256 - file.size(), '\0'));
+    EXPECT_EQ(NoteFiles(folder), files);  // nothing saved
+
+    // The next command puts the version text back.
+    ExpectTextsReset(client.Send(TAVLO_CMD_VERSION));
+
+    // A note never given a key or a file: " " and an empty Text1.
+    block = ReadNote(client, client.Create("plain"));
+    EXPECT_EQ(Area(block.Text2.Note.Key, TAVLO_NOTE_KEY_SIZE), " ");
+    EXPECT_EQ(Area(block.Text1, 256), "");
+    EXPECT_EQ(block.Text2.Note.TimerAt, 0.0);
+    EXPECT_EQ(block.Text2.Note.Number, 3);
+
+    // References that name no open note: refused, both areas reset.
+    std::uint32_t gone = client.Create("gone");
+    client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = gone; });
+    for (std::uint32_t bad : {0u, gone}) {
+      block = ReadNote(client, bad);
+      EXPECT_EQ(block.Code, TAVLO_RESULT_NO_NOTE) << bad;
+      EXPECT_EQ(block.Handle, bad);
+      ExpectTextsReset(block, 0, 'R');
+    }
+    EXPECT_TRUE(run.backend.messages.empty());
+  });
+}
+
+TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.Create("x");
+    TfrmTavlo& note = *main.FNoteList[0];
+    const std::string kBom = "\xEF\xBB\xBF";
+    struct Case {
+      std::string key, file;
+      std::string keyBytes, fileBytes;
+      std::uint32_t forms;
+    } cases[] = {
+        {"Zoë 😀", "C:\\Menü.pdf", kBom + "Zoë 😀", kBom + "C:\\Menü.pdf",
+         TAVLO_NOTE_KEY_UTF8 | TAVLO_NOTE_FILE_UTF8},
+        // 216 bytes do not fit the key's area: cut at 215, or at 214 before a
+        // double-byte character; never inside one.
+        {std::string(300, 'k'), "a.txt", std::string(215, 'k'), "a.txt", TAVLO_NOTE_KEY_CUT},
+        {[] {
+           std::string k;
+           for (int i = 0; i < 120; ++i) k += "仕";
+           return k;
+         }(),
+         "", "", "", TAVLO_NOTE_KEY_CUT},
+        {"k", std::string(250, 'f') + "😀😀", "k", kBom + std::string(250, 'f'),
+         TAVLO_NOTE_FILE_UTF8 | TAVLO_NOTE_FILE_CUT},
+    };
+    std::string sjis120;
+    for (int i = 0; i < 107; ++i) sjis120 += Sjis("仕");
+    cases[2].keyBytes = sjis120;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key.substr(0, 12));
+      note.FExternalName = c.key;
+      note.FFileName = c.file;
+      TavloCommandBlock block = ReadNote(client, reference);
+      ASSERT_EQ(block.Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(Area(block.Text2.Note.Key, TAVLO_NOTE_KEY_SIZE), c.keyBytes);
+      EXPECT_EQ(Area(block.Text1, 256), c.fileBytes);
+      EXPECT_EQ(block.Text2.Note.Forms, c.forms);
+      if (!(c.forms & TAVLO_NOTE_KEY_CUT)) {
+        EXPECT_EQ(DecodeLine(c.keyBytes), c.key);
+      }
+    }
+  });
 }
 
 }  // namespace

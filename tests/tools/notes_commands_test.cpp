@@ -231,6 +231,26 @@ TEST(Commands, StreamOfABrokenFileSaysWhyAndExitsWithOne) {
   EXPECT_NE(r.err.find("コンポーネントストリームが壊れています"), std::string::npos);
 }
 
+TEST(Commands, AFolderWithoutAnyNoteIsSaidToBeProbablyTheWrongOne) {
+  ProgramFolder empty;
+  empty.Write("readme.txt", "not a note");
+  const std::string said = "付箋が 1 件もありません: " + Path(empty);
+  CommandResult check = Tool({"check", Path(empty)});
+  EXPECT_EQ(check.exitCode, kExitOk);
+  EXPECT_EQ(check.out.rfind(said, 0), 0u) << check.out;
+  EXPECT_EQ(check.out.find("すべて読めます"), std::string::npos);
+  // Where stdout carries data, the data stays what it is and the word goes to stderr.
+  for (const char* command : {"list", "export"}) {
+    CommandResult r = Tool({command, Path(empty)});
+    EXPECT_EQ(r.exitCode, kExitOk) << command;
+    EXPECT_EQ(r.err.rfind(said, 0), 0u) << command << ": " << r.err;
+    EXPECT_EQ(r.out.find("付箋が"), std::string::npos) << command;
+  }
+  ProgramFolder two;
+  WriteTwoNotes(two);
+  EXPECT_EQ(Tool({"list", Path(two)}).err, "");
+}
+
 TEST(Commands, CheckListsEachProblemOnItsOwnLine) {
   ProgramFolder clean;
   WriteTwoNotes(clean);

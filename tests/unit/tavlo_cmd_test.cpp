@@ -74,8 +74,23 @@ TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
   EXPECT_EQ(f.Text2.Font.Color, 0x0000FF);
   EXPECT_EQ(f.Text2.Font.Style, TAVLO_FONT_BOLD | TAVLO_FONT_UNDERLINE);
 
-  r = ParseRequest({"timer", "4", "2000-01-14T12:30"});
-  EXPECT_EQ(r.steps[0].block.Text2.TimerAt, EncodeDateTime({2000, 1, 14, 12, 30, 0, 0}));
+  // A timer is read, then set: no fixed steps, the change to make.
+  r = ParseRequest({"timer", "4", "2000-01-14T12:30", "--action", "beep", "--repeat", "weekly"});
+  EXPECT_TRUE(r.steps.empty());
+  EXPECT_EQ(r.output, Output::Timer);
+  EXPECT_EQ(r.timer.reference, 4u);
+  EXPECT_EQ(r.timer.at, EncodeDateTime({2000, 1, 14, 12, 30, 0, 0}));
+  EXPECT_EQ(r.timer.action, std::optional<unsigned>(kTimerBeep));
+  EXPECT_EQ(r.timer.repeat, std::optional<unsigned>(kWeekly));
+  r = ParseRequest({"timer", "4", "45000.5", "--repeat", "hourly", "--action", "front"});
+  EXPECT_EQ(r.timer.action, std::optional<unsigned>(kTimerFront));
+  EXPECT_EQ(r.timer.repeat, std::optional<unsigned>(kHourly));
+  r = ParseRequest({"timer", "4", "45000.5"});
+  EXPECT_EQ(r.timer.action, std::nullopt);
+  EXPECT_EQ(r.timer.repeat, std::nullopt);
+  r = ParseRequest({"list"});
+  EXPECT_TRUE(r.steps.empty());
+  EXPECT_EQ(r.output, Output::List);
 
   struct Simple {
     std::vector<std::string> args;
@@ -232,6 +247,13 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
       {"timer", "1", "2024-01-01T10"},
       {"timer", "1", "2024-01-01T10:00:00Z"},
       {"timer", "1", "tomorrow"},
+      {"timer", "1"},
+      {"timer", "1", "45000", "--action"},
+      {"timer", "1", "45000", "--action", "ring"},
+      {"timer", "1", "45000", "--action", "beep", "--action", "front"},
+      {"timer", "1", "45000", "--repeat", "yearly"},
+      {"timer", "1", "45000", "--every", "daily"},
+      {"list", "all"},
       {"key", "1", std::string(256, 'k')},
       {"find", std::string(256, 'k')},
       {"raw", "9999999999"},
@@ -262,7 +284,7 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
     ADD_FAILURE() << "not refused";
   } catch (const UsageError& error) {
     EXPECT_NE(std::string(error.what()).find("U+1F600"), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("the key"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("キー"), std::string::npos) << error.what();
   }
 }
 
@@ -325,6 +347,172 @@ TEST(TavloCmdRead, AnAnswerThatDoesNotFitTheQuestionStopsTheRead) {
   TextReader reader(1);
   ASSERT_FALSE(reader.Take(Answer(text, reader.Next())));
   EXPECT_THROW(reader.Take(Answer(text + "y", reader.Next())), ReadError);
+}
+
+// Tavlo as the commands of list and timer meet it: its notes in list order,
+// each answer made by the program's own block code. Remembers what was sent.
+struct FakeTavlo {
+  struct Note {
+    std::uint32_t reference;
+    command::NoteFacts facts;
+    std::string text;
+  };
+  std::vector<Note> notes;
+  std::vector<TavloCommandBlock> sent;
+
+  Note* Find(std::uint32_t reference) {
+    for (Note& n : notes)
+      if (n.reference == reference) return &n;
+    return nullptr;
+  }
+
+  TavloCommandBlock operator()(const TavloCommandBlock& question) {
+    sent.push_back(question);
+    std::array<std::uint8_t, TAVLO_COMMAND_BLOCK_SIZE> bytes;
+    std::memcpy(bytes.data(), &question, sizeof question);
+    command::Block block(bytes);
+    std::int32_t code = TAVLO_RESULT_OK;
+    Note* note = Find(question.Handle);
+    std::optional<command::TextPiece> piece;
+    std::optional<command::NoteFacts> facts;
+    if (question.Code == TAVLO_CMD_NOTE_AFTER) {
+      if (question.Handle == 0) {
+        command::SetHandle(block, notes.empty() ? 0 : notes.front().reference);
+      } else if (!note) {
+        code = TAVLO_RESULT_NO_NOTE;
+      } else {
+        std::size_t next = static_cast<std::size_t>(note - notes.data()) + 1;
+        command::SetHandle(block, next < notes.size() ? notes[next].reference : 0);
+      }
+    } else if (!note) {
+      code = TAVLO_RESULT_NO_NOTE;
+    } else if (question.Code == TAVLO_CMD_READ_NOTE) {
+      facts = note->facts;
+    } else if (question.Code == TAVLO_CMD_READ_TEXT_UTF8) {
+      piece =
+          command::PieceOfText(command::ReadableUtf8(note->text), command::GetReadOffset(block));
+      if (!piece) code = TAVLO_RESULT_BAD_VALUE;
+    } else if (question.Code == TAVLO_CMD_SET_TIMER) {
+      note->facts.timerAt = command::GetTimer(block);
+    } else if (question.Code == TAVLO_CMD_SET_FLAGS) {
+      note->facts.flags = command::GetFlags(block);
+    } else {
+      ADD_FAILURE() << "code " << question.Code << " sent";
+    }
+    command::ResetTexts(block);
+    if (piece) command::PutTextPiece(block, *piece);
+    if (facts) command::PutNote(block, *facts);
+    command::SetCode(block, code);
+    TavloCommandBlock answer;
+    std::memcpy(&answer, bytes.data(), sizeof answer);
+    return answer;
+  }
+
+  Exchange Talk() {
+    return [this](const TavloCommandBlock& b) { return (*this)(b); };
+  }
+
+  std::vector<std::int32_t> Codes() const {
+    std::vector<std::int32_t> codes;
+    for (const TavloCommandBlock& b : sent) codes.push_back(b.Code);
+    return codes;
+  }
+};
+
+command::NoteFacts Facts(std::int32_t number, std::int32_t left, std::int32_t top, std::string key,
+                         std::uint32_t flags = 0) {
+  command::NoteFacts f;
+  f.number = number;
+  f.left = left;
+  f.top = top;
+  f.width = 200;
+  f.height = 80;
+  f.key = std::move(key);
+  f.flags = flags;
+  return f;
+}
+
+TEST(TavloCmdList, EveryNoteInTavlosOrderWithItsPlaceKeyAndFirstLine) {
+  FakeTavlo tavlo;
+  std::string longLine = Repeat("長い行", 20);  // 180 bytes, no line break
+  tavlo.notes = {
+      {900, Facts(3, -10, 20, "仕事"), "買い物\r\n牛乳\nパン"},
+      {17, Facts(1, 0, 0, " "), "tab\there"},
+      {4000000000u, Facts(12, 5, 6, "Zoë 😀"), ""},
+      {5, Facts(2, 1, 2, Repeat("k", 300)), longLine + Repeat("\n", 3)},
+      {6, Facts(4, 1, 2, "x"), Repeat("é", 3000)},
+  };
+  std::string expected =
+      "900\t3\t-10,20 200x80\t仕事\t買い物\n"
+      "17\t1\t0,0 200x80\t\ttab here\n"
+      "4000000000\t12\t5,6 200x80\tZoë 😀\t\n"
+      "5\t2\t1,2 200x80\t" +
+      std::string(215, 'k') + "…\t" + Repeat("長い行", 13) +
+      "長…\n"
+      "6\t4\t1,2 200x80\tx\t" +
+      Repeat("é", 60) + "…\n";
+  EXPECT_EQ(FormatList(ListNotes(tavlo.Talk())), expected);
+  // A long text is read only as far as its first line needs.
+  std::size_t reads = 0;
+  for (const TavloCommandBlock& b : tavlo.sent)
+    if (b.Code == TAVLO_CMD_READ_TEXT_UTF8 && b.Handle == 6) ++reads;
+  EXPECT_LE(reads, 5u);
+
+  FakeTavlo none;
+  EXPECT_EQ(FormatList(ListNotes(none.Talk())), "");
+  EXPECT_EQ(none.Codes(), std::vector<std::int32_t>{TAVLO_CMD_NOTE_AFTER});
+}
+
+TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
+  const std::uint32_t others = 0xFFF0F81Fu & ~(7u << 5) & ~(7u << 8);  // every other bit set
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::optional<unsigned> action, repeat;
+    std::uint32_t word;
+  } cases[] = {
+      {"beep once on a note without timer", others, kTimerBeep, std::nullopt, others | (3u << 5)},
+      {"launch daily", others | (1u << 5) | (4u << 8), kTimerLaunch, kDaily,
+       others | (2u << 5) | (2u << 8)},
+      {"front weekly; the weekday bits stay", (5u << 12), kTimerFront, kWeekly,
+       (5u << 12) | (1u << 5) | (3u << 8)},
+      {"only the repeat", (3u << 5), std::nullopt, kHourly, (3u << 5) | (4u << 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTavlo tavlo;
+    tavlo.notes = {{1, Facts(1, 0, 0, " "), ""}, {2, Facts(2, 0, 0, " ", c.flags), ""}};
+    ChangeTimer(tavlo.Talk(), {2, 46000.25, c.action, c.repeat});
+    EXPECT_EQ(tavlo.notes[1].facts.flags, c.word);
+    EXPECT_EQ(tavlo.notes[1].facts.timerAt, 46000.25);
+    EXPECT_EQ(tavlo.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER,
+                                                        TAVLO_CMD_SET_FLAGS}));
+    EXPECT_EQ(tavlo.notes[0].facts.flags, 0u);
+  }
+
+  // A time alone moves a running timer and leaves its flags.
+  FakeTavlo running;
+  running.notes = {{7, Facts(1, 0, 0, " ", (2u << 5) | (1u << 8)), ""}};
+  ChangeTimer(running.Talk(), {7, 46001, std::nullopt, std::nullopt});
+  EXPECT_EQ(running.notes[0].facts.flags, (2u << 5) | (1u << 8));
+  EXPECT_EQ(running.notes[0].facts.timerAt, 46001);
+  EXPECT_EQ(running.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER}));
+
+  // A time alone on a note without a timer would never fire: refused, nothing set.
+  FakeTavlo idle;
+  idle.notes = {{7, Facts(1, 0, 0, " ", 1u << 8), ""}};
+  EXPECT_THROW(ChangeTimer(idle.Talk(), {7, 46001, std::nullopt, kDaily}), CannotDo);
+  EXPECT_EQ(idle.Codes(), std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE});
+  EXPECT_EQ(idle.notes[0].facts.timerAt, 0.0);
+
+  // A reference Tavlo does not know.
+  try {
+    ChangeTimer(idle.Talk(), {8, 46001, kTimerBeep, std::nullopt});
+    ADD_FAILURE() << "not refused";
+  } catch (const Refused& refused) {
+    EXPECT_EQ(refused.code, TAVLO_RESULT_NO_NOTE);
+    EXPECT_EQ(refused.sent.Handle, 8u);
+  }
 }
 
 }  // namespace

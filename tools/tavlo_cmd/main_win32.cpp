@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "notes.h"
 #include "request.h"
 #include "tavlo_command.h"
 
@@ -82,29 +83,29 @@ HWND FindMainWindow(tavlo_uint32 handle) {
 std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
   switch (code) {
     case TAVLO_RESULT_NO_NOTE:
-      return "no open note has the reference " + std::to_string(sent.Handle);
+      return "参照 " + std::to_string(sent.Handle) + " の付箋は開いていません";
     case TAVLO_RESULT_BUSY:
-      return "Tavlo is still loading its notes; try again later";
+      return "Tavlo はまだ付箋を読み込んでいます。しばらくしてからもう一度実行してください";
     case TAVLO_RESULT_BAD_VALUE:
       switch (sent.Code) {
         case TAVLO_CMD_SET_TIMER:
-          return "Tavlo refused the time: not a date from year 1 to 9999";
+          return "Tavlo が時刻を受け付けませんでした: 1 年から 9999 年の日付ではありません";
         case TAVLO_CMD_SET_TEXT_UTF8:
         case TAVLO_CMD_APPEND_TEXT_UTF8:
-          return "Tavlo refused the text: not well-formed UTF-8";
+          return "Tavlo が本文を受け付けませんでした: 正しい UTF-8 ではありません";
         case TAVLO_CMD_READ_TEXT_UTF8:
-          return "Tavlo refused the offset " + std::to_string(sent.Text2.Read.Offset) +
-                 " into the note's text";
+          return "Tavlo が本文のオフセット " + std::to_string(sent.Text2.Read.Offset) +
+                 " を受け付けませんでした";
         default:
-          return "Tavlo refused the value: a key or file name must not hold a line break";
+          return "Tavlo が値を受け付けませんでした: キーやファイル名に改行は入れられません";
       }
     case TAVLO_RESULT_NOT_SAVED:
-      return "the note was changed but Tavlo could not write its files";
+      return "付箋は変わりましたが、Tavlo がそのファイルを書けませんでした";
     default:
       if (code == sent.Code)
-        return "Tavlo did not carry out the command (code " + std::to_string(code) +
-               "): another command was being served, or this version does not know it";
-      return "Tavlo answered with the code " + std::to_string(code);
+        return "Tavlo がコマンド (コード " + std::to_string(code) +
+               ") を実行しませんでした: 別のコマンドを処理中か、この版の知らないコマンドです";
+      return "Tavlo の答えのコード: " + std::to_string(code);
   }
 }
 
@@ -125,19 +126,22 @@ class Session {
     if (turn_) {
       DWORD wait = WaitForSingleObject(turn_, kTurnTimeoutMs);
       if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-        return Error("another client kept Tavlo's command block too long", kNotReachable);
+        return Error("別のクライアントが Tavlo のコマンドブロックを長く使っています",
+                     kNotReachable);
       ownsTurn_ = true;
     }
     mapping_ = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, TAVLO_COMMAND_BLOCK_NAME);
-    if (!mapping_) return Error("Tavlo is not running (it has no command block)", kNotReachable);
+    if (!mapping_)
+      return Error("Tavlo が動いていません (コマンドブロックがありません)", kNotReachable);
     view_ = static_cast<TavloCommandBlock*>(
         MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, TAVLO_COMMAND_BLOCK_SIZE));
-    if (!view_) return Error("cannot map Tavlo's command block", kNotReachable);
+    if (!view_) return Error("Tavlo のコマンドブロックを開けません", kNotReachable);
     window_ = FindMainWindow(view_->Handle);
     if (!window_)
-      return Error("Tavlo is not running (its main window is not there)", kNotReachable);
+      return Error("Tavlo が動いていません (メインウィンドウがありません)", kNotReachable);
 
     if (request.output == Output::Text) return ReadText(request.steps.at(0).block.Handle);
+    if (request.output == Output::List || request.output == Output::Timer) return Talk(request);
 
     tavlo_uint32 previous = 0, first = 0;
     for (size_t i = 0; i < request.steps.size(); ++i) {
@@ -151,8 +155,8 @@ class Session {
                    code == TAVLO_RESULT_OK ? kDone : kFailed);
       if (code != TAVLO_RESULT_OK) {
         std::string where = request.steps.size() > 1
-                                ? " (part " + std::to_string(i + 1) + " of " +
-                                      std::to_string(request.steps.size()) + ")"
+                                ? " (" + std::to_string(request.steps.size()) + " 回のうち " +
+                                      std::to_string(i + 1) + " 回目)"
                                 : "";
         return Error(Refusal(code, block) + where, kFailed);
       }
@@ -167,7 +171,7 @@ class Session {
         return Say(STD_OUTPUT_HANDLE,
                    std::string(view_->Text1, strnlen(view_->Text1, sizeof view_->Text1)), kDone);
       case Output::Found:
-        if (first == 0) return Error("no note has that key", kNotFound);
+        if (first == 0) return Error("そのキーの付箋はありません", kNotFound);
         return Say(STD_OUTPUT_HANDLE, std::to_string(first), kDone);
       default:
         return kDone;
@@ -195,6 +199,37 @@ class Session {
     return kDone;
   }
 
+  // The commands that decide on Tavlo's answers (notes.h); each block goes
+  // through Send, and a failure to reach Tavlo ends them with its exit code.
+  int Talk(const Request& request) {
+    struct Unreachable {
+      int exitCode;
+    };
+    tavlo::cmd::Exchange exchange = [this](const TavloCommandBlock& block) {
+      int failure = Send(block);
+      if (failure != kDone) throw Unreachable{failure};
+      TavloCommandBlock answer;
+      std::memcpy(&answer, view_, sizeof answer);
+      return answer;
+    };
+    try {
+      if (request.output == Output::Timer) {
+        tavlo::cmd::ChangeTimer(exchange, request.timer);
+        return kDone;
+      }
+      Write(STD_OUTPUT_HANDLE, tavlo::cmd::FormatList(tavlo::cmd::ListNotes(exchange)));
+      return kDone;
+    } catch (const Unreachable& stop) {
+      return stop.exitCode;
+    } catch (const tavlo::cmd::Refused& refused) {
+      return Error(Refusal(refused.code, refused.sent), kFailed);
+    } catch (const tavlo::cmd::CannotDo& error) {
+      return Error(error.what(), kFailed);
+    } catch (const tavlo::cmd::ReadError& error) {
+      return Error(error.what(), kFailed);
+    }
+  }
+
   // One command: the block written whole, the message sent and waited for.
   int Send(const TavloCommandBlock& block) {
     DWORD start = GetTickCount();
@@ -204,8 +239,8 @@ class Session {
       if (!SendMessageTimeoutA(window_, TAVLO_WM_NOTECOMMAND, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
                                kAnswerTimeoutMs, &result)) {
         return GetLastError() == ERROR_TIMEOUT || IsWindow(window_)
-                   ? Error("Tavlo does not answer", kNotReachable)
-                   : Error("Tavlo ended while serving the command", kNotReachable);
+                   ? Error("Tavlo が答えません", kNotReachable)
+                   : Error("Tavlo がコマンドの処理中に終了しました", kNotReachable);
       }
       if (view_->Code != TAVLO_RESULT_BUSY || GetTickCount() - start > kBusyRetryMs) return kDone;
       Sleep(200);
@@ -235,7 +270,8 @@ int Main(int argc, wchar_t** argv) {
   try {
     request = tavlo::cmd::ParseRequest(args);
   } catch (const tavlo::cmd::UsageError& error) {
-    return Error(std::string(error.what()) + "\n(tavlo-cmd help: the commands)", kUsage);
+    return Error(std::string(error.what()) + "\n(tavlo-cmd help でコマンドの一覧を見られます)",
+                 kUsage);
   }
   Session session;
   return session.Run(request);
@@ -248,7 +284,7 @@ int main() {
   // it cannot hold; the wide command line has every character.
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv) return Error("cannot read the command line", kUsage);
+  if (!argv) return Error("コマンドラインを読めません", kUsage);
   int code = Main(argc, argv);
   LocalFree(argv);
   return code;

@@ -40,10 +40,10 @@ std::int64_t ParseNumber(std::string_view text, std::int64_t low, std::int64_t h
       std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
       magnitude > (1ull << 33))
-    Fail(std::string(what) + " must be a number: " + Quoted(text));
+    Fail(std::string(what) + "は数ではありません: " + Quoted(text));
   auto value = static_cast<std::int64_t>(magnitude);
   if (negative) value = -value;
-  if (value < low || value > high) Fail(std::string(what) + " is out of range: " + Quoted(text));
+  if (value < low || value > high) Fail(std::string(what) + "が範囲の外です: " + Quoted(text));
   return value;
 }
 
@@ -62,7 +62,7 @@ TavloCommandBlock EmptyBlock(std::int32_t code) {
 // A piece of a text, already cut to fit.
 void PutText(char* area, std::size_t areaSize, const std::string& text, const char* what) {
   if (text.size() >= areaSize)
-    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) + " bytes");
+    Fail(std::string(what) + "が " + std::to_string(areaSize - 1) + " バイトを超えています");
   std::memset(area, 0, areaSize);
   std::memcpy(area, text.data(), text.size());
 }
@@ -77,11 +77,11 @@ Step NoteStep(std::int32_t code, std::uint32_t reference) {
 // piece with the first command, the rest appended to the same note.
 void AddText(Request& request, Step first, const std::string& text) {
   std::vector<std::string> pieces = SplitText(text, kMaxText);
-  PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "the text");
+  PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "本文");
   request.steps.push_back(first);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     Step more{EmptyBlock(TAVLO_CMD_APPEND_TEXT_UTF8), true};
-    PutText(more.block.Text2.Text, sizeof more.block.Text2.Text, pieces[i], "the text");
+    PutText(more.block.Text2.Text, sizeof more.block.Text2.Text, pieces[i], "本文");
     request.steps.push_back(more);
   }
 }
@@ -90,8 +90,8 @@ void AddText(Request& request, Step first, const std::string& text) {
 void PutShiftJis(char* area, std::size_t areaSize, const std::string& utf8, const char* what) {
   std::string bytes = ToShiftJis(utf8, what);
   if (bytes.size() >= areaSize)
-    Fail(std::string(what) + " is longer than " + std::to_string(areaSize - 1) +
-         " bytes in Shift-JIS");
+    Fail(std::string(what) + "が Shift-JIS で " + std::to_string(areaSize - 1) +
+         " バイトを超えています");
   std::memset(area, 0, areaSize);
   std::memcpy(area, bytes.data(), bytes.size());
 }
@@ -103,7 +103,7 @@ std::string CodePointName(char32_t c) {
 }
 
 void ExpectCount(const std::vector<std::string>& args, std::size_t count, const char* form) {
-  if (args.size() != count + 1) Fail(std::string("usage: tavlo-cmd ") + form);
+  if (args.size() != count + 1) Fail(std::string("使い方: tavlo-cmd ") + form);
 }
 
 int DaysInMonth(int year, int month) {
@@ -125,9 +125,27 @@ bool Digits(std::string_view text, std::size_t pos, std::size_t n, int& value) {
 
 }  // namespace
 
+unsigned ParseTimerAction(std::string_view text) {
+  if (text == "front") return kTimerFront;
+  if (text == "launch") return kTimerLaunch;
+  if (text == "beep") return kTimerBeep;
+  Fail("タイマーの動作は front、launch、beep のどれかです: " + Quoted(text));
+}
+
+unsigned ParseRepeat(std::string_view text) {
+  static const std::pair<const char*, unsigned> kKinds[] = {{"once", kOnce},
+                                                            {"monthly", kMonthly},
+                                                            {"daily", kDaily},
+                                                            {"weekly", kWeekly},
+                                                            {"hourly", kHourly}};
+  for (const auto& [name, kind] : kKinds)
+    if (text == name) return kind;
+  Fail("繰り返しは once、monthly、daily、weekly、hourly のどれかです: " + Quoted(text));
+}
+
 std::uint32_t ParseReference(std::string_view text) {
   // 0 never names a note: it is what find answers when it found none.
-  return static_cast<std::uint32_t>(ParseNumber(text, 1, 0xFFFFFFFFll, "the note reference"));
+  return static_cast<std::uint32_t>(ParseNumber(text, 1, 0xFFFFFFFFll, "付箋の参照"));
 }
 
 std::int32_t ParseColor(std::string_view text) {
@@ -136,17 +154,17 @@ std::int32_t ParseColor(std::string_view text) {
     std::uint32_t rgb = 0;
     auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
     if (text.size() != 7 || error != std::errc() || end != text.data() + text.size())
-      Fail("a colour is #RRGGBB or a number: " + Quoted(text));
+      Fail("色は #RRGGBB か数で指定します: " + Quoted(text));
     return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16));
   }
   return static_cast<std::int32_t>(
-      ParseNumber(text, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "the colour"));
+      ParseNumber(text, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "色"));
 }
 
 std::uint8_t ParseStyle(std::string_view text) {
   if (text == "-") return 0;
   if (!text.empty() && text[0] >= '0' && text[0] <= '9')
-    return static_cast<std::uint8_t>(ParseNumber(text, 0, 255, "the font style"));
+    return static_cast<std::uint8_t>(ParseNumber(text, 0, 255, "フォントのスタイル"));
   std::uint8_t style = 0;
   for (char c : text) {
     switch (c) {
@@ -167,10 +185,10 @@ std::uint8_t ParseStyle(std::string_view text) {
         style |= TAVLO_FONT_STRIKEOUT;
         break;
       default:
-        Fail("the font style is a number, \"-\" or letters of b, i, u, s: " + Quoted(text));
+        Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します: " + Quoted(text));
     }
   }
-  if (text.empty()) Fail("the font style is a number, \"-\" or letters of b, i, u, s");
+  if (text.empty()) Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します");
   return style;
 }
 
@@ -181,7 +199,7 @@ double ParseDateTime(std::string_view text) {
     try {
       return StrToFloat(text);
     } catch (const ConvertError&) {
-      Fail("the time is YYYY-MM-DD[THH:MM[:SS]] or a number of days: " + Quoted(text));
+      Fail("時刻は YYYY-MM-DD[THH:MM[:SS]] か日数で指定します: " + Quoted(text));
     }
   }
   bool ok = Digits(text, 0, 4, parts.year) && Digits(text, 5, 2, parts.month) &&
@@ -199,7 +217,7 @@ double ParseDateTime(std::string_view text) {
   ok = ok && parts.year >= 1 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
        parts.day <= DaysInMonth(parts.year, parts.month) && parts.hour <= 23 &&
        parts.minute <= 59 && parts.second <= 59;
-  if (!ok) Fail("not a date and time (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(text));
+  if (!ok) Fail("日付と時刻ではありません (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(text));
   return EncodeDateTime(parts);
 }
 
@@ -221,11 +239,11 @@ std::string ToShiftJis(const std::string& utf8, const char* what) {
   for (std::size_t i = 0; i < utf8.size();) {
     CodePoint c = NextCodePoint(utf8, i);
     if (!Utf8ToShiftJis(utf8.substr(i, c.length)))
-      Fail(std::string(what) + " holds a character that Shift-JIS cannot hold (" +
-           CodePointName(c.value) + "): " + Quoted(utf8));
+      Fail(std::string(what) + "に Shift-JIS にない文字 (" + CodePointName(c.value) +
+           ") があります: " + Quoted(utf8));
     i += c.length;
   }
-  Fail(std::string(what) + " cannot be written in Shift-JIS: " + Quoted(utf8));
+  Fail(std::string(what) + "は Shift-JIS で書けません: " + Quoted(utf8));
 }
 
 TavloCommandBlock TextReader::Next() const {
@@ -239,11 +257,10 @@ bool TextReader::Take(const TavloCommandBlock& answer) {
   const auto& read = answer.Text2.Read;
   if (read.Offset != offset_ || read.Length > sizeof read.Piece || read.Total < offset_ ||
       read.Length > read.Total - offset_ || (read.Length == 0 && offset_ < read.Total))
-    throw ReadError("Tavlo's answer does not fit the question (offset " + std::to_string(offset_) +
-                    ")");
+    throw ReadError("Tavlo の答えが問いに合いません (オフセット " + std::to_string(offset_) + ")");
   // A piece of a changed text would not join the pieces before it.
   if (total_ && *total_ != read.Total)
-    throw ReadError("the note's text changed while it was being read; try again");
+    throw ReadError("読んでいる間に付箋の本文が変わりました。もう一度実行してください");
   total_ = read.Total;
   text_.append(read.Piece, read.Length);
   offset_ += read.Length;
@@ -251,11 +268,11 @@ bool TextReader::Take(const TavloCommandBlock& answer) {
 }
 
 Request ParseRequest(const std::vector<std::string>& args) {
-  if (args.empty()) Fail("no command given");
+  if (args.empty()) Fail("コマンドがありません");
   for (std::size_t i = 0; i < args.size(); ++i) {
     // The console hands over UTF-16, which may hold a lone surrogate.
     if (!IsValidUtf8(args[i]))
-      Fail("argument " + std::to_string(i + 1) + " is not well-formed Unicode");
+      Fail("引数 " + std::to_string(i + 1) + " は正しい Unicode ではありません");
   }
   const std::string& command = args[0];
   Request request;
@@ -271,11 +288,11 @@ Request ParseRequest(const std::vector<std::string>& args) {
                                            : args[i] == "--file" ? &file
                                                                  : nullptr;
       if (!target || i + 1 >= args.size() || target->has_value())
-        Fail("usage: tavlo-cmd create [--text TEXT] [--file PATH]");
+        Fail("使い方: tavlo-cmd create [--text TEXT] [--file PATH]");
       *target = args[i + 1];
     }
     Step first{EmptyBlock(TAVLO_CMD_CREATE), false};
-    if (file) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "the file name");
+    if (file) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "ファイル名");
     request.steps.push_back(first);
     // The note is made empty and then given its text in UTF-8.
     if (text && !text->empty())
@@ -284,16 +301,16 @@ Request ParseRequest(const std::vector<std::string>& args) {
   } else if (command == "bounds") {
     ExpectCount(args, 5, "bounds REF LEFT TOP WIDTH HEIGHT");
     Step step = NoteStep(TAVLO_CMD_SET_BOUNDS, ParseReference(args[1]));
-    step.block.Text2.Bounds.Left = ParseInt(args[2], "the left edge");
-    step.block.Text2.Bounds.Top = ParseInt(args[3], "the top edge");
-    step.block.Text2.Bounds.Width = ParseInt(args[4], "the width");
-    step.block.Text2.Bounds.Height = ParseInt(args[5], "the height");
+    step.block.Text2.Bounds.Left = ParseInt(args[2], "左端");
+    step.block.Text2.Bounds.Top = ParseInt(args[3], "上端");
+    step.block.Text2.Bounds.Width = ParseInt(args[4], "幅");
+    step.block.Text2.Bounds.Height = ParseInt(args[5], "高さ");
     request.steps.push_back(step);
   } else if (command == "flags") {
     ExpectCount(args, 2, "flags REF WORD");
     Step step = NoteStep(TAVLO_CMD_SET_FLAGS, ParseReference(args[1]));
-    step.block.Text2.Flags.Word = static_cast<std::uint32_t>(ParseNumber(
-        args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "the flag word"));
+    step.block.Text2.Flags.Word = static_cast<std::uint32_t>(
+        ParseNumber(args[2], std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "フラグ"));
     request.steps.push_back(step);
   } else if (command == "text" && args.size() == 2) {
     request.steps.push_back(NoteStep(TAVLO_CMD_READ_TEXT_UTF8, ParseReference(args[1])));
@@ -319,25 +336,41 @@ Request ParseRequest(const std::vector<std::string>& args) {
     ExpectCount(args, 5, "font REF NAME SIZE COLOR STYLE");
     Step step = NoteStep(TAVLO_CMD_SET_FONT, ParseReference(args[1]));
     PutShiftJis(step.block.Text2.Font.Name, sizeof step.block.Text2.Font.Name, args[2],
-                "the font name");
-    step.block.Text2.Font.Size = ParseInt(args[3], "the font size");
+                "フォント名");
+    step.block.Text2.Font.Size = ParseInt(args[3], "フォントの大きさ");
     step.block.Text2.Font.Color = ParseColor(args[4]);
     step.block.Text2.Font.Style = ParseStyle(args[5]);
     request.steps.push_back(step);
   } else if (command == "timer") {
-    ExpectCount(args, 2, "timer REF DATETIME");
-    Step step = NoteStep(TAVLO_CMD_SET_TIMER, ParseReference(args[1]));
-    step.block.Text2.TimerAt = ParseDateTime(args[2]);
-    request.steps.push_back(step);
+    const char* form =
+        "timer REF DATETIME [--action front|launch|beep] "
+        "[--repeat once|monthly|daily|weekly|hourly]";
+    if (args.size() < 3) Fail(std::string("使い方: tavlo-cmd ") + form);
+    request.output = Output::Timer;
+    request.timer.reference = ParseReference(args[1]);
+    request.timer.at = ParseDateTime(args[2]);
+    for (std::size_t i = 3; i < args.size(); i += 2) {
+      bool action = args[i] == "--action";
+      if ((!action && args[i] != "--repeat") || i + 1 >= args.size() ||
+          (action ? request.timer.action : request.timer.repeat).has_value())
+        Fail(std::string("使い方: tavlo-cmd ") + form);
+      if (action)
+        request.timer.action = ParseTimerAction(args[i + 1]);
+      else
+        request.timer.repeat = ParseRepeat(args[i + 1]);
+    }
+  } else if (command == "list") {
+    ExpectCount(args, 0, "list");
+    request.output = Output::List;
   } else if (command == "key") {
     ExpectCount(args, 2, "key REF KEY");
     Step step = NoteStep(TAVLO_CMD_SET_KEY, ParseReference(args[1]));
-    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[2], "the key");
+    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[2], "キー");
     request.steps.push_back(step);
   } else if (command == "find") {
     ExpectCount(args, 1, "find KEY");
     Step step{EmptyBlock(TAVLO_CMD_FIND_BY_KEY), false};
-    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[1], "the key");
+    PutShiftJis(step.block.Text2.Text, sizeof step.block.Text2.Text, args[1], "キー");
     request.steps.push_back(step);
     request.output = Output::Found;
   } else if (command == "delete") {
@@ -345,48 +378,59 @@ Request ParseRequest(const std::vector<std::string>& args) {
     request.steps.push_back(NoteStep(TAVLO_CMD_DELETE, ParseReference(args[1])));
   } else if (command == "raw") {
     ExpectCount(args, 1, "raw CODE");
-    request.steps.push_back({EmptyBlock(ParseInt(args[1], "the code")), false});
+    request.steps.push_back({EmptyBlock(ParseInt(args[1], "コード")), false});
     request.output = Output::Code;
   } else {
-    Fail("unknown command " + Quoted(command));
+    Fail("知らないコマンドです: " + Quoted(command));
   }
   return request;
 }
 
 const char* Usage() {
-  return "tavlo-cmd: drives the running Tavlo through its command interface.\n"
+  return "tavlo-cmd: 動いている Tavlo をコマンドインターフェイスで操作します。\n"
+         "(tavlo-cmd drives the running Tavlo through its command interface.)\n"
          "\n"
-         "  tavlo-cmd version                          prints the command set's version\n"
+         "  tavlo-cmd version                          コマンドセットの版を表示\n"
+         "  tavlo-cmd list                             開いている付箋を 1 行ずつ表示\n"
+         "                                             (タブ区切り: 参照、番号、\n"
+         "                                             位置 左,上 幅x高さ、キー、\n"
+         "                                             本文の 1 行目)\n"
          "  tavlo-cmd create [--text TEXT] [--file PATH]\n"
-         "                                             makes a note (linked to PATH, given as\n"
-         "                                             it is) and prints its reference\n"
-         "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  moves and sizes a note (screen pixels)\n"
-         "  tavlo-cmd flags REF WORD                   sets a note's whole flag word\n"
-         "  tavlo-cmd text REF TEXT                    replaces a note's text\n"
-         "  tavlo-cmd text REF                         prints a note's text (UTF-8 when\n"
-         "                                             written to a file or a pipe)\n"
-         "  tavlo-cmd append REF TEXT                  adds TEXT at the end of a note's text\n"
-         "  tavlo-cmd color REF COLOR                  sets a note's colour\n"
-         "  tavlo-cmd font REF NAME SIZE COLOR STYLE   sets the font of a note's text\n"
-         "  tavlo-cmd timer REF DATETIME               sets when a note's timer falls due\n"
-         "  tavlo-cmd key REF KEY                      gives a note a key to find it by\n"
-         "  tavlo-cmd find KEY                         prints the reference of the first note\n"
-         "                                             with that key (\" \": with no key)\n"
-         "  tavlo-cmd delete REF                       deletes a note and its files\n"
-         "  tavlo-cmd raw CODE                         sends any code as it is; prints the\n"
-         "                                             code Tavlo leaves\n"
+         "                                             付箋を作り (PATH にリンク)、参照を表示\n"
+         "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  付箋の位置と大きさ (画面のピクセル)\n"
+         "  tavlo-cmd flags REF WORD                   付箋のフラグ全体を設定\n"
+         "  tavlo-cmd text REF TEXT                    付箋の本文を置き換え\n"
+         "  tavlo-cmd text REF                         付箋の本文を表示 (ファイルやパイプには\n"
+         "                                             UTF-8)\n"
+         "  tavlo-cmd append REF TEXT                  本文の終わりに TEXT を足す\n"
+         "  tavlo-cmd color REF COLOR                  付箋の色\n"
+         "  tavlo-cmd font REF NAME SIZE COLOR STYLE   本文のフォント\n"
+         "  tavlo-cmd timer REF DATETIME [--action front|launch|beep]\n"
+         "                 [--repeat once|monthly|daily|weekly|hourly]\n"
+         "                                             タイマー: DATETIME に前面に出す (front)、\n"
+         "                                             起動する (launch)、ビープ音 (beep)。\n"
+         "                                             繰り返しは省略すると once (1 回)。\n"
+         "                                             --action を省略すると付箋の今の動作と\n"
+         "                                             繰り返しのまま時刻だけを変えます\n"
+         "  tavlo-cmd key REF KEY                      付箋にキーを付ける\n"
+         "  tavlo-cmd find KEY                         そのキーの最初の付箋の参照を表示\n"
+         "                                             (\" \": キーのない付箋)\n"
+         "  tavlo-cmd delete REF                       付箋とそのファイルを削除\n"
+         "  tavlo-cmd raw CODE                         任意のコードをそのまま送り、Tavlo が\n"
+         "                                             残したコードを表示\n"
          "\n"
-         "REF is a reference printed by create or find. Numbers are decimal or 0x\n"
-         "hexadecimal. COLOR is 0x00BBGGRR as Tavlo stores it, or #RRGGBB. SIZE is in\n"
-         "points. STYLE is 0-15 or letters: b bold, i italic, u underline, s strike-out\n"
-         "(\"-\": none). DATETIME is local time YYYY-MM-DDTHH:MM[:SS] (or YYYY-MM-DD) or\n"
-         "Tavlo's number of days since 1899-12-30. A note's text may hold any\n"
-         "character: it goes in UTF-8, in pieces of up to 255 bytes. Keys, file names\n"
-         "and font names go in Shift-JIS, as Tavlo's commands for them take them: only\n"
-         "characters Shift-JIS has, in at most 255 bytes (127 for a font name).\n"
+         "REF は list、create、find が表示する参照です。数は 10 進か 0x の 16 進。\n"
+         "COLOR は Tavlo が保存する 0x00BBGGRR か #RRGGBB。SIZE はポイント。STYLE は\n"
+         "0-15 か文字: b 太字、i 斜体、u 下線、s 取り消し線 (\"-\": なし)。DATETIME は\n"
+         "現地時刻の YYYY-MM-DDTHH:MM[:SS] (または YYYY-MM-DD) か、1899-12-30 からの\n"
+         "日数。本文はどの文字でも送れます (UTF-8、255 バイトずつ)。キー、ファイル名、\n"
+         "フォント名は Shift-JIS で送ります: Shift-JIS にある文字だけ、255 バイト\n"
+         "(フォント名は 127) まで。\n"
          "\n"
-         "Exit codes: 0 done; 1 find found no note; 2 wrong command line; 3 Tavlo is not\n"
-         "running or does not answer; 4 Tavlo did not carry out the command.\n";
+         "終了コード: 0 成功、1 find で付箋が見つからない、2 コマンドラインの誤り、\n"
+         "3 Tavlo が動いていない・答えない、4 Tavlo がコマンドを実行しなかった。\n"
+         "(Exit codes: 0 done; 1 find found no note; 2 wrong command line; 3 Tavlo is\n"
+         "not running or does not answer; 4 Tavlo did not carry out the command.)\n";
 }
 
 }  // namespace tavlo::cmd

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notes.h"
 #include "tavlo_command.h"
 
 namespace tavlo::cmd {
@@ -35,11 +36,14 @@ enum class Output {
   Found,      // the Handle of a find; none found is a failure of its own
   Code,       // the Code Tavlo left (raw)
   Text,       // a note's text, read piece by piece (TextReader)
+  List,       // every note, one line each (ListNotes); no steps
+  Timer,      // the timer changed by ChangeTimer; no steps
 };
 
 struct Request {
   std::vector<Step> steps;
   Output output = Output::Nothing;
+  TimerChange timer;  // Output::Timer
 };
 
 // args: the words after the program's name, in UTF-8. Texts go to Tavlo in
@@ -75,6 +79,8 @@ const char* Usage();
 
 // The pieces the parser is built from, for the tests.
 std::uint32_t ParseReference(std::string_view text);
+unsigned ParseTimerAction(std::string_view text);  // front, launch, beep
+unsigned ParseRepeat(std::string_view text);       // once, monthly, daily, weekly, hourly
 std::int32_t ParseColor(std::string_view text);
 std::uint8_t ParseStyle(std::string_view text);
 // "YYYY-MM-DD", with "THH:MM" or "THH:MM:SS" (or a space for the T), local

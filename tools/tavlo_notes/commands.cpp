@@ -110,10 +110,19 @@ CommandResult NoFolder(const std::string& dir) {
   return Fail(kExitError, "フォルダがありません: " + PathForPeople(dir));
 }
 
-CommandResult List(const std::string& folder, os::FileSystem& files) {
+// A folder without a single note is seldom a program folder at all: the user
+// most likely named the wrong one, and a count of 0 would not tell them.
+std::string NoNotesAt(const std::string& dir) {
+  return "付箋が 1 件もありません: " + PathForPeople(dir) +
+         " (Tavlo のプログラムフォルダ、tavlo.exe と Label*.dat "
+         "のあるフォルダを指定してください)\n";
+}
+
+CommandResult List(const std::string& dir, const std::string& folder, os::FileSystem& files) {
   CommandResult result;
-  for (const Note& note : ReadNoteFolder(files, folder).notes)
-    result.out += NoteToJson(note).Compact() + "\n";
+  NoteFolder notes = ReadNoteFolder(files, folder);
+  for (const Note& note : notes.notes) result.out += NoteToJson(note).Compact() + "\n";
+  if (notes.notes.empty()) result.err = NoNotesAt(dir);
   return result;
 }
 
@@ -133,8 +142,9 @@ CommandResult Show(const std::string& folder, const std::string& numberText,
 CommandResult Export(const std::string& dir, const std::string& folder, const std::string& format,
                      os::FileSystem& files) {
   NoteFolder notes = ReadNoteFolder(files, folder);
-  if (format == "markdown") return {kExitOk, FolderToMarkdown(notes, PathForPeople(dir)), ""};
-  return {kExitOk, FolderToJson(notes).Pretty() + "\n", ""};
+  std::string warning = notes.notes.empty() ? NoNotesAt(dir) : "";
+  if (format == "markdown") return {kExitOk, FolderToMarkdown(notes, PathForPeople(dir)), warning};
+  return {kExitOk, FolderToJson(notes).Pretty() + "\n", warning};
 }
 
 CommandResult Stream(const std::string& path, os::FileSystem& files) {
@@ -160,7 +170,7 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-CommandResult Check(const std::string& folder, os::FileSystem& files) {
+CommandResult Check(const std::string& dir, const std::string& folder, os::FileSystem& files) {
   CommandResult result;
   NoteFolder notes = ReadNoteFolder(files, folder);
   for (const Note& note : notes.notes)
@@ -170,6 +180,8 @@ CommandResult Check(const std::string& folder, os::FileSystem& files) {
                     "\n";
   if (!result.out.empty()) {
     result.exitCode = kExitProblems;
+  } else if (notes.notes.empty()) {
+    result.out = NoNotesAt(dir);
   } else {
     result.out =
         IntToStr(static_cast<std::int64_t>(notes.notes.size())) + " 件の付箋はすべて読めます\n";
@@ -224,10 +236,10 @@ CommandResult RunCommand(const std::vector<std::string>& args, os::FileSystem& f
   if (command == "stream") return Stream(positional[0], files);
   std::optional<std::string> folder = FolderOrNone(positional[0]);
   if (!folder) return NoFolder(positional[0]);
-  if (command == "list") return List(*folder, files);
+  if (command == "list") return List(positional[0], *folder, files);
   if (command == "show") return Show(*folder, positional[1], files);
   if (command == "export") return Export(positional[0], *folder, format, files);
-  return Check(*folder, files);
+  return Check(positional[0], *folder, files);
 }
 
 }  // namespace tavlo::notes

@@ -1,0 +1,73 @@
+#pragma once
+// The commands of tavlo-cmd that talk with Tavlo more than once and act on
+// what it answered: listing every open note, and setting a timer that fires.
+// Portable, so that they are tested against a Tavlo played by the tests; the
+// Win32 side only carries each block to Tavlo and back.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tavlo_command.h"
+
+namespace tavlo::cmd {
+
+// Sends one block and gives back the block as Tavlo left it. Failing to reach
+// Tavlo is the Exchange's own to report (it throws whatever it likes).
+using Exchange = std::function<TavloCommandBlock(const TavloCommandBlock&)>;
+
+// Tavlo answered a command with a Code other than TAVLO_RESULT_OK.
+class Refused : public std::runtime_error {
+ public:
+  Refused(std::int32_t code, const TavloCommandBlock& sent);
+  std::int32_t code;
+  TavloCommandBlock sent;
+};
+
+// Something that keeps the command from being done, said in the message.
+class CannotDo : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ListedNote {
+  std::uint32_t reference = 0;
+  std::int32_t number = 0;
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  std::string key;  // UTF-8; empty for a note without a key
+  bool keyCut = false;
+  std::string firstLine;  // UTF-8; cut with "…" when long
+};
+
+// Every open note in Tavlo's order: walked with TAVLO_CMD_NOTE_AFTER, each
+// read with TAVLO_CMD_READ_NOTE and the start of its text with
+// TAVLO_CMD_READ_TEXT_UTF8. Throws Refused.
+std::vector<ListedNote> ListNotes(const Exchange& exchange);
+
+// One line per note: reference, number, place, key and first line, separated
+// by tabs (a tab inside a key or text shows as a space).
+std::string FormatList(const std::vector<ListedNote>& notes);
+
+// Timer actions and repeat kinds as the flag word keeps them.
+enum TimerAction : unsigned { kTimerFront = 1, kTimerLaunch = 2, kTimerBeep = 3 };
+enum RepeatKind : unsigned { kOnce = 0, kMonthly = 1, kDaily = 2, kWeekly = 3, kHourly = 4 };
+
+struct TimerChange {
+  std::uint32_t reference = 0;
+  double at = 0;
+  std::optional<unsigned> action;  // none: the note's own, which must be set
+  std::optional<unsigned> repeat;  // none: once with an action given, else the note's own
+};
+
+// The note's flag word with the timer's action and repeat kind replaced and
+// every other bit as it was.
+std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat);
+
+// Reads the note's flags, sets the time, then the flag word with the new
+// action and repeat kind (the time first, so that the timer never stands on
+// with the old time in between). Throws Refused, CannotDo.
+void ChangeTimer(const Exchange& exchange, const TimerChange& change);
+
+}  // namespace tavlo::cmd
