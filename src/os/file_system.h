@@ -23,8 +23,7 @@ class FileSystem {
   virtual std::vector<std::string> List(const std::string& dir, const std::string& pattern) = 0;
   // Every name in dir that matches, whatever it is: files, folders, links,
   // devices. In no particular order.
-  virtual std::vector<std::string> ListEntries(const std::string& dir,
-                                               const std::string& pattern) {
+  virtual std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) {
     return List(dir, pattern);
   }
   // The size of a regular file; none when that cannot be known.

@@ -26,7 +26,8 @@ std::optional<std::string> Failure(Step step) {
 NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
                             const std::string& da2Path, NoteRecord& record) {
   NoteFilesRead read;
-  if (auto failed = Failure([&] { read.datBytes = files.ReadAtMost(datPath, kMaxNoteFileBytes); })) {
+  if (auto failed =
+          Failure([&] { read.datBytes = files.ReadAtMost(datPath, kMaxNoteFileBytes); })) {
     read.labelState = NoteFilesRead::Label::Unreadable;
     read.labelError = *failed;
   } else if (auto bad = Failure([&] { read.label = ReadNoteLabel(read.datBytes); })) {

@@ -29,8 +29,8 @@ std::string Settings() {
 }
 
 std::string NoteDa2(int left) {
-  return Da2({std::to_string(left), "177", "20", "33", "0", "0", "8454143", " ", "key" +
-              std::to_string(left), "32", "32"});
+  return Da2({std::to_string(left), "177", "20", "33", "0", "0", "8454143", " ",
+              "key" + std::to_string(left), "32", "32"});
 }
 
 void WriteNote(const ProgramFolder& folder, int number, const std::string& text, int left) {
