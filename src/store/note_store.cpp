@@ -194,7 +194,8 @@ void TfrmMain::LoadAllNotes() {
     record.Text.reset();
     record.Font = nullptr;
     record.SkipSave = 1;
-    std::optional<store::NoteLabelStream> label = store::NoteLabelStream::Of(std::move(*read.label));
+    std::optional<store::NoteLabelStream> label =
+        store::NoteLabelStream::Of(std::move(*read.label));
     // Only a ".da2" that is a file of the note's own goes with it; a folder
     // under that name is no note's and never a target.
     bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
@@ -248,7 +249,8 @@ void TfrmMain::KeepNotesWhereTheyAre() {
     int number = store::NoteNumberInName(note.FLoadedFrom);
     // A name the program would not write ("Label01.dat") cannot be saved
     // back to; its note waits on disk for a start that can renumber it.
-    if (number <= 0 || note.FLoadedFrom != NoteName(number, ".dat") || !taken.insert(number).second) {
+    if (number <= 0 || note.FLoadedFrom != NoteName(number, ".dat") ||
+        !taken.insert(number).second) {
       note.Close();
       FNoteList.erase(FNoteList.begin() + static_cast<std::ptrdiff_t>(i));
       RemoveHiddenEntries(note);
@@ -352,7 +354,8 @@ void TfrmMain::BlockObstacleNumbers() {
   // note's name: no note may be written there, so its number stays out of use
   // for the whole run and nothing under that name is touched.
   for (const std::string& name : os::ListObstacles(Services().files, FProgramDir, "Label*")) {
-    bool noteName = os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
+    bool noteName =
+        os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
     int number = noteName ? store::NoteNumberInName(name) : 0;
     if (number <= 0) continue;
     FBlockedNumbers.insert(number);
