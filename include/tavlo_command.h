@@ -124,8 +124,12 @@
    text. */
 #define TAVLO_CMD_FIND_BY_KEY 13
 /* Handle: note; Text2.Text: appended to the note's text, with nothing put in
-   between. */
+   between. A note holds at most TAVLO_MAX_NOTE_TEXT bytes of text in UTF-8:
+   a command that would make it longer (this one, TAVLO_CMD_CREATE,
+   TAVLO_CMD_SET_TEXT and their UTF-8 forms) gives TAVLO_RESULT_BAD_VALUE and
+   changes nothing. */
 #define TAVLO_CMD_APPEND_TEXT 14
+#define TAVLO_MAX_NOTE_TEXT 1048576
 /* Handle: note. The note and its files are deleted; no question is asked. */
 #define TAVLO_CMD_DELETE 99
 
@@ -197,8 +201,9 @@
 /* Tavlo is still loading its notes at start-up; nothing was done. Send again
    a little later. */
 #define TAVLO_RESULT_BUSY (-2)
-/* A value the note cannot keep, or a text that is not well-formed UTF-8, or
-   an offset outside the text (see the command); nothing was changed. */
+/* A value the note cannot keep (a text longer than TAVLO_MAX_NOTE_TEXT
+   included), or a text that is not well-formed UTF-8, or an offset outside
+   the text (see the command); nothing was changed. */
 #define TAVLO_RESULT_BAD_VALUE (-3)
 /* The change was made but the note's files could not be written; Tavlo has
    shown the error to its user, and the send returned after that. */

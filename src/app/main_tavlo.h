@@ -5,9 +5,11 @@
 // (store/, note/, layers/, ...); this header is where they meet.
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "command/command_block.h"
 #include "os/services.h"
 #include "store/line_list.h"
@@ -96,6 +98,9 @@ class TfrmMain : public ui::Form {
   // Only the ".dat" file: the label's text and font.
   void SaveNoteLabel(TfrmTavlo& note);
   void SaveAllNotes();
+  // Throws FileError for a failed save of note number, or RepeatedFileError
+  // when the user was already told of that cause (FSaveFailure).
+  [[noreturn]] void SaveFailed(const FileError& error, int number);
   void LoadAllNotes();
   void EndSetUp();
   void DeleteNote(TfrmTavlo& note);
@@ -106,6 +111,7 @@ class TfrmMain : public ui::Form {
   // When the notes were not loaded, new notes are numbered past every note
   // file in the folder, so that none is overwritten.
   void ReserveUnloadedNoteNumbers();
+  void BlockObstacleNumbers();
   // Moves an unreadable note's files out of the loader's way, never deleting them.
   void SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path);
   void SetAsideFile(const std::string& path);
@@ -245,6 +251,21 @@ class TfrmMain : public ui::Form {
   int FFirstFreeNumber = 1;
   // Note files that could not be read at start-up, set aside under these names.
   std::vector<std::string> FSetAside;
+  // Numbers no note may take in this run: something that is not a note file
+  // the program may replace holds the name (BlockObstacleNumbers), or an
+  // unreadable note stayed where it was.
+  std::set<int> FBlockedNumbers;
+  // The settings file is left as it is for this run (an older-format file
+  // whose import waits for an unfinished switch).
+  bool FKeepSettingsFile = false;
+  // The last failed save, until a save succeeds: a failure of the same cause
+  // is not reported again for the same note, nor for any note once the
+  // folder was found unwritable at start-up (folder).
+  struct SaveFailure {
+    std::string cause;
+    int note = 0;
+    bool folder = false;
+  } FSaveFailure;
 
   // The command block, while other programs can reach it; none when the
   // system could not make it.
@@ -268,10 +289,13 @@ class TfrmMain : public ui::Form {
                       bool staged = false);
   // Writes every note under its number and removes the files the notes were
   // read from (names in the program folder), with the settings text when one
-  // is given, as one switch that no stop can split. Throws FileError, with the
-  // notes closed again.
+  // is given, as one switch that no stop can split. Throws FileError; the
+  // caller decides what becomes of the notes.
   void SaveLoadedNotes(const std::vector<std::string>& readFiles, const std::string* settings);
   void CloseLoadedNotes();
+  // After a start-up whose rewrite changed nothing on disk: each note takes
+  // the number of the file it came from again.
+  void KeepNotesWhereTheyAre();
   // The auto-launch of a loaded note; approved and asked hold for one start.
   void AutoLaunchAtStart(TfrmTavlo& note, bool& approved, bool& asked);
 

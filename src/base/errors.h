@@ -24,6 +24,14 @@ class FileError : public TavloError {
   using TavloError::TavloError;
 };
 
+// A save that failed for a cause the user was already told of (a folder that
+// cannot be written, or the same note failing the same way while dragged):
+// callers still learn of the failure, the general error report shows nothing.
+class RepeatedFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 // A component stream that does not follow its format.
 class StreamError : public TavloError {
  public:

@@ -12,6 +12,9 @@
 #include "base/shift_jis.h"
 #include "base/utf.h"
 #include "note/def_tavlo.h"
+#include "store/note_reader.h"
+
+static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::store::kMaxNoteTextBytes);
 
 namespace tavlo {
 
@@ -187,6 +190,7 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
     NewNoteDefaults(record);
     record.SkipSave = 0;
     record.Text = ShiftJisToUtf8(command::GetText2(block));
+    if (!store::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
     if (!file.empty()) record.FileName = file;
     auto newNote = [&]() -> std::uint32_t {
       return FNoteList.empty() ? 0 : CommandReference(*FNoteList.back());
@@ -243,14 +247,18 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       // A timer given from outside must fire like one set in the dialog.
       if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
       break;
-    case TAVLO_CMD_SET_TEXT:
-      note->lbNaiyou.SetCaption(ShiftJisToUtf8(command::GetText2(block)));
+    case TAVLO_CMD_SET_TEXT: {
+      std::string text = ShiftJisToUtf8(command::GetText2(block));
+      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+      note->lbNaiyou.SetCaption(text);
       break;
+    }
     case TAVLO_CMD_SET_TEXT_UTF8:
     case TAVLO_CMD_APPEND_TEXT_UTF8: {
       std::string text = command::GetText2(block);
       if (!IsValidUtf8(text)) return TAVLO_RESULT_BAD_VALUE;
       if (code == TAVLO_CMD_APPEND_TEXT_UTF8) text = note->lbNaiyou.Caption() + text;
+      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
       note->lbNaiyou.SetCaption(text);
       break;
     }
@@ -282,10 +290,13 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       note->FExternalName = key.empty() ? store::kNoName : key;
       break;
     }
-    case TAVLO_CMD_APPEND_TEXT:
-      note->lbNaiyou.SetCaption(
-          command::AppendShiftJis(note->lbNaiyou.Caption(), command::GetText2(block)));
+    case TAVLO_CMD_APPEND_TEXT: {
+      std::string text =
+          command::AppendShiftJis(note->lbNaiyou.Caption(), command::GetText2(block));
+      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+      note->lbNaiyou.SetCaption(text);
       break;
+    }
     case TAVLO_CMD_DELETE:
       DeleteNote(*note);
       return TAVLO_RESULT_OK;

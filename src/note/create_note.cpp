@@ -15,6 +15,7 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
   // Numbers grow along the list; the folder is not searched for a free one.
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
+  while (FBlockedNumbers.count(number)) ++number;
   FNoteList.push_back(&note);
 
   note.SetColor(record.Color);

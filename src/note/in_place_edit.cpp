@@ -2,6 +2,7 @@
 // and the editor's lines come back into the label.
 #include "app/main_tavlo.h"
 #include "note/def_tavlo.h"
+#include "store/note_reader.h"
 
 namespace tavlo {
 
@@ -26,6 +27,13 @@ void TfrmMain::CommitEdit(TfrmTavlo& note) {
   // Every line ends with LF; an empty last editor line is not a line.
   std::string text;
   for (const std::string& line : note.reNaiyou.Lines()) text += line + "\n";
+  if (!store::FitsInNote(text)) {
+    // The editor stays open with everything the user wrote.
+    App().ShowMessageBox("付箋に書ける文字は " + std::to_string(store::kMaxNoteTextBytes / 1024) +
+                             " KB までです。短くしてください。",
+                         kAppTitle, ui::mbOK | ui::mbIconWarning);
+    return;
+  }
   note.lbNaiyou.SetCaption(text);
   note.lbNaiyou.SetVisible(true);
   // Closed before the save, so that a failed save does not leave the note stuck in editing.

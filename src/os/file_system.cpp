@@ -1,15 +1,39 @@
 #include "os/file_system.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "base/convert.h"
+#include "base/errors.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
 
 namespace tavlo::os {
 
 bool FileSystem::MoveToRecycleBin(const std::vector<std::string>&) { return false; }
+
+std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
+  auto tooLarge = [&] {
+    return FileError("ファイルが大きすぎます: " + path + " (" + std::to_string(limit) +
+                     " バイトまで)");
+  };
+  if (std::optional<std::uint64_t> size = FileSize(path); size && *size > limit) throw tooLarge();
+  std::string bytes = ReadAll(path);
+  if (bytes.size() > limit) throw tooLarge();
+  return bytes;
+}
+
+std::vector<std::string> ListObstacles(FileSystem& files, const std::string& dir,
+                                       const std::string& pattern) {
+  std::vector<std::string> listed = files.List(dir, pattern);
+  std::set<std::string> regular(listed.begin(), listed.end());
+  std::vector<std::string> obstacles;
+  for (std::string& name : files.ListEntries(dir, pattern))
+    if (!regular.count(name)) obstacles.push_back(std::move(name));
+  SortListing(obstacles);
+  return obstacles;
+}
 
 std::string TemporaryNameFor(const std::string& path) {
   return ExtractFilePath(path) + "~" + ExtractFileName(path) + ".tmp";

@@ -2,6 +2,8 @@
 // Files of the program folder. Paths and names are UTF-8 like every text of
 // the program; each back end speaks its system's own form (UTF-16 on Windows,
 // the bytes as they are on POSIX).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +18,22 @@ class FileSystem {
   // pattern ('*' any run, '?' one character, ASCII letters in either case), in
   // the folder's listing order: names compared as the platform's file system
   // sorts them, upper-cased, byte by byte in their Shift-JIS form (SortListing).
+  // Regular files only, that the program may read and replace (on Windows a
+  // read-only file is left out: it cannot be replaced).
   virtual std::vector<std::string> List(const std::string& dir, const std::string& pattern) = 0;
+  // Every name in dir that matches, whatever it is: files, folders, links,
+  // devices. In no particular order.
+  virtual std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) {
+    return List(dir, pattern);
+  }
+  // The size of a regular file; none when that cannot be known.
+  virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
   // The whole file; throws FileError when it cannot be read.
   virtual std::string ReadAll(const std::string& path) = 0;
+  // The whole file when it holds at most limit bytes; throws FileError when it
+  // is larger (without reading it, when its size is known) or cannot be read.
+  std::string ReadAtMost(const std::string& path, std::uint64_t limit);
   // Replaces the file whole: the bytes go to a temporary file in the same
   // folder, reach the disk, and are renamed over the target, so a crash leaves
   // either the old file or the new one. Throws FileError.
@@ -41,6 +55,11 @@ class FileSystem {
   // move failed: some of the files may then still be where they were.
   virtual bool MoveToRecycleBin(const std::vector<std::string>& paths);
 };
+
+// Names in dir that match pattern and are there, but are not files that
+// List gives: folders, links to nothing, devices, read-only files on Windows.
+std::vector<std::string> ListObstacles(FileSystem& files, const std::string& dir,
+                                       const std::string& pattern);
 
 // The temporary name WriteAtomic uses for path: in the same folder, and never
 // matched by the program's own listing patterns.

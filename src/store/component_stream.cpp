@@ -73,7 +73,12 @@ int IntWidth(std::int64_t v) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view data) : data_(data) {}
+  // Every value, property, set member, item and component costs a node of
+  // the tree, far larger than the byte or two that may encode it: a stream of
+  // one-byte list items would take a hundred times its size. A label holds a
+  // few dozen; the budget grows with the input only by a small factor.
+  explicit Reader(std::string_view data)
+      : data_(data), nodesLeft_(kBaseNodes + data.size() / kBytesPerNode) {}
 
   void ReadRoot(Component& root) {
     if (data_.substr(0, kSignature.size()) != kSignature) Corrupt("先頭が TPF0 ではありません");
@@ -97,6 +102,11 @@ class Reader {
 
   void Need(std::size_t count) const {
     if (count > data_.size() - pos_) Corrupt("データが途中で終わっています");
+  }
+
+  void Spend() {
+    if (nodesLeft_ == 0) Corrupt("値が多すぎます");
+    --nodesLeft_;
   }
 
   std::uint8_t Byte() {
@@ -136,6 +146,7 @@ class Reader {
 
   void ReadComponent(std::uint8_t first, Component& out) {
     Nested nested(*this);
+    Spend();
     if ((first & kPrefixMask) == kPrefixMask) {
       if ((first & kPrefixChildPos) != 0) {
         const std::uint8_t tag = Byte();
@@ -156,6 +167,7 @@ class Reader {
     for (std::uint8_t length = Byte(); length != 0; length = Byte()) {
       // Only a whole property joins the list, so a reader stopped by damage
       // holds exactly the properties before it.
+      Spend();
       Property property;
       property.name = Counted(length);
       ReadValue(Byte(), property.value);
@@ -164,6 +176,7 @@ class Reader {
   }
 
   void ReadValue(std::uint8_t tag, Value& out) {
+    Spend();
     switch (tag) {
       case kList: {
         Nested nested(*this);
@@ -207,8 +220,10 @@ class Reader {
         return;
       case kSet:
         out.type = ValueType::Set;
-        for (std::uint8_t length = Byte(); length != 0; length = Byte())
+        for (std::uint8_t length = Byte(); length != 0; length = Byte()) {
+          Spend();
           out.members.emplace_back(Counted(length));
+        }
         return;
       case kNil:
         out.type = ValueType::Nil;
@@ -217,6 +232,7 @@ class Reader {
         Nested nested(*this);
         out.type = ValueType::Collection;
         for (std::uint8_t t = Byte(); t != kEnd; t = Byte()) {
+          Spend();
           CollectionItem& item = out.collection.emplace_back();
           if (t == kInt8 || t == kInt16 || t == kInt32) {
             item.index = static_cast<std::int32_t>(Signed(t == kInt8 ? 1 : t == kInt16 ? 2 : 4));
@@ -256,9 +272,13 @@ class Reader {
     }
   }
 
+  static constexpr std::size_t kBaseNodes = 4096;
+  static constexpr std::size_t kBytesPerNode = 64;
+
   std::string_view data_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  std::size_t nodesLeft_;
 };
 
 class Writer {

@@ -87,7 +87,12 @@ void TfrmMain::ImportLegacyNotes() {
   ConvertLegacySettings();
   if (!readFiles.empty() || !FNoteList.empty()) {
     std::string settings = mmIni.Serialize();
-    SaveLoadedNotes(readFiles, &settings);
+    try {
+      SaveLoadedNotes(readFiles, &settings);
+    } catch (const FileError&) {
+      CloseLoadedNotes();
+      throw;
+    }
   }
   FLoading = false;
 }

@@ -28,6 +28,21 @@ LineList LineList::Parse(std::string_view bytes) {
   return list;
 }
 
+LineList LineList::ParseHead(std::string_view bytes, size_t maxLines) {
+  LineList list;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size() && list.lines_.size() < maxLines; ++i) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    list.lines_.push_back(DecodeLine(bytes.substr(start, i - start)));
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size() && list.lines_.size() < maxLines)
+    list.lines_.push_back(DecodeLine(bytes.substr(start)));
+  return list;
+}
+
 std::string LineList::Serialize() const {
   std::string out;
   size_t total = 0;

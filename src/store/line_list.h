@@ -13,6 +13,9 @@ class LineList {
  public:
   LineList() = default;
   static LineList Parse(std::string_view bytes);
+  // Only the first maxLines lines: a reader that takes no more need not pay
+  // for a file of millions of empty ones.
+  static LineList ParseHead(std::string_view bytes, size_t maxLines);
   // The lines of bytes as stored, before they are decoded: for a reader that
   // must show what a file holds byte for byte.
   static std::vector<std::string_view> StoredLines(std::string_view bytes);

@@ -43,6 +43,12 @@ NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
   return stream;
 }
 
+NoteLabelStream NoteLabelStream::Of(NoteLabelData data) {
+  NoteLabelStream stream;
+  stream.data_ = std::move(data);
+  return stream;
+}
+
 void NoteLabelStream::ApplyTo(ui::Label& label) const {
   const NoteLabelData& d = data_;
   if (d.tag) label.SetTag(static_cast<std::intptr_t>(*d.tag));

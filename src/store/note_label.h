@@ -23,6 +23,8 @@ std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuR
 class NoteLabelStream {
  public:
   static NoteLabelStream Parse(std::string_view bytes);
+  // A label already read (store/note_reader.h).
+  static NoteLabelStream Of(NoteLabelData data);
   // Sets what the stream holds, in the order the program stores it; the font's
   // stored fields go over the label's font as it stands.
   void ApplyTo(ui::Label& label) const;

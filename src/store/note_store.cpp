@@ -16,6 +16,7 @@
 #include "store/default_files.h"
 #include "store/file_switch.h"
 #include "store/note_lines.h"
+#include "store/note_reader.h"
 
 namespace tavlo {
 
@@ -76,20 +77,38 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
 }
 
 namespace {
-// The file system's own report names the file and the cause; the user first
-// needs to hear that the note was not saved and is still there.
-[[noreturn]] void NotSaved(const FileError& error) {
-  throw FileError("付箋を保存できませんでした。付箋は開いたままです。\n" + std::string(error.what()));
+// The cause in a file system's report: its closing "(...)", without the path.
+std::string CauseOf(const std::string& report) {
+  size_t open = report.rfind(" (");
+  return open != std::string::npos && !report.empty() && report.back() == ')'
+             ? report.substr(open)
+             : report;
 }
 }  // namespace
+
+void TfrmMain::SaveFailed(const FileError& error, int number) {
+  std::string cause = CauseOf(error.what());
+  // Told once: a folder that cannot be written fails every save alike, and a
+  // note dragged or sized fails at every step.
+  bool told = cause == FSaveFailure.cause && (FSaveFailure.folder || number == FSaveFailure.note);
+  FSaveFailure.cause = cause;
+  FSaveFailure.note = number;
+  // The file system's own report names the file and the cause; the user first
+  // needs to hear that the note was not saved and is still there.
+  std::string message =
+      "付箋を保存できませんでした。付箋は開いたままです。\n" + std::string(error.what());
+  if (told) throw RepeatedFileError(message);
+  throw FileError(message);
+}
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   if (FLoading) return;
   try {
     WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
   } catch (const FileError& error) {
-    NotSaved(error);
+    SaveFailed(error, note.Number());
   }
+  FSaveFailure = {};
 }
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
@@ -97,8 +116,9 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   try {
     Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), LabelBytes(note));
   } catch (const FileError& error) {
-    NotSaved(error);
+    SaveFailed(error, note.Number());
   }
+  FSaveFailure = {};
 }
 
 std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
@@ -159,36 +179,26 @@ void TfrmMain::LoadAllNotes() {
     std::string da2Name = datName.substr(0, datName.size() - 3) + "da2";
     std::string datPath = FProgramDir + datName;
     std::string da2Path = FProgramDir + da2Name;
-    std::string labelBytes;
-    try {
-      labelBytes = files.ReadAll(datPath);
-    } catch (const FileError&) {
-      SetAsideNoteFiles(datPath, da2Path);
-      continue;
-    }
 
     store::NoteRecord record;
     NewNoteDefaults(record);
-    if (files.Exists(da2Path)) {
-      try {
-        // A short or broken ".da2" keeps what it held up to the bad line; the
-        // rest are a new note's values, never the previous note's.
-        store::LinesToRecord(store::LineList::Parse(files.ReadAll(da2Path)), record);
-      } catch (const FileError&) {
-      }
+    // The label is checked before the window is made, so an unreadable one
+    // makes no note; nor does a ".da2" that is there but cannot be read, whose
+    // place, link, key and timer a new note's values would otherwise replace.
+    store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, record);
+    if (!read.Loadable()) {
+      SetAsideNoteFiles(datPath, da2Path);
+      continue;
     }
     record.Text.reset();
     record.Font = nullptr;
     record.SkipSave = 1;
-
-    // The label is checked before the window is made, so an unreadable one makes no note.
-    std::optional<store::NoteLabelStream> label;
-    try {
-      label = store::NoteLabelStream::Parse(labelBytes);
-    } catch (const StreamError&) {
-      SetAsideNoteFiles(datPath, da2Path);
-      continue;
-    }
+    std::optional<store::NoteLabelStream> label =
+        store::NoteLabelStream::Of(std::move(*read.label));
+    // Only a ".da2" that is a file of the note's own goes with it; a folder
+    // under that name is no note's and never a target.
+    bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
+    read = {};
 
     TfrmTavlo* made = MakeNote(record);
     if (!made) continue;  // closed at once: its files stay for the next start
@@ -199,21 +209,63 @@ void TfrmMain::LoadAllNotes() {
     note.lbNaiyou.SetVisible(true);
     note.FLoadedFrom = datName;
     readFiles.push_back(datName);
-    readFiles.push_back(da2Name);
+    if (ownDa2) readFiles.push_back(da2Name);
     AutoLaunchAtStart(note, approved, asked);
   }
   EndSetUp();
   try {
     SaveLoadedNotes(readFiles, nullptr);
   } catch (const FileError& error) {
-    // The notes are closed again and wait on disk for the next start; the
-    // settings were read well and stay.
-    ReserveUnloadedNoteNumbers();
-    App().ShowMessageBox("付箋を書き込めませんでした。付箋は次回の起動時に読み込みます。\n" +
-                             std::string(error.what()),
-                         kAppTitle, ui::mbOK | ui::mbIconError);
+    if (Services().files.Exists(FProgramDir + store::kJournalName)) {
+      // The switch is under way and the next start finishes it: the notes
+      // are closed again and wait on disk; the settings were read well and stay.
+      CloseLoadedNotes();
+      ReserveUnloadedNoteNumbers();
+      App().ShowMessageBox("付箋を書き込めませんでした。付箋は次回の起動時に読み込みます。\n" +
+                               std::string(error.what()),
+                           kAppTitle, ui::mbOK | ui::mbIconError);
+    } else {
+      // Nothing changed on disk: a folder that cannot be written (a read-only
+      // share, a folder the user may not write). The notes stay open under
+      // the numbers of the files they came from, so that a save can only ever
+      // reach a note's own files.
+      KeepNotesWhereTheyAre();
+      FSaveFailure = {CauseOf(error.what()), 0, true};
+      App().ShowMessageBox(
+          "このフォルダーには書き込めません。付箋は表示しますが、変更は保存されません。"
+          "書き込めるフォルダーに置いて起動し直してください。\n" +
+              std::string(error.what()),
+          kAppTitle, ui::mbOK | ui::mbIconError);
+    }
   }
   FLoading = false;
+}
+
+void TfrmMain::KeepNotesWhereTheyAre() {
+  std::set<int> taken;
+  for (size_t i = 0; i < FNoteList.size();) {
+    TfrmTavlo& note = *FNoteList[i];
+    int number = store::NoteNumberInName(note.FLoadedFrom);
+    // A name the program would not write ("Label01.dat") cannot be saved
+    // back to; its note waits on disk for a start that can renumber it.
+    if (number <= 0 || note.FLoadedFrom != NoteName(number, ".dat") ||
+        !taken.insert(number).second) {
+      note.Close();
+      FNoteList.erase(FNoteList.begin() + static_cast<std::ptrdiff_t>(i));
+      RemoveHiddenEntries(note);
+      App().Release(note);
+      continue;
+    }
+    note.SetTag(number);
+    note.lbNaiyou.SetTag(number);
+    note.lbNaiyou.SetHint("No." + IntToStr(number));
+    note.FLoadedFrom.clear();
+    ++i;
+  }
+  std::sort(FNoteList.begin(), FNoteList.end(),
+            [](const TfrmTavlo* a, const TfrmTavlo* b) { return a->Number() < b->Number(); });
+  // New notes go past every file under a note's name.
+  ReserveUnloadedNoteNumbers();
 }
 
 void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
@@ -248,7 +300,6 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
     }
   } catch (const FileError&) {
     store::DiscardStaged(files, FProgramDir, change);
-    CloseLoadedNotes();
     throw;
   }
 
@@ -258,14 +309,9 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
     for (const std::string& name : *names) staying.insert(UpperCase(name));
   for (const std::string& name : readFiles)
     if (!staying.count(UpperCase(name))) change.removed.push_back(name);
-  try {
-    store::CommitSwitch(files, FProgramDir, change);
-  } catch (const FileError&) {
-    // Either nothing changed, or the journal is on disk and the next start
-    // finishes the switch.
-    CloseLoadedNotes();
-    throw;
-  }
+  // Throws when nothing changed, or with the journal on disk for the next
+  // start to finish the switch.
+  store::CommitSwitch(files, FProgramDir, change);
   for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
 }
 
@@ -295,9 +341,28 @@ void TfrmMain::SetAsideFile(const std::string& path) {
   if (files.Rename(path, target)) {
     FSetAside.push_back(target);
   } else {
-    // Left where it is: no new note may take its number in this run.
+    // Left where it is: no note may take its number in this run.
     FSetAside.push_back(path);
-    FFirstFreeNumber = std::max(FFirstFreeNumber, store::NoteNumberInName(ExtractFileName(path)) + 1);
+    if (int number = store::NoteNumberInName(ExtractFileName(path)); number > 0)
+      FBlockedNumbers.insert(number);
+  }
+}
+
+void TfrmMain::BlockObstacleNumbers() {
+  // A folder, a link to nothing or (on Windows) a read-only file under a
+  // note's name: no note may be written there, so its number stays out of use
+  // for the whole run and nothing under that name is touched.
+  for (const std::string& name : os::ListObstacles(Services().files, FProgramDir, "Label*")) {
+    bool noteName =
+        os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
+    int number = noteName ? store::NoteNumberInName(name) : 0;
+    if (number <= 0) continue;
+    FBlockedNumbers.insert(number);
+    // A file that could be read but not replaced (read-only) is a note the
+    // program cannot keep: set aside whole, its partner with it, and named to
+    // the user. Its attribute is the user's and stays as it is.
+    if (Services().files.FileSize(FProgramDir + name))
+      SetAsideNoteFiles(NoteFileName(number, ".dat"), NoteFileName(number, ".da2"));
   }
 }
 

@@ -40,13 +40,37 @@ void TfrmMain::LoadSettings() {
   } catch (const TavloError&) {
   }
 
-  bool notesLoaded = false;
+  // A change of note files that an earlier run did not finish is finished,
+  // or undone, before anything is read; it may carry the settings file. It is
+  // a step of its own: when it cannot be finished, the journal and its files
+  // wait for the next start, the notes are not read (a new switch would take
+  // the journal's place), and the settings are read as they are.
+  bool switchFinished = true;
   try {
-    // A change of note files that an earlier run did not finish is finished,
-    // or undone, before anything is read; it may carry the settings file.
     for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
       SetAsideFile(FProgramDir + name);
-    mmIni = store::LineList::Parse(files.ReadAll(FProgramDir + kSettingsFile));
+  } catch (const FileError& error) {
+    switchFinished = false;
+    App().ShowMessageBox(
+        "前回の起動で途中だった付箋ファイルの入れ替えを終えられませんでした。付箋は読み込まず、"
+        "ファイルはそのまま残しています。次回の起動時にもう一度試みます。\n" +
+            std::string(error.what()),
+        kAppTitle, ui::mbOK | ui::mbIconError);
+  }
+  BlockObstacleNumbers();
+
+  bool notesLoaded = false;
+  try {
+    std::string settingsBytes;
+    try {
+      settingsBytes = files.ReadAll(FProgramDir + kSettingsFile);
+    } catch (const FileError&) {
+      // There but unreadable (locked, access denied): this run goes on with
+      // the defaults and leaves the file as it is, never writing them over it.
+      if (files.Exists(FProgramDir + kSettingsFile)) FKeepSettingsFile = true;
+      throw;
+    }
+    mmIni = store::LineList::Parse(settingsBytes);
     auto line = [&](size_t i) { return store::ReadSettingsLine(mmIni, i); };
     auto lineInt = [&](size_t i) { return StrToInt(line(i)); };
     const std::string mark = line(0);
@@ -67,9 +91,11 @@ void TfrmMain::LoadSettings() {
       FArrangeSpacing = lineInt(7);
       FHideAtStartup = line(8) != " ";
       LoadLayerNames();
-      LoadAllNotes();
-      notesLoaded = true;
-    } else if (mark == kLegacyMark) {
+      if (switchFinished) {
+        LoadAllNotes();
+        notesLoaded = true;
+      }
+    } else if (mark == kLegacyMark && switchFinished) {
       mmIni.Replace(0, kCurrentMark);
       FDefaultWidth = lineInt(1);
       FDefaultHeight = lineInt(2);
@@ -82,6 +108,11 @@ void TfrmMain::LoadSettings() {
       // into the current format (ConvertLegacySettings).
       ImportLegacyNotes();
       notesLoaded = true;
+    } else if (mark == kLegacyMark) {
+      // Imported at a start that can finish the switch; until then the file
+      // stays in its older format, which this run neither reads nor writes.
+      FKeepSettingsFile = true;
+      throw ConvertError("older settings kept for the next start");
     } else {
       throw ConvertError("unknown settings format");
     }
@@ -106,6 +137,7 @@ void TfrmMain::ConvertLegacySettings() {
 }
 
 void TfrmMain::SaveSettings() {
+  if (FKeepSettingsFile) return;
   mmIni.Replace(1, IntToStr(FDefaultWidth));
   mmIni.Replace(2, IntToStr(FDefaultHeight));
   mmIni.Replace(3, IntToStr(Left()));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/errors.h"
+
 namespace tavlo::ui {
 
 Application::Application(Backend& backend) : backend_(backend) {}
@@ -73,6 +75,7 @@ int Application::ShowMessageBox(const std::string& text, const std::string& capt
 }
 
 void Application::ShowException(const std::exception& error) {
+  if (dynamic_cast<const RepeatedFileError*>(&error)) return;
   backend_.ShowMessageBox(error.what(), title_, mbOK | mbIconError);
 }
 

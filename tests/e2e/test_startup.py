@@ -168,6 +168,42 @@ class StartupTest(ProgramTestCase):
                 self.assertEqual(label.properties.get("Color"), color, label)
                 self.assertEqual(label.properties.get("Align"), Ident("alClient"), label)
 
+    def test_a_folder_under_a_notes_name_costs_no_note_and_no_setting(self):
+        # A sync tool or an unpacked archive made a folder "Label3.dat"
+        # between notes 2 and 4.
+        layers = ["仕事", "家", "趣味", "四", "五", "六", "七"]
+        self.tavlo.write("tavlo.xxx", settings_file(left=333, top=222, layer_names=layers))
+        self.tavlo.write("font.dat", default_font_file())
+        self.tavlo.write("color.dat", default_color_file())
+        texts = {1: "一番", 2: "二番", 4: "四番"}
+        for number, text in texts.items():
+            self.tavlo.write("Label%d.da2" % number, note_lines(100 * number, 177, 300, 40))
+            self.tavlo.write("Label%d.dat" % number, note_label_file(text, number))
+        os.mkdir(self.tavlo.path("Label3.dat"))
+        with open(os.path.join(self.tavlo.path("Label3.dat"), "inside.txt"), "wb") as f:
+            f.write(b"not a note")
+
+        for start in (1, 2):
+            with self.subTest(start=start):
+                process = self.tavlo.start()
+                windows = self.tavlo.wait_for_window("TfrmTavlo", count=3)
+                self.tavlo.wait_for_window("TfrmMain")
+                self.tavlo.screenshot("folder-under-a-note-name-%d" % start)
+                self.assertEqual(sorted(w["rect"][0] for w in windows), [100, 200, 400])
+                self.tavlo.click_button("終")
+                self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+
+                # Each note still in the file of its own number.
+                for number, text in texts.items():
+                    label = read_component_stream(self.tavlo.read("Label%d.dat" % number))
+                    self.assertEqual(label.properties.get("Caption"), sjis(text))
+                self.assertTrue(os.path.isdir(self.tavlo.path("Label3.dat")))
+                self.assertTrue(os.path.isfile(os.path.join(self.tavlo.path("Label3.dat"), "inside.txt")))
+                self.assertFalse([n for n in self.tavlo.files() if n.endswith(".new") or n == "tavlo.jnl"])
+                settings = split_lines(self.tavlo.read("tavlo.xxx"))
+                self.assertEqual(settings[3:5], [b"333", b"222"], "the main window's place")
+                self.assertEqual(settings[11:18], [sjis(name) for name in layers], "the layer names")
+
     def test_a_program_folder_whose_path_shift_jis_lacks_is_read_and_written_in_place(self):
         # The program kept in a folder named with characters Shift-JIS lacks,
         # and started from another folder: every file is found and written

@@ -14,6 +14,7 @@
 #include "base/shift_jis.h"
 #include "base/utf.h"
 #include "store/component_stream.h"
+#include "store/note_reader.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
@@ -1222,6 +1223,41 @@ TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) 
       }
     }
   });
+}
+
+TEST(TextCommands, ANoteNeverGrowsPastWhatItsFilesMayHold) {
+  // The longest text in its largest stored form: a wide string, two bytes
+  // for each one-byte character.
+  const std::string longest = "한" + std::string(store::kMaxNoteTextBytes - 3 - 2, 'x');
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.Create("a");
+    TfrmTavlo& note = *main.FNoteList.back();
+    note.lbNaiyou.SetCaption(longest);
+    for (std::int32_t code : {TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_APPEND_TEXT_UTF8}) {
+      TavloCommandBlock block = client.SendText(code, reference, "abc");
+      EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE) << code;
+      EXPECT_EQ(note.lbNaiyou.Caption(), longest) << code;
+    }
+    EXPECT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, reference, "ab").Code, TAVLO_RESULT_OK);
+    ASSERT_EQ(note.lbNaiyou.Caption().size(), store::kMaxNoteTextBytes);
+    // Typed into the note, one byte more is refused and the editor stays.
+    note.lbNaiyou.NotifyDblClick();
+    note.reNaiyou.NotifyText(note.lbNaiyou.Caption());  // one line more: its LF
+    note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+    EXPECT_TRUE(note.reNaiyou.Visible());
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_NE(run.backend.messages[0].text.find("1024 KB"), std::string::npos);
+  });
+  // What the program wrote it reads again; nothing is set aside.
+  TavloRun next(folder);
+  next.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), longest + "ab");
+  });
+  EXPECT_TRUE(next.backend.messages.empty());
 }
 
 }  // namespace

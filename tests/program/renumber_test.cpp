@@ -2,6 +2,8 @@
 // at, the next start finds every note exactly once, whole.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/convert.h"
 #include "store/file_switch.h"
 #include "store/line_list.h"
@@ -254,9 +256,12 @@ TEST(Renumber, AFailedWriteLeavesEveryNoteOnDiskForTheNextStart) {
   FailingDisk disk;
   run.files = &disk;
   run.Run([&](TfrmMain& main) {
-    // The notes are closed again rather than left open under numbers whose
-    // files still hold other notes; the user is told.
-    EXPECT_TRUE(main.FNoteList.empty());
+    // Nothing changed on disk: the notes stay open under the numbers of the
+    // files they came from, never under numbers whose files hold other
+    // notes; the user is told.
+    std::map<int, std::string> open;
+    for (const TfrmTavlo* note : main.FNoteList) open[note->Number()] = note->lbNaiyou.Caption();
+    EXPECT_EQ(open, (std::map<int, std::string>{{1, "one"}, {2, "two"}, {10, "ten"}}));
     EXPECT_FALSE(main.FLoading);
     ASSERT_EQ(run.backend.messages.size(), 1u);
     EXPECT_NE(run.backend.messages[0].text.find("ディスクがいっぱいです"), std::string::npos);
@@ -264,7 +269,7 @@ TEST(Renumber, AFailedWriteLeavesEveryNoteOnDiskForTheNextStart) {
     EXPECT_EQ(main.mmIni.Get(11), "一");  // the settings were read and stay
     // A new note takes a number no note file has.
     main.btNew.NotifyClick();
-    EXPECT_EQ(main.FNoteList[0]->Number(), 11);
+    EXPECT_EQ(main.FNoteList.back()->Number(), 11);
   });
   TavloRun next(folder);
   next.Run([&](TfrmMain& main) {

@@ -197,6 +197,34 @@ TEST(ExtendedFloat, NarrowingMatchesTheX87) {
 
 // ---- Values ----------------------------------------------------------------
 
+TEST(ComponentStream, TheTreeStaysWithinASmallMultipleOfTheInput) {
+  // One-byte values cost a node of the tree each, a hundred times their size:
+  // beyond a budget that grows with the input, the stream is refused.
+  struct Case {
+    const char* name;
+    std::vector<store::Value> items;
+    bool reads;
+  } cases[] = {
+      {"a few thousand one-byte items", std::vector<store::Value>(4000, store::Value::Nil()), true},
+      {"a million one-byte items", std::vector<store::Value>(1'000'000, store::Value::Nil()), false},
+      {"a million booleans", std::vector<store::Value>(1'000'000, store::Value::Bool(true)), false},
+      // Large values are no threat: their bytes are the input's own.
+      {"a few megabytes in few values",
+       std::vector<store::Value>(8, store::Value::Binary(std::string(500'000, 'x'))), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::Component component{"TLabel", "lbNaiyou", {}, {}};
+    component.properties.push_back({"Items", store::Value::List(c.items)});
+    std::string bytes = store::WriteComponentStream(component);
+    if (c.reads) {
+      EXPECT_EQ(store::ReadComponentStream(bytes), component);
+    } else {
+      EXPECT_THROW(store::ReadComponentStream(bytes), StreamError);
+    }
+  }
+}
+
 TEST(ComponentStream, EachKindOfValueHasItsEncoding) {
   struct Case {
     const char* what;

@@ -12,6 +12,7 @@
 #include "store/line_list.h"
 #include "store/note_file_names.h"
 #include "store/note_lines.h"
+#include "store/note_reader.h"
 #include "ui/font.h"
 
 namespace tavlo::notes {
@@ -52,6 +53,18 @@ const char* Unreadable(StoredForm form) {
 constexpr double kFirstDay = -693593;
 constexpr double kPastLastDay = 2958466;
 
+// The part of a ".da2" that holds the note's lines: whatever follows them is
+// never read, however many lines it holds.
+std::string_view NoteLines(std::string_view bytes) {
+  int ends = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    if (++ends == store::kNoteLineCount) return bytes.substr(0, i + 1);
+  }
+  return bytes;
+}
+
 class NoteReader {
  public:
   NoteReader(os::FileSystem& files, const std::string& folder, const std::string& datName)
@@ -61,8 +74,14 @@ class NoteReader {
   }
 
   Note Read() {
-    ReadLines();
-    ReadLabel();
+    // The program's own reading of the two files: whatever it would not load
+    // the tool reports, for the same reason.
+    store::NoteRecord record;
+    std::string datPath = folder_ + datName_;
+    store::NoteFilesRead read =
+        store::ReadNoteFiles(files_, datPath, store::Da2PathFor(datPath), record);
+    ReadLines(read, record);
+    ReadLabel(read);
     return std::move(note_);
   }
 
@@ -88,24 +107,22 @@ class NoteReader {
     return Decode(StoredLineText(bytes), bytes, file, line, what);
   }
 
-  void ReadLines() {
+  void ReadLines(const store::NoteFilesRead& read, const store::NoteRecord& record) {
     std::string da2Path = store::Da2PathFor(folder_ + datName_);
     std::string da2Name = PathForPeople(ExtractFileName(da2Path));
-    if (!files_.Exists(da2Path)) {
+    if (read.linesState == store::NoteFilesRead::Lines::Missing) {
       Add(ProblemKind::MissingDa2, da2Name, 0, std::string("ファイルがありません。") + kFillsInAll);
       return;
     }
-    std::string bytes;
-    try {
-      bytes = files_.ReadAll(da2Path);
-    } catch (const TavloError& e) {
-      Add(ProblemKind::UnreadableDa2, da2Name, 0, Printable(e.what()).text);
+    if (read.linesState == store::NoteFilesRead::Lines::Unreadable) {
+      Add(ProblemKind::UnreadableDa2, da2Name, 0,
+          Printable(read.linesError).text + "。" + kSetsAside + "Unreadable-" + da2Name);
       return;
     }
-    const store::LineList lines = store::LineList::Parse(bytes);
-    const std::vector<std::string_view> stored = store::LineList::StoredLines(bytes);
-    store::NoteRecord record;
-    const int taken = store::LinesToRecord(lines, record);
+    const std::string& bytes = read.da2Bytes;
+    const store::LineList& lines = read.lines;
+    const std::vector<std::string_view> stored = store::LineList::StoredLines(NoteLines(bytes));
+    const int taken = read.linesTaken;
     // Line by line, as LinesToRecord took them.
     if (taken > 0) note_.left = record.Left;
     if (taken > 1) note_.width = record.Width;
@@ -140,22 +157,22 @@ class NoteReader {
               " は 1 年から 9999 年までの範囲にありません");
   }
 
-  void ReadLabel() {
+  void ReadLabel(const store::NoteFilesRead& read) {
     const std::string& datDisplay = note_.datName;
     const std::string setAside = std::string("。") + kSetsAside + "Unreadable-" + datDisplay;
-    std::string bytes;
-    try {
-      bytes = files_.ReadAll(folder_ + datName_);
-    } catch (const TavloError& e) {
-      Add(ProblemKind::UnreadableDat, datDisplay, 0, Printable(e.what()).text + setAside);
+    if (read.labelState == store::NoteFilesRead::Label::Unreadable) {
+      Add(ProblemKind::UnreadableDat, datDisplay, 0, Printable(read.labelError).text + setAside);
       return;
     }
-    store::NoteLabelData label;
+    if (read.labelState == store::NoteFilesRead::Label::BadStream) {
+      Add(ProblemKind::BadStream, datDisplay, 0, Printable(read.labelError).text + setAside);
+      return;
+    }
+    const store::NoteLabelData& label = *read.label;
     store::Component stream;
     try {
-      label = store::ReadNoteLabel(bytes);
-      stream = store::ReadComponentStream(bytes);
-    } catch (const TavloError& e) {
+      stream = store::ReadComponentStream(read.datBytes);
+    } catch (const std::exception& e) {
       Add(ProblemKind::BadStream, datDisplay, 0, Printable(e.what()).text + setAside);
       return;
     }

@@ -17,10 +17,10 @@ namespace tavlo::notes {
 
 enum class ProblemKind {
   MissingDa2,     // no ".da2" beside the ".dat"
-  UnreadableDa2,  // the ".da2" cannot be read
+  UnreadableDa2,  // the ".da2" cannot be read (or is over 4 MB): the note is set aside
   MissingLine,    // the ".da2" ends before its last line
   BadLine,        // a line of the ".da2" does not convert
-  UnreadableDat,  // the ".dat" cannot be read
+  UnreadableDat,  // the ".dat" cannot be read (or is over 4 MB)
   BadStream,      // the ".dat" is not a readable label stream
   BadText,        // what is no character in its encoding, replaced by U+FFFD
   BadTimer,       // a timer date outside the years 1 to 9999

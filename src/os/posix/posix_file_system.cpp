@@ -70,6 +70,25 @@ std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std
   return names;
 }
 
+std::vector<std::string> PosixFileSystem::ListEntries(const std::string& dir,
+                                                      const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != ".." && MatchesPattern(name, pattern)) names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 bool PosixFileSystem::Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

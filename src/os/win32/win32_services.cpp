@@ -69,13 +69,37 @@ std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std
   HANDLE find = FindFirstFileW(Widen(dir + "*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    // A read-only file cannot be replaced, so it is no file the program may
+    // keep a note in; its attribute is the user's and stays.
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) continue;
     std::string name = Narrow(data.cFileName);
     if (os::MatchesPattern(name, pattern)) names.push_back(name);
   } while (FindNextFileW(find, &data));
   FindClose(find);
   os::SortListing(names);
   return names;
+}
+
+std::vector<std::string> Win32FileSystem::ListEntries(const std::string& dir,
+                                                      const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Widen(dir + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = Narrow(data.cFileName);
+    if (name != "." && name != ".." && os::MatchesPattern(name, pattern)) names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool Win32FileSystem::Exists(const std::string& path) {

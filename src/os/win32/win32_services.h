@@ -7,6 +7,8 @@ namespace tavlo::win32 {
 class Win32FileSystem : public os::FileSystem {
  public:
   std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
+  std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   void WriteAtomic(const std::string& path, std::string_view bytes) override;

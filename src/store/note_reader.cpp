@@ -1,0 +1,58 @@
+#include "store/note_reader.h"
+
+#include <exception>
+#include <new>
+
+#include "base/errors.h"
+#include "store/note_lines.h"
+
+namespace tavlo::store {
+
+namespace {
+// Runs step; a failure of any kind becomes its message.
+template <typename Step>
+std::optional<std::string> Failure(Step step) {
+  try {
+    step();
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::string("メモリが足りません");
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  }
+}
+}  // namespace
+
+NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
+                            const std::string& da2Path, NoteRecord& record) {
+  NoteFilesRead read;
+  if (auto failed =
+          Failure([&] { read.datBytes = files.ReadAtMost(datPath, kMaxNoteFileBytes); })) {
+    read.labelState = NoteFilesRead::Label::Unreadable;
+    read.labelError = *failed;
+  } else if (auto bad = Failure([&] { read.label = ReadNoteLabel(read.datBytes); })) {
+    read.labelState = NoteFilesRead::Label::BadStream;
+    read.labelError = *bad;
+    read.label.reset();
+  } else {
+    read.labelState = NoteFilesRead::Label::Read;
+  }
+
+  if (!files.Exists(da2Path)) {
+    read.linesState = NoteFilesRead::Lines::Missing;
+  } else if (auto failed = Failure([&] {
+               read.da2Bytes = files.ReadAtMost(da2Path, kMaxNoteFileBytes);
+               read.lines = LineList::ParseHead(read.da2Bytes, kNoteLineCount);
+             })) {
+    read.linesState = NoteFilesRead::Lines::Unreadable;
+    read.linesError = *failed;
+  } else {
+    read.linesState = NoteFilesRead::Lines::Read;
+    // A short or broken ".da2" keeps what it held up to the bad line; the rest
+    // are the caller's values, never the previous note's.
+    read.linesTaken = LinesToRecord(read.lines, record);
+  }
+  return read;
+}
+
+}  // namespace tavlo::store

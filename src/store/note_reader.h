@@ -1,0 +1,54 @@
+#pragma once
+// One note's two files read as the start-up load reads them, with no window:
+// the program and tavlo-notes share it, so that both give a missing, broken,
+// oversized or unreadable file the same meaning.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "os/file_system.h"
+#include "store/default_files.h"
+#include "store/line_list.h"
+#include "store/note_record.h"
+
+namespace tavlo::store {
+
+// No note the program writes comes near this: its text is held to
+// kMaxNoteTextBytes, which a stream stores in at most twice as many bytes.
+// A larger ".dat" or ".da2" is set aside unread.
+inline constexpr std::uint64_t kMaxNoteFileBytes = 4u << 20;
+// The most a note may hold, in UTF-8 bytes; longer texts are refused
+// (TAVLO_MAX_NOTE_TEXT of the command interface).
+inline constexpr std::size_t kMaxNoteTextBytes = 1u << 20;
+inline bool FitsInNote(const std::string& text) { return text.size() <= kMaxNoteTextBytes; }
+
+struct NoteFilesRead {
+  enum class Label { Read, Unreadable, BadStream };
+  enum class Lines { Read, Missing, Unreadable };
+
+  Label labelState = Label::Unreadable;
+  std::string datBytes;                // as read, for a reader that shows stored bytes
+  std::optional<NoteLabelData> label;  // set when labelState is Read
+  std::string labelError;              // why it is not
+
+  Lines linesState = Lines::Missing;
+  std::string da2Bytes;
+  LineList lines;      // the first kNoteLineCount lines
+  int linesTaken = 0;  // into the record (LinesToRecord)
+  std::string linesError;
+
+  // A note is made only from a label that reads and lines that are either
+  // read or missing; any other note is set aside whole, its ".da2" with it,
+  // so that no new note's values ever replace what an unreadable ".da2" holds.
+  bool Loadable() const { return labelState == Label::Read && linesState != Lines::Unreadable; }
+  std::string Why() const { return labelState != Label::Read ? labelError : linesError; }
+};
+
+// record holds the caller's values for a new note; the ".da2" lines go over
+// them in order up to the first bad one. Text, Font and SkipSave are not
+// touched. Never throws: every failure, a lack of memory included, is in the
+// result.
+NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
+                            const std::string& da2Path, NoteRecord& record);
+
+}  // namespace tavlo::store
