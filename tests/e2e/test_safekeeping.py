@@ -122,10 +122,9 @@ class SafekeepingTest(ProgramTestCase):
         client.ok("bounds", reference, 2000, 300, 177, 33)
         wait_note_at(self.tavlo, [2000, 300, 2177, 333], children=False)
         # Due a little later, in the program's local time; the action
-        # (flags bits 5-7: 1) brings the note to the front.
+        # "front" (flags bits 5-7: 1) brings the note to the front.
         due = datetime.datetime.now(zoneinfo.ZoneInfo(self.tavlo.env["TZ"])) + datetime.timedelta(seconds=5)
-        client.ok("timer", reference, due.strftime("%Y-%m-%dT%H:%M:%S"))
-        client.ok("flags", reference, 1 << 5)
+        client.ok("timer", reference, due.strftime("%Y-%m-%dT%H:%M:%S"), "--action", "front")
 
         seen = [SCREEN[0] - 177, 300, SCREEN[0], 333]
         window = wait_note_at(self.tavlo, seen, children=False)
