@@ -208,14 +208,18 @@ std::string ShiftJisTail(std::string_view text, std::size_t skipBytes) {
 std::string EncodeLine(std::string_view text) {
   // Kept bytes could spell the mark itself; such a line takes the UTF-8 form.
   std::optional<std::string> sjis = Utf8ToShiftJis(text);
-  if (sjis && sjis->compare(0, kUtf8LineMark.size(), kUtf8LineMark) != 0) return *sjis;
+  if (sjis && !HasUtf8LineMark(*sjis)) return *sjis;
   std::string out(kUtf8LineMark);
   out += text;
   return out;
 }
 
+bool HasUtf8LineMark(std::string_view bytes) {
+  return bytes.substr(0, kUtf8LineMark.size()) == kUtf8LineMark;
+}
+
 std::string DecodeLine(std::string_view bytes) {
-  if (bytes.substr(0, kUtf8LineMark.size()) != kUtf8LineMark) return ShiftJisToUtf8(bytes);
+  if (!HasUtf8LineMark(bytes)) return ShiftJisToUtf8(bytes);
   std::string_view rest = bytes.substr(kUtf8LineMark.size());
   if (IsValidUtf8(rest)) return std::string(rest);
   // Damaged, or holding bytes kept from Shift-JIS: keep every code point that

@@ -54,6 +54,8 @@ std::string ShiftJisTail(std::string_view text, std::size_t skipBytes);
 // code page 932, so no Shift-JIS line starts so, and a reader that knows only
 // Shift-JIS sees an odd name and loses nothing else).
 std::string EncodeLine(std::string_view text);
+// True when a stored line starts with EF BB BF, the mark of its UTF-8 form.
+bool HasUtf8LineMark(std::string_view bytes);
 // The reverse: a line starting with EF BB BF is UTF-8 (malformed bytes in it
 // become U+FFFD), any other is Shift-JIS.
 std::string DecodeLine(std::string_view bytes);

@@ -52,6 +52,9 @@ void SetCode(Block block, std::int32_t code) {
 std::string GetText1(Block block) { return GetText(block, TAVLO_OFFSET_TEXT1, TAVLO_TEXT_SIZE); }
 std::string GetText2(Block block) { return GetText(block, TAVLO_OFFSET_TEXT2, TAVLO_TEXT_SIZE); }
 
+std::string GetShiftJisText1(Block block) { return ShiftJisToUtf8(GetText1(block)); }
+std::string GetShiftJisText2(Block block) { return ShiftJisToUtf8(GetText2(block)); }
+
 Bounds GetBounds(Block block) {
   return {GetI32(block, TAVLO_OFFSET_LEFT), GetI32(block, TAVLO_OFFSET_TOP),
           GetI32(block, TAVLO_OFFSET_WIDTH), GetI32(block, TAVLO_OFFSET_HEIGHT)};

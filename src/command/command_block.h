@@ -30,6 +30,10 @@ void SetCode(Block block, std::int32_t code);
 // the commands of the original table, UTF-8 for the commands from 100 on.
 std::string GetText1(Block block);
 std::string GetText2(Block block);
+// The text of a command of the original table as the program holds it: the
+// client's Shift-JIS decoded here, the one place it enters the program.
+std::string GetShiftJisText1(Block block);
+std::string GetShiftJisText2(Block block);
 
 struct Bounds {
   std::int32_t left = 0, top = 0, width = 0, height = 0;

@@ -184,12 +184,12 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
   if (FLoading) return TAVLO_RESULT_BUSY;
 
   if (code == TAVLO_CMD_CREATE) {
-    std::string file = ShiftJisToUtf8(command::GetText1(block));
+    std::string file = command::GetShiftJisText1(block);
     if (!command::FitsOnOneLine(file)) return TAVLO_RESULT_BAD_VALUE;
     store::NoteRecord record;
     NewNoteDefaults(record);
     record.SkipSave = 0;
-    record.Text = ShiftJisToUtf8(command::GetText2(block));
+    record.Text = command::GetShiftJisText2(block);
     if (!store::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
     if (!file.empty()) record.FileName = file;
     auto newNote = [&]() -> std::uint32_t {
@@ -248,7 +248,7 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
       break;
     case TAVLO_CMD_SET_TEXT: {
-      std::string text = ShiftJisToUtf8(command::GetText2(block));
+      std::string text = command::GetShiftJisText2(block);
       if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
       note->lbNaiyou.SetCaption(text);
       break;
@@ -284,7 +284,7 @@ std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
       break;
     }
     case TAVLO_CMD_SET_KEY: {
-      std::string key = ShiftJisToUtf8(command::GetText2(block));
+      std::string key = command::GetShiftJisText2(block);
       if (!command::FitsOnOneLine(key)) return TAVLO_RESULT_BAD_VALUE;
       // An empty key is no key, which a note holds as a single space.
       note->FExternalName = key.empty() ? store::kNoName : key;

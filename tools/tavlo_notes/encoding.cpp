@@ -9,7 +9,6 @@ namespace tavlo::notes {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr std::string_view kUtf8LineMark = "\xEF\xBB\xBF";
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 }  // namespace
@@ -36,10 +35,10 @@ Utf8Text Printable(std::string_view text) {
 StoredText StoredLineText(std::string_view storedLine) {
   StoredText out;
   out.utf8 = Printable(DecodeLine(storedLine));
-  if (storedLine.substr(0, kUtf8LineMark.size()) == kUtf8LineMark) {
+  if (HasUtf8LineMark(storedLine)) {
     out.form = StoredForm::Utf8;
     // DecodeLine has put U+FFFD for what it could not read already.
-    if (!IsValidUtf8(storedLine.substr(kUtf8LineMark.size()))) out.utf8.clean = false;
+    if (!IsValidUtf8(storedLine.substr(3))) out.utf8.clean = false;  // after the mark
   }
   return out;
 }
