@@ -12,6 +12,7 @@
 
 #include "base/utf.h"
 #include "notes.h"
+#include "os/win32/unique_handle.h"
 #include "request.h"
 #include "tavlo_command.h"
 
@@ -20,6 +21,9 @@ namespace {
 using tavlo::cmd::Output;
 using tavlo::cmd::Request;
 using tavlo::cmd::Step;
+using tavlo::win32::HeldMutex;
+using tavlo::win32::UniqueHandle;
+using tavlo::win32::UniqueView;
 
 enum ExitCode { kDone = 0, kNotFound = 1, kUsage = 2, kNotReachable = 3, kFailed = 4 };
 
@@ -111,32 +115,24 @@ std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
 
 class Session {
  public:
-  ~Session() {
-    if (view_) UnmapViewOfFile(view_);
-    if (mapping_) CloseHandle(mapping_);
-    if (turn_) {
-      if (ownsTurn_) ReleaseMutex(turn_);
-      CloseHandle(turn_);
-    }
-  }
-
   int Run(const Request& request) {
     // Clients take turns: one command in the block at a time.
-    turn_ = CreateMutexA(nullptr, FALSE, TAVLO_CLIENT_MUTEX_NAME);
+    turn_.reset(CreateMutexA(nullptr, FALSE, TAVLO_CLIENT_MUTEX_NAME));
     if (turn_) {
-      DWORD wait = WaitForSingleObject(turn_, kTurnTimeoutMs);
+      DWORD wait = WaitForSingleObject(turn_.get(), kTurnTimeoutMs);
       if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
         return Error("別のクライアントが Tavlo のコマンドブロックを長く使っています",
                      kNotReachable);
-      ownsTurn_ = true;
+      heldTurn_.reset(turn_.get());
     }
-    mapping_ = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, TAVLO_COMMAND_BLOCK_NAME);
+    mapping_.reset(
+        OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, TAVLO_COMMAND_BLOCK_NAME));
     if (!mapping_)
       return Error("Tavlo が動いていません (コマンドブロックがありません)", kNotReachable);
-    view_ = static_cast<TavloCommandBlock*>(
-        MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, TAVLO_COMMAND_BLOCK_SIZE));
+    view_.reset(static_cast<TavloCommandBlock*>(MapViewOfFile(
+        mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, TAVLO_COMMAND_BLOCK_SIZE)));
     if (!view_) return Error("Tavlo のコマンドブロックを開けません", kNotReachable);
-    window_ = FindMainWindow(view_->Handle);
+    window_ = FindMainWindow(Block()->Handle);
     if (!window_)
       return Error("Tavlo が動いていません (メインウィンドウがありません)", kNotReachable);
 
@@ -149,7 +145,7 @@ class Session {
       if (request.steps[i].handleFromPrevious) block.Handle = previous;
       int failure = Send(block);
       if (failure != kDone) return failure;
-      tavlo_int32 code = view_->Code;
+      tavlo_int32 code = Block()->Code;
       if (request.output == Output::Code)
         return Say(STD_OUTPUT_HANDLE, std::to_string(code),
                    code == TAVLO_RESULT_OK ? kDone : kFailed);
@@ -160,7 +156,7 @@ class Session {
                                 : "";
         return Error(Refusal(code, block) + where, kFailed);
       }
-      previous = view_->Handle;
+      previous = Block()->Handle;
       if (i == 0) first = previous;
     }
 
@@ -169,7 +165,8 @@ class Session {
         return Say(STD_OUTPUT_HANDLE, std::to_string(first), kDone);
       case Output::Version:
         return Say(STD_OUTPUT_HANDLE,
-                   std::string(view_->Text1, strnlen(view_->Text1, sizeof view_->Text1)), kDone);
+                   std::string(Block()->Text1, strnlen(Block()->Text1, sizeof Block()->Text1)),
+                   kDone);
       case Output::Found:
         if (first == 0) return Error("そのキーの付箋はありません", kNotFound);
         return Say(STD_OUTPUT_HANDLE, std::to_string(first), kDone);
@@ -187,9 +184,9 @@ class Session {
         TavloCommandBlock block = reader.Next();
         int failure = Send(block);
         if (failure != kDone) return failure;
-        if (view_->Code != TAVLO_RESULT_OK) return Error(Refusal(view_->Code, block), kFailed);
+        if (Block()->Code != TAVLO_RESULT_OK) return Error(Refusal(Block()->Code, block), kFailed);
         TavloCommandBlock answer;
-        std::memcpy(&answer, view_, sizeof answer);
+        std::memcpy(&answer, Block(), sizeof answer);
         if (reader.Take(answer)) break;
       }
     } catch (const tavlo::cmd::ReadError& error) {
@@ -209,7 +206,7 @@ class Session {
       int failure = Send(block);
       if (failure != kDone) throw Unreachable{failure};
       TavloCommandBlock answer;
-      std::memcpy(&answer, view_, sizeof answer);
+      std::memcpy(&answer, Block(), sizeof answer);
       return answer;
     };
     try {
@@ -234,7 +231,7 @@ class Session {
   int Send(const TavloCommandBlock& block) {
     DWORD start = GetTickCount();
     for (;;) {
-      std::memcpy(view_, &block, sizeof block);
+      std::memcpy(Block(), &block, sizeof block);
       DWORD_PTR result = 0;
       if (!SendMessageTimeoutA(window_, TAVLO_WM_NOTECOMMAND, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
                                kAnswerTimeoutMs, &result)) {
@@ -242,15 +239,19 @@ class Session {
                    ? Error("Tavlo が答えません", kNotReachable)
                    : Error("Tavlo がコマンドの処理中に終了しました", kNotReachable);
       }
-      if (view_->Code != TAVLO_RESULT_BUSY || GetTickCount() - start > kBusyRetryMs) return kDone;
+      if (Block()->Code != TAVLO_RESULT_BUSY || GetTickCount() - start > kBusyRetryMs) return kDone;
       Sleep(200);
     }
   }
 
-  HANDLE turn_ = nullptr;
-  bool ownsTurn_ = false;
-  HANDLE mapping_ = nullptr;
-  TavloCommandBlock* view_ = nullptr;
+  TavloCommandBlock* Block() const { return view_.get(); }
+
+  // Freed in the reverse order: the view, the mapping, then the turn given
+  // back to the other clients.
+  UniqueHandle turn_;
+  HeldMutex heldTurn_;
+  UniqueHandle mapping_;
+  UniqueView<TavloCommandBlock> view_;
   HWND window_ = nullptr;
 };
 

@@ -22,26 +22,19 @@ namespace {
   throw FileError(std::string(what) + ": " + path + " (" + reason + ")");
 }
 
-struct Handle {
-  HANDLE h;
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
 // Creates or empties file, writes bytes and waits until they are on the disk.
 // On failure: the message for the step that failed, with the system's error
-// code kept for Fail. The handle is closed on every path.
+// code kept for Fail.
 const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "ファイルを作成できません";
+  UniqueFileHandle h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return "ファイルを作成できません";
   bool ok = true;
   while (ok && !bytes.empty()) {
     // WriteFile takes a DWORD count: a larger text goes in pieces.
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    ok = WriteFile(h, bytes.data(), chunk, &written, nullptr) != 0;
+    ok = WriteFile(h.get(), bytes.data(), chunk, &written, nullptr) != 0;
     if (ok && written == 0) {
       // Success without progress would loop for ever; no code was set.
       SetLastError(ERROR_WRITE_FAULT);
@@ -49,9 +42,10 @@ const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
     }
     bytes.remove_prefix(written);
   }
-  ok = ok && FlushFileBuffers(h);
+  ok = ok && FlushFileBuffers(h.get());
   DWORD code = GetLastError();
-  if (!CloseHandle(h) && ok) {
+  // Closed here, not by the owner: a failing close can lose what was written.
+  if (!CloseHandle(h.release()) && ok) {
     ok = false;
     code = GetLastError();
   }
@@ -66,16 +60,15 @@ std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std
   // Matched here on the long names alone: the system's own matching also
   // looks at short 8.3 names and would let "x.data" pass for "*.dat".
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(dir + "*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  UniqueFind find(FindFirstFileW(Widen(dir + "*").c_str(), &data));
+  if (!find) return names;
   do {
     // A read-only file cannot be replaced, so it is no file the program may
     // keep a note in; its attribute is the user's and stays.
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) continue;
     std::string name = Narrow(data.cFileName);
     if (os::MatchesPattern(name, pattern)) names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   os::SortListing(names);
   return names;
 }
@@ -84,13 +77,12 @@ std::vector<std::string> Win32FileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(dir + "*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  UniqueFind find(FindFirstFileW(Widen(dir + "*").c_str(), &data));
+  if (!find) return names;
   do {
     std::string name = Narrow(data.cFileName);
     if (name != "." && name != ".." && os::MatchesPattern(name, pattern)) names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   return names;
 }
 
@@ -108,18 +100,19 @@ bool Win32FileSystem::Exists(const std::string& path) {
 }
 
 std::string Win32FileSystem::ReadAll(const std::string& path) {
-  Handle file{CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.h == INVALID_HANDLE_VALUE) Fail("ファイルを開けません", path);
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) Fail("ファイルを開けません", path);
   std::string data;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.h, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
     data.reserve(static_cast<size_t>(size.QuadPart));
   char buffer[65536];
   DWORD read = 0;
   for (;;) {
-    if (!ReadFile(file.h, buffer, sizeof buffer, &read, nullptr)) Fail("ファイルを読めません", path);
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
+      Fail("ファイルを読めません", path);
     if (read == 0) break;
     data.append(buffer, read);
   }
@@ -209,22 +202,17 @@ void Win32Shell::Execute(std::uint32_t owner, const std::string& file,
 
 namespace {
 
-// A mapping backed by the paging file and its one view, released together.
+// A mapping backed by the paging file and its one view, released together
+// (the view first: it is declared last).
 class Win32SharedBlock : public os::SharedBlock {
  public:
-  Win32SharedBlock(HANDLE mapping, void* view, std::size_t size)
-      : mapping_(mapping), view_(view), size_(size) {}
-  ~Win32SharedBlock() override {
-    UnmapViewOfFile(view_);
-    CloseHandle(mapping_);
-  }
-  Win32SharedBlock(const Win32SharedBlock&) = delete;
-  Win32SharedBlock& operator=(const Win32SharedBlock&) = delete;
-  std::span<std::uint8_t> Bytes() override { return {static_cast<std::uint8_t*>(view_), size_}; }
+  Win32SharedBlock(UniqueHandle mapping, UniqueView<std::uint8_t> view, std::size_t size)
+      : mapping_(std::move(mapping)), view_(std::move(view)), size_(size) {}
+  std::span<std::uint8_t> Bytes() override { return {view_.get(), size_}; }
 
  private:
-  HANDLE mapping_;
-  void* view_;
+  UniqueHandle mapping_;
+  UniqueView<std::uint8_t> view_;
   std::size_t size_;
 };
 
@@ -232,33 +220,29 @@ class Win32SharedBlock : public os::SharedBlock {
 
 std::unique_ptr<os::SharedBlock> Win32SharedMemory::Create(const std::string& name,
                                                            std::size_t size) {
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(size), Widen(name).c_str());
+  UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          static_cast<DWORD>(size), Widen(name).c_str()));
   if (!mapping) return nullptr;
-  void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size);
-  if (!view) {
-    CloseHandle(mapping);
-    return nullptr;
-  }
-  return std::make_unique<Win32SharedBlock>(mapping, view, size);
+  UniqueView<std::uint8_t> view(
+      static_cast<std::uint8_t*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, size)));
+  if (!view) return nullptr;
+  return std::make_unique<Win32SharedBlock>(std::move(mapping), std::move(view), size);
 }
 
 bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {
-  HANDLE existing = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, Widen(name).c_str());
-  if (!existing) return false;
-  CloseHandle(existing);
-  return true;
+  // Opened only to see that it is there.
+  UniqueHandle existing(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, Widen(name).c_str()));
+  return static_cast<bool>(existing);
 }
 
 void Win32InstanceLock::Acquire(const std::string& name) {
-  mutex_ = CreateMutexW(nullptr, TRUE, Widen(name).c_str());
+  mutex_.reset(CreateMutexW(nullptr, TRUE, Widen(name).c_str()));
 }
 
 void Win32InstanceLock::Release() {
   if (!mutex_) return;
-  ReleaseMutex(mutex_);
-  CloseHandle(mutex_);
-  mutex_ = nullptr;
+  ReleaseMutex(mutex_.get());
+  mutex_.reset();
 }
 
 std::string ExecutablePath() {

@@ -1,6 +1,7 @@
 #pragma once
 // The system services on Windows.
 #include "os/services.h"
+#include "os/win32/unique_handle.h"
 
 namespace tavlo::win32 {
 
@@ -45,7 +46,7 @@ class Win32InstanceLock : public os::InstanceLock {
   void Release() override;
 
  private:
-  void* mutex_ = nullptr;
+  UniqueHandle mutex_;
 };
 
 // Full path of the running executable, in UTF-8 (any length, any characters).

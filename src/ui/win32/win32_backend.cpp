@@ -41,13 +41,13 @@ struct MenuBuild {
   std::vector<ui::MenuItem*> items;  // command id - 1 → item
 };
 
-HMENU BuildMenu(ui::MenuItem& parent, MenuBuild& build) {
-  HMENU menu = CreatePopupMenu();
+UniqueMenu BuildMenu(ui::MenuItem& parent, MenuBuild& build) {
+  UniqueMenu menu(CreatePopupMenu());
   for (const auto& owned : parent.Items()) {
     ui::MenuItem& item = *owned;
     if (!item.Visible) continue;
     if (item.IsSeparator()) {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
     std::wstring caption = Widen(item.Caption);
@@ -57,15 +57,19 @@ HMENU BuildMenu(ui::MenuItem& parent, MenuBuild& build) {
     info.fType = MFT_STRING | (item.RadioItem ? MFT_RADIOCHECK : 0);
     info.fState = (item.Checked() ? MFS_CHECKED : 0) | (item.Enabled ? 0 : MFS_DISABLED);
     info.dwTypeData = caption.data();
+    UniqueMenu submenu;
     if (item.Count() > 0 || item.Name() == "mnu3Visible") {
+      submenu = BuildMenu(item, build);
       info.fMask |= MIIM_SUBMENU;
-      info.hSubMenu = BuildMenu(item, build);
+      info.hSubMenu = submenu.get();
       info.wID = 0;
     } else {
       build.items.push_back(&item);
       info.wID = static_cast<UINT>(build.items.size());
     }
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
+    // Once inserted, a submenu is destroyed with its menu.
+    if (InsertMenuItemW(menu.get(), GetMenuItemCount(menu.get()), TRUE, &info) && submenu)
+      (void)submenu.release();
   }
   return menu;
 }
@@ -95,7 +99,6 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
 Win32Backend::~Win32Backend() {
   RemoveTrayIcon();
   for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
-  for (auto& [font, handle] : fonts_) DeleteObject(handle);
   if (appWindow_) DestroyWindow(appWindow_);
   g_backend = nullptr;
 }
@@ -109,11 +112,9 @@ COLORREF Win32Backend::ToColorRef(TColor color) {
 
 HFONT Win32Backend::FontHandle(const ui::Font& font) {
   for (auto& [known, handle] : fonts_)
-    if (known == font) return handle;
+    if (known == font) return handle.get();
   LOGFONTW lf = ToLogFont(font);
-  HFONT handle = CreateFontIndirectW(&lf);
-  fonts_.emplace_back(font, handle);
-  return handle;
+  return fonts_.emplace_back(font, UniqueFont(CreateFontIndirectW(&lf))).second.get();
 }
 
 const wchar_t* Win32Backend::FormClass(const std::string& formName) {
@@ -246,15 +247,17 @@ int Win32Backend::ShowMessageBox(const std::string& text, const std::string& cap
 void Win32Backend::Popup(ui::PopupMenu& menu, int x, int y) {
   if (menu.OnPopup) menu.OnPopup(menu);
   MenuBuild build;
-  HMENU handle = BuildMenu(menu, build);
-  HWND owner = OwnerWindow();
-  // The owner must be in front, or the menu does not close when the user
-  // clicks elsewhere.
-  SetForegroundWindow(owner);
-  UINT id = static_cast<UINT>(
-      TrackPopupMenu(handle, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));
-  PostMessageW(owner, WM_NULL, 0, 0);
-  DestroyMenu(handle);
+  UINT id = 0;
+  {
+    UniqueMenu handle = BuildMenu(menu, build);
+    HWND owner = OwnerWindow();
+    // The owner must be in front, or the menu does not close when the user
+    // clicks elsewhere.
+    SetForegroundWindow(owner);
+    id = static_cast<UINT>(TrackPopupMenu(
+        handle.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+  }  // the menu is gone before its command runs
   if (id > 0 && id <= build.items.size()) {
     ui::MenuItem* item = build.items[id - 1];
     if (app_)

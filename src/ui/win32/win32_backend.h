@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "os/win32/unique_handle.h"
 #include "ui/application.h"
 #include "ui/backend.h"
 #include "ui/font.h"
@@ -90,7 +91,7 @@ class Win32Backend : public ui::Backend {
   bool quit_ = false;
   std::vector<ui::Form*> modalForms_;  // innermost last
   std::map<std::string, std::wstring> formClasses_;
-  std::vector<std::pair<ui::Font, HFONT>> fonts_;
+  std::vector<std::pair<ui::Font, UniqueFont>> fonts_;
   std::map<UINT_PTR, ui::Timer*> timers_;
   UINT_PTR nextTimerId_ = 1;
   COLORREF customColors_[16] = {};

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "os/win32/unique_handle.h"
 #include "ui/dialog_controls.h"
 #include "ui/win32/text.h"
 #include "ui/win32/win32_backend.h"
@@ -139,8 +140,8 @@ void Scroll(HWND hwnd, int bar, WPARAM wp) {
 // ---- painting ----
 
 void PaintContainer(HWND hwnd, ui::Control& control, Win32Backend& backend) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
+  PaintDC paint(hwnd);
+  HDC dc = paint.get();
   RECT r;
   GetClientRect(hwnd, &r);
   if (control.Kind() == ui::ControlKind::Panel) {
@@ -148,7 +149,7 @@ void PaintContainer(HWND hwnd, ui::Control& control, Win32Backend& backend) {
     if (panel.BevelOuter() == ui::Bevel::Raised) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     if (panel.BevelOuter() == ui::Bevel::Lowered) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
   } else if (control.Kind() == ui::ControlKind::RadioGroup) {
-    HGDIOBJ old = SelectObject(dc, backend.FontHandle(control.Font()));
+    SelectedObject font(dc, backend.FontHandle(control.Font()));
     std::wstring caption = Widen(control.Caption());
     SIZE extent{};
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
@@ -157,16 +158,13 @@ void PaintContainer(HWND hwnd, ui::Control& control, Win32Backend& backend) {
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     if (!caption.empty()) {
       RECT text{8, 0, 8 + extent.cx + 4, extent.cy};
-      HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(control.Color()));
-      FillRect(dc, &text, brush);
-      DeleteObject(brush);
+      UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(control.Color())));
+      FillRect(dc, &text, brush.get());
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(control.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
       TextOutW(dc, 10, 0, caption.c_str(), static_cast<int>(caption.size()));
     }
-    SelectObject(dc, old);
   }
-  EndPaint(hwnd, &ps);
 }
 
 LPCWSTR CursorResource(int cursor) {
@@ -195,9 +193,8 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(hwnd, &r);
-      HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(control.Color()));
-      FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-      DeleteObject(brush);
+      UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(control.Color())));
+      FillRect(reinterpret_cast<HDC>(wp), &r, brush.get());
       return 1;
     }
     case WM_PAINT:

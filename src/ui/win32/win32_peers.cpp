@@ -198,7 +198,6 @@ void Win32Peer::CreateControlWindow() {
 
 Win32Peer::~Win32Peer() {
   backend_.Forget(*this);
-  if (picture_) DeleteObject(picture_);
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
@@ -448,9 +447,8 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(hwnd_, &r);
-      HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(form.Color()));
-      FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-      DeleteObject(brush);
+      UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(form.Color())));
+      FillRect(reinterpret_cast<HDC>(wp), &r, brush.get());
       return 1;
     }
     case WM_CLOSE:
@@ -612,22 +610,24 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-HBITMAP Win32Peer::IconBitmap(const std::string& path) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+UniqueBitmap Win32Peer::IconBitmap(const std::string& path) {
+  UniqueDC dc;
+  UniqueBitmap bitmap;
+  {
+    WindowDC screen(nullptr);
+    dc.reset(CreateCompatibleDC(screen.get()));
+    bitmap.reset(CreateCompatibleBitmap(screen.get(), 32, 32));
+  }
+  // Declared after dc: the bitmap leaves the DC before the DC goes.
+  SelectedObject selected(dc.get(), bitmap.get());
   RECT square{0, 0, 32, 32};
-  FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(dc.get(), &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SHFILEINFOW info{};
   // The return value tells whether there is an icon; the handle may be garbage otherwise.
   if (SHGetFileInfoW(Widen(path).c_str(), 0, &info, sizeof info, SHGFI_ICON) && info.hIcon) {
-    DrawIconEx(dc, 0, 0, info.hIcon, 32, 32, 0, nullptr, DI_NORMAL);
-    DestroyIcon(info.hIcon);
+    UniqueIcon icon(info.hIcon);
+    DrawIconEx(dc.get(), 0, 0, icon.get(), 32, 32, 0, nullptr, DI_NORMAL);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
   return bitmap;
 }
 
@@ -639,57 +639,48 @@ void Win32Peer::UpdatePicture() {
     source = static_cast<ui::Button&>(control_).GlyphSource();
   else
     return;
-  if (picture_) {
-    DeleteObject(picture_);
-    picture_ = nullptr;
-  }
+  picture_.reset();
   if (source.empty()) return;
   picture_ = IconBitmap(source);
   if (control_.Kind() == ui::ControlKind::Button) {
     LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     SetWindowLongPtrW(hwnd_, GWL_STYLE, style | BS_BITMAP);
-    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
+    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.get()));
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Win32Peer::PaintImage() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
+  PaintDC paint(hwnd_);
+  HDC dc = paint.get();
   RECT r;
   GetClientRect(hwnd_, &r);
   if (picture_) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, picture_);
+    UniqueDC source(CreateCompatibleDC(dc));
+    SelectedObject selected(source.get(), picture_.get());
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, 32, 32, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    StretchBlt(dc, 0, 0, r.right, r.bottom, source.get(), 0, 0, 32, 32, SRCCOPY);
   } else {
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  EndPaint(hwnd_, &ps);
 }
 
 void Win32Peer::PaintLabel() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
+  PaintDC paint(hwnd_);
+  HDC dc = paint.get();
   RECT r;
   GetClientRect(hwnd_, &r);
   auto& label = static_cast<ui::Label&>(control_);
   // A transparent label shows its window's colour.
   TColor back = label.Transparent() && label.Parent() ? label.Parent()->Color() : label.Color();
-  HBRUSH brush = CreateSolidBrush(Win32Backend::ToColorRef(back));
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(back)));
+  FillRect(dc, &r, brush.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Win32Backend::ToColorRef(label.Font().Color));
-  HGDIOBJ old = SelectObject(dc, backend_.FontHandle(label.Font()));
+  SelectedObject font(dc, backend_.FontHandle(label.Font()));
   std::wstring text = Widen(label.Caption());
   UINT format = DT_NOPREFIX | DT_EXPANDTABS | (label.WordWrap() ? DT_WORDBREAK : 0);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
-  SelectObject(dc, old);
-  EndPaint(hwnd_, &ps);
 }
 
 }  // namespace tavlo::win32

@@ -2,6 +2,7 @@
 // The peers: one real window per portable control.
 #include <windows.h>
 
+#include "os/win32/unique_handle.h"
 #include "ui/control.h"
 #include "ui/win32/win32_backend.h"
 
@@ -39,8 +40,8 @@ class Win32Peer : public ui::ControlPeer {
   void PaintLabel();
   void PaintImage();
   // The shell icon of a file on a white 32 x 32 square (white alone when the
-  // file has no icon); the caller owns the bitmap.
-  HBITMAP IconBitmap(const std::string& path);
+  // file has no icon).
+  static UniqueBitmap IconBitmap(const std::string& path);
   void UpdatePicture();
   void UpdateTooltip();
   // On a mouse move over the control.
@@ -58,7 +59,7 @@ class Win32Peer : public ui::ControlPeer {
   HWND tooltip_ = nullptr;  // on a form: the tooltip of its children's hints
   bool tooltipAdded_ = false;
   bool boundsPending_ = false;  // on a hidden form: bounds not yet given to the window
-  HBITMAP picture_ = nullptr;  // an image's or a button's picture
+  UniqueBitmap picture_;        // an image's or a button's picture
 };
 
 }  // namespace tavlo::win32
