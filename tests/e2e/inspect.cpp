@@ -35,7 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "os/win32/unique_handle.h"
+
 namespace {
+
+using tavlo::win32::UniqueFileHandle;
+using tavlo::win32::UniqueFind;
 
 std::string Utf8(const wchar_t* text, int length = -1) {
   if (length == 0) return {};
@@ -149,14 +154,14 @@ std::wstring ControlText(HWND window) {
 
 std::vector<DWORD> ProcessesNamed(const wchar_t* image) {
   std::vector<DWORD> pids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return pids;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
+  for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok;
+       ok = Process32NextW(snapshot.get(), &entry)) {
     if (lstrcmpiW(entry.szExeFile, image) == 0) pids.push_back(entry.th32ProcessID);
   }
-  CloseHandle(snapshot);
   return pids;
 }
 
@@ -312,12 +317,11 @@ int CmdMsgBox(const wchar_t* caption) {
 
 int CmdLs(const wchar_t* pattern) {
   WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileW(pattern, &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
+  UniqueFind find(FindFirstFileW(pattern, &found));
+  if (!find) return 0;
   do {
     Emit(Object().Str("name", Utf8(found.cFileName)));
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &found));
   return 0;
 }
 
@@ -369,9 +373,7 @@ int main() {
   // The narrow argv would pass through the ANSI code page; the wide command
   // line keeps Japanese captions and paths intact.
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  tavlo::win32::UniqueLocal<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
   if (!argv) return Usage("cannot read the command line");
-  int rc = Run(argc, argv);
-  LocalFree(argv);
-  return rc;
+  return Run(argc, argv.get());
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "os/win32/unique_handle.h"
+
 namespace {
 
 std::string Utf8(const std::wstring& text) {
@@ -78,12 +80,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const wchar_t* commandLine = GetCommandLineW();
   std::string args = "[";
   int argc = 0;
-  if (wchar_t** argv = CommandLineToArgvW(commandLine, &argc)) {
+  if (tavlo::win32::UniqueLocal<wchar_t*> argv(CommandLineToArgvW(commandLine, &argc)); argv) {
     for (int i = 0; i < argc; ++i) {
       if (i > 0) args += ',';
-      args += Quote(Utf8(argv[i]));
+      args += Quote(Utf8(argv.get()[i]));
     }
-    LocalFree(argv);
   }
   args += ']';
 
@@ -95,17 +96,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // One write of the whole line in append mode, so a reader polling the file
   // sees either nothing or a complete line; the mutex keeps runs started
   // together (one per dropped file) from writing over each other.
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\TavloTestRecorder");
-  if (mutex) WaitForSingleObject(mutex, 30000);
-  HANDLE file = CreateFileW(RecordPath(exe).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  BOOL ok = file != INVALID_HANDLE_VALUE &&
-            WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // Freed in the reverse order: the file, the turn, the mutex.
+  tavlo::win32::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Local\\TavloTestRecorder"));
+  tavlo::win32::HeldMutex turn;
   if (mutex) {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
+    WaitForSingleObject(mutex.get(), 30000);
+    turn.reset(mutex.get());
   }
+  tavlo::win32::UniqueFileHandle file(CreateFileW(RecordPath(exe).c_str(), FILE_APPEND_DATA,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  BOOL ok = file &&
+            WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   return ok && written == line.size() ? 0 : 1;
 }

@@ -284,9 +284,7 @@ int main() {
   // The narrow argv passes through the console's code page and may lose what
   // it cannot hold; the wide command line has every character.
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  tavlo::win32::UniqueLocal<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
   if (!argv) return Error("コマンドラインを読めません", kUsage);
-  int code = Main(argc, argv);
-  LocalFree(argv);
-  return code;
+  return Main(argc, argv.get());
 }

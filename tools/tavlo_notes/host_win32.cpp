@@ -8,6 +8,7 @@
 #include "base/convert.h"
 #include "encoding.h"
 #include "host.h"
+#include "os/win32/unique_handle.h"
 #include "os/win32/win32_services.h"
 #include "ui/win32/text.h"
 
@@ -53,10 +54,9 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   // The narrow argv is in the ANSI code page, which may not hold Japanese.
   std::vector<std::string> args;
   int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  win32::UniqueLocal<LPWSTR> wide(CommandLineToArgvW(GetCommandLineW(), &count));
   if (!wide) return args;
-  for (int i = 1; i < count; ++i) args.push_back(win32::Narrow(wide[i]));
-  LocalFree(wide);
+  for (int i = 1; i < count; ++i) args.push_back(win32::Narrow(wide.get()[i]));
   return args;
 }
 

@@ -66,6 +66,13 @@ struct MutexOwnership {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle h) { ReleaseMutex(h); }
 };
+// Memory the system allocated for the caller (CommandLineToArgvW's array).
+template <typename T>
+struct Local {
+  using Handle = T*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle memory) { LocalFree(memory); }
+};
 template <typename T>
 struct View {
   using Handle = T*;
@@ -101,6 +108,8 @@ using UniqueHandle = Unique<handle_traits::Kernel>;
 using UniqueFileHandle = Unique<handle_traits::File>;
 using UniqueFind = Unique<handle_traits::Find>;
 using HeldMutex = Unique<handle_traits::MutexOwnership>;
+template <typename T>
+using UniqueLocal = Unique<handle_traits::Local<T>>;
 template <typename T = void>
 using UniqueView = Unique<handle_traits::View<T>>;
 using UniqueFont = Unique<handle_traits::GdiObject<HFONT>>;
