@@ -44,7 +44,7 @@ const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
   }
   ok = ok && FlushFileBuffers(h.get());
   DWORD code = GetLastError();
-  // Closed here, not by the owner: a failing close can lose what was written.
+  // Closed here rather than by the owner: a close that fails is a failed write too.
   if (!CloseHandle(h.release()) && ok) {
     ok = false;
     code = GetLastError();
@@ -236,12 +236,13 @@ bool Win32InstanceLock::OtherInstanceRunning(const std::string& name) {
 }
 
 void Win32InstanceLock::Acquire(const std::string& name) {
+  Release();  // the ownership of a handle goes before the handle
   mutex_.reset(CreateMutexW(nullptr, TRUE, Widen(name).c_str()));
+  held_.reset(mutex_.get());
 }
 
 void Win32InstanceLock::Release() {
-  if (!mutex_) return;
-  ReleaseMutex(mutex_.get());
+  held_.reset();
   mutex_.reset();
 }
 

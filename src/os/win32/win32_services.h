@@ -40,13 +40,13 @@ class Win32SharedMemory : public os::SharedMemory {
 
 class Win32InstanceLock : public os::InstanceLock {
  public:
-  ~Win32InstanceLock() override { Release(); }
   bool OtherInstanceRunning(const std::string& name) override;
   void Acquire(const std::string& name) override;
   void Release() override;
 
  private:
   UniqueHandle mutex_;
+  HeldMutex held_;  // given back before the handle is closed
 };
 
 // Full path of the running executable, in UTF-8 (any length, any characters).
