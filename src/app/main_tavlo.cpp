@@ -149,7 +149,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::BuildNoteMenu() {
   static constexpr MenuRow kRows[] = {
-      {"mnuShowTop", "常に手前に表示(&S)", nullptr, nullptr, false},
+      {"mnuShowTop", "常に手前に表示(&S)", nullptr, nullptr, false},  // shown greyed
       {"mnuHide", "非表示(&V)", &TfrmMain::mnuHideClick},
       {"mnuKaisou", "階層(&K)", nullptr, &TfrmMain::mnuKaisou},
       {"N5", "-"},
