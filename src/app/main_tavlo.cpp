@@ -1,6 +1,10 @@
 // The main window: its layout, start-up and exit.
 #include "app/main_tavlo.h"
 
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
 #include "base/convert.h"
 #include "note/def_tavlo.h"
 
@@ -39,6 +43,35 @@ const ButtonLayout kButtons[] = {
 
 const char* const kLayerCaptions[] = {"階層１", "階層２", "階層３", "階層４",
                                       "階層５", "階層６", "階層７"};
+
+// One fixed item of a menu: a row of the table each Build...Menu function
+// holds. Items the program fills, shows or checks as it runs (the layer lists,
+// the recent arguments, the argument modes) are added after the table, to the
+// item their row made.
+struct MenuRow {
+  const char* name;
+  const char* caption;                      // "-": a separator
+  void (TfrmMain::*onClick)() = nullptr;    // none: the item does nothing by itself
+  ui::MenuItem* TfrmMain::*keep = nullptr;  // the field the program reaches the item by
+  bool enabled = true;
+};
+
+void AddMenuItems(TfrmMain& main, ui::MenuItem& menu, std::span<const MenuRow> rows) {
+  for (const MenuRow& row : rows) {
+    ui::MenuItem& item = menu.Add(row.name, row.caption);
+    item.Enabled = row.enabled;
+    if (row.onClick)
+      item.OnClick = [&main, onClick = row.onClick](ui::MenuItem&) { (main.*onClick)(); };
+    if (row.keep) main.*row.keep = &item;
+  }
+}
+
+// The item a table row of menu made.
+ui::MenuItem& ItemNamed(ui::MenuItem& menu, std::string_view name) {
+  for (const auto& item : menu.Items())
+    if (item->Name() == name) return *item;
+  throw std::logic_error("no menu item " + std::string(name));
+}
 
 }  // namespace
 
@@ -115,15 +148,31 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::BuildNoteMenu() {
-  ui::PopupMenu& m = PopupMenu1;
-  ui::MenuItem& showTop = m.Add("mnuShowTop", "常に手前に表示(&S)");
-  showTop.Enabled = false;
-  m.Add("mnuHide", "非表示(&V)").OnClick = [this](ui::MenuItem&) { mnuHideClick(); };
-  mnuKaisou = &m.Add("mnuKaisou", "階層(&K)");
+  static constexpr MenuRow kRows[] = {
+      {"mnuShowTop", "常に手前に表示(&S)", nullptr, nullptr, false},  // shown greyed
+      {"mnuHide", "非表示(&V)", &TfrmMain::mnuHideClick},
+      {"mnuKaisou", "階層(&K)", nullptr, &TfrmMain::mnuKaisou},
+      {"N5", "-"},
+      {"mnuNew", "新規付箋(&N)", &TfrmMain::mnuNewClick},
+      {"mnuCopy", "複製(&C)", &TfrmMain::mnuCopyClick},
+      {"N1", "-"},
+      {"mnuFont", "フォントの変更(&F)", &TfrmMain::mnuFontClick},
+      {"mnuColor", "付箋の色変更(&H)", &TfrmMain::mnuColorClick},
+      {"N2", "-"},
+      {"mnuShell", "ﾌｧｲﾙの関連付け(&K)", &TfrmMain::mnuShellClick},
+      {"TimerOn1", "Timer On(&T)", &TfrmMain::TimerOn1Click, &TfrmMain::TimerOn1},
+      {"N3", "-"},
+      {"mnuEnd", "削除(&E)", &TfrmMain::mnuEndClick},
+      {"N4", "-"},
+      {"mnuAboutVersion", kAppTitle, nullptr, &TfrmMain::mnuAboutVersion},
+      {"mnuAboutCredit", "作: ruv ／ 付箋をいつもそばに", &TfrmMain::mnuAboutCreditClick,
+       &TfrmMain::mnuAboutCredit},
+  };
+  AddMenuItems(*this, PopupMenu1, kRows);
+
   mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
   for (int layer = 1; layer <= 7; ++layer) {
-    ui::MenuItem& item =
-        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
+    ui::MenuItem& item = mnuKaisou->Add("mnuKaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
     item.Tag = layer;
     mnuKaisouItems[static_cast<size_t>(layer)] = &item;
   }
@@ -132,36 +181,26 @@ void TfrmMain::BuildNoteMenu() {
     item->OnClick = [this](ui::MenuItem& clicked) { mnuAllKaisouClick(clicked); };
   }
   mnuKaisouItems[0]->SetChecked(true);
-  m.Add("N5", "-");
-  m.Add("mnuNew", "新規付箋(&N)").OnClick = [this](ui::MenuItem&) { mnuNewClick(); };
-  m.Add("mnuCopy", "複製(&C)").OnClick = [this](ui::MenuItem&) { mnuCopyClick(); };
-  m.Add("N1", "-");
-  m.Add("mnuFont", "フォントの変更(&F)").OnClick = [this](ui::MenuItem&) { mnuFontClick(); };
-  m.Add("mnuColor", "付箋の色変更(&H)").OnClick = [this](ui::MenuItem&) { mnuColorClick(); };
-  m.Add("N2", "-");
-  m.Add("mnuShell", "ﾌｧｲﾙの関連付け(&K)").OnClick = [this](ui::MenuItem&) { mnuShellClick(); };
-  TimerOn1 = &m.Add("TimerOn1", "Timer On(&T)");
-  TimerOn1->OnClick = [this](ui::MenuItem&) { TimerOn1Click(); };
-  m.Add("N3", "-");
-  m.Add("mnuEnd", "削除(&E)").OnClick = [this](ui::MenuItem&) { mnuEndClick(); };
-  m.Add("N4", "-");
-  mnuAboutVersion = &m.Add("mnuAboutVersion", kAppTitle);
-  mnuAboutCredit = &m.Add("mnuAboutCredit", "作: ruv ／ 付箋をいつもそばに");
-  mnuAboutCredit->OnClick = [this](ui::MenuItem&) { mnuAboutCreditClick(); };
 }
 
 void TfrmMain::BuildLinkMenu() {
-  ui::PopupMenu& m = PopupMenu2;
-  ui::MenuItem& launch = m.Add("mnu2Kidou", "起動(&R)");
+  static constexpr MenuRow kRows[] = {
+      {"mnu2Kidou", "起動(&R)"},
+      {"mnu2AutoKido", "自動起動", &TfrmMain::mnu2AutoKidoClick, &TfrmMain::mnu2AutoKido},
+      {"N6", "-"},
+      {"K1", "引数の設定"},
+      {"mnu2Button", "ボタン化", &TfrmMain::mnu2ButtonClick, &TfrmMain::mnu2Button},
+  };
+  AddMenuItems(*this, PopupMenu2, kRows);
+
+  // The arguments last given, shown once there are any.
+  ui::MenuItem& launch = ItemNamed(PopupMenu2, "mnu2Kidou");
   for (size_t k = 0; k < 3; ++k) {
     mnu2Names[k] = &launch.Add("mnu2Name" + IntToStr(static_cast<int>(k) + 1), "");
     mnu2Names[k]->Visible = false;
     mnu2Names[k]->OnClick = [this](ui::MenuItem& item) { mnu2Name1Click(item); };
   }
-  mnu2AutoKido = &m.Add("mnu2AutoKido", "自動起動");
-  mnu2AutoKido->OnClick = [this](ui::MenuItem&) { mnu2AutoKidoClick(); };
-  m.Add("N6", "-");
-  ui::MenuItem& arguments = m.Add("K1", "引数の設定");
+  ui::MenuItem& arguments = ItemNamed(PopupMenu2, "K1");
   const char* const names[] = {"mnu2Normal", "mnu2TavloHik", "mnu2Ikkatu", "mnu2NoHikisuu"};
   const char* const captions[] = {"標準（引数ごとにファイルを起動）", "付箋の内容を引数として扱う",
                                   "複数の引数を一括して処理", "引数は受け付けない"};
@@ -174,18 +213,24 @@ void TfrmMain::BuildLinkMenu() {
     mnu2ArgumentModes[mode] = &item;
   }
   mnu2ArgumentModes[0]->SetChecked(true);
-  mnu2Button = &m.Add("mnu2Button", "ボタン化");
-  mnu2Button->OnClick = [this](ui::MenuItem&) { mnu2ButtonClick(); };
 }
 
 void TfrmMain::BuildTrayMenu() {
-  ui::PopupMenu& m = PopupMenu3;
-  mnu3New = &m.Add("mnu3New", "新規作成(&N)");
-  mnu3New->OnClick = [this](ui::MenuItem&) { btNew.NotifyClick(); };
-  mnu3Settei = &m.Add("mnu3Settei", "設定");
-  mnu3Settei->OnClick = [this](ui::MenuItem&) { mnu3SetteiClick(); };
-  mnu3Visible = &m.Add("mnu3Visible", "表示");
-  Mnu3MainKaisou = &m.Add("Mnu3MainKaisou", "階層");
+  static constexpr MenuRow kRows[] = {
+      {"mnu3New", "新規作成(&N)", &TfrmMain::mnu3NewClick, &TfrmMain::mnu3New},
+      {"mnu3Settei", "設定", &TfrmMain::mnu3SetteiClick, &TfrmMain::mnu3Settei},
+      {"mnu3Visible", "表示", nullptr, &TfrmMain::mnu3Visible},
+      {"Mnu3MainKaisou", "階層", nullptr, &TfrmMain::Mnu3MainKaisou},
+      {"mnu3Seiretsu", "整列"},
+      {"Exit1", "終了(&E)", &TfrmMain::btEndClick},
+  };
+  static constexpr MenuRow kArrangeRows[] = {
+      {"mnu3LeftSort", "左整列", &TfrmMain::mnu3LeftSortClick},
+      {"mnu3RightSort", "右整列", &TfrmMain::mnu3RightSortClick},
+  };
+  AddMenuItems(*this, PopupMenu3, kRows);
+  AddMenuItems(*this, ItemNamed(PopupMenu3, "mnu3Seiretsu"), kArrangeRows);
+
   for (int layer = 1; layer <= 7; ++layer) {
     ui::MenuItem& item =
         Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
@@ -198,12 +243,12 @@ void TfrmMain::BuildTrayMenu() {
     item->OnClick = [this](ui::MenuItem& clicked) { mnu3Kaisou1Click(clicked); };
   }
   mnu3KaisouItems[0]->SetChecked(true);
-  ui::MenuItem& sort = m.Add("mnu3Seiretsu", "整列");
-  sort.Add("mnu3LeftSort", "左整列").OnClick = [this](ui::MenuItem&) { ArrangeNotes(true); };
-  sort.Add("mnu3RightSort", "右整列").OnClick = [this](ui::MenuItem&) { ArrangeNotes(false); };
-  ui::MenuItem& exit = m.Add("Exit1", "終了(&E)");
-  exit.OnClick = [this](ui::MenuItem&) { btEndClick(); };
 }
+
+// The tray menu's items that do what a button or a layer operation does.
+void TfrmMain::mnu3NewClick() { btNew.NotifyClick(); }
+void TfrmMain::mnu3LeftSortClick() { ArrangeNotes(true); }
+void TfrmMain::mnu3RightSortClick() { ArrangeNotes(false); }
 
 void TfrmMain::FormCreate() {
   FNoteList.clear();

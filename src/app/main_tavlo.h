@@ -278,8 +278,9 @@ class TfrmMain : public ui::Form {
   void BuildNoteMenu();
   void BuildLinkMenu();
   void BuildTrayMenu();
-  // Carries out a command of the table and returns its result code.
-  std::int32_t RunNoteCommand(std::int32_t code, command::Block block);
+  void mnu3NewClick();
+  void mnu3LeftSortClick();
+  void mnu3RightSortClick();
 
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);

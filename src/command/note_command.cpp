@@ -23,65 +23,236 @@ namespace {
 constexpr char kNotAvailable[] = "現在のVersionでは使用できません";
 constexpr char kNotAvailableCaption[] = "ruvのTavlo";
 
-// The commands RunNoteCommand carries out: the original table and the two
-// that give a note's text in UTF-8. Reading a note's text answers in Text2,
-// after the texts are reset, and is served apart.
-bool IsCommandOfTable(std::int32_t code) {
-  switch (code) {
-    case TAVLO_CMD_VERSION:
-    case TAVLO_CMD_CREATE:
-    case TAVLO_CMD_SET_BOUNDS:
-    case TAVLO_CMD_SET_FLAGS:
-    case TAVLO_CMD_SET_TEXT:
-    case TAVLO_CMD_SET_COLOR:
-    case TAVLO_CMD_SET_FONT:
-    case TAVLO_CMD_SET_TIMER:
-    case TAVLO_CMD_SET_KEY:
-    case TAVLO_CMD_FIND_BY_KEY:
-    case TAVLO_CMD_APPEND_TEXT:
-    case TAVLO_CMD_DELETE:
-    case TAVLO_CMD_SET_TEXT_UTF8:
-    case TAVLO_CMD_APPEND_TEXT_UTF8:
-    case TAVLO_CMD_NOTE_AFTER:
-      return true;
-    default:
-      return false;
-  }
-}
+// A command being carried out: the block it came in and, for a command on a
+// note, the note its handle names.
+struct Serving {
+  TfrmMain& main;
+  command::Block block;
+  TfrmTavlo* note = nullptr;
+  // What a reading command answers in the text areas. Every command ends with
+  // both areas reset, which would wipe an answer put there while it ran, so
+  // the answer waits here and goes into the block after the reset.
+  std::optional<command::TextPiece> piece{};
+  std::optional<command::NoteFacts> facts{};
+};
 
-// Command 102: the piece of the note's text the client asked for, written into
-// the block by the caller once the texts have been reset. Only reads.
-std::int32_t ReadNoteText(TfrmMain& main, command::Block block,
-                          std::optional<command::TextPiece>& answer) {
-  if (main.FLoading) return TAVLO_RESULT_BUSY;
-  TfrmTavlo* note = main.NoteByCommandReference(command::GetHandle(block));
-  if (!note) return TAVLO_RESULT_NO_NOTE;
-  answer = command::PieceOfText(command::ReadableUtf8(note->lbNaiyou.Caption()),
-                                command::GetReadOffset(block));
-  return answer ? TAVLO_RESULT_OK : TAVLO_RESULT_BAD_VALUE;
-}
+// What a command needs before its handler runs.
+enum class Needs {
+  Nothing,  // served even while the notes load
+  Notes,    // the note list, which the start-up load is still making
+  Note,     // the open note the block's handle names
+};
 
-// Command 104: what the commands of the table set, read back from the note,
-// written into the block by the caller once the texts have been reset.
-std::int32_t ReadNote(TfrmMain& main, command::Block block,
-                      std::optional<command::NoteFacts>& answer) {
-  if (main.FLoading) return TAVLO_RESULT_BUSY;
-  TfrmTavlo* note = main.NoteByCommandReference(command::GetHandle(block));
-  if (!note) return TAVLO_RESULT_NO_NOTE;
-  command::NoteFacts facts;
-  facts.left = note->Left();
-  facts.top = note->Top();
-  facts.width = note->Width();
-  facts.height = note->Height();
-  facts.flags = note->FFlags.Word();
-  facts.color = note->Color();
-  facts.timerAt = note->FTimerAt;
-  facts.number = note->Number();
-  facts.key = note->FExternalName;
-  // An unlinked note holds the name " ", which names no file.
-  if (note->FFileName != store::kNoName) facts.fileName = note->FFileName;
-  answer = std::move(facts);
+struct CommandRow {
+  std::int32_t code;
+  Needs needs;
+  std::int32_t (*run)(Serving&);
+};
+
+std::int32_t Version(Serving& s) {
+  command::SetHandle(s.block, 0);
+  command::SetHandle(s.block, s.main.App().GetBackend().WindowHandle(s.main));
   return TAVLO_RESULT_OK;
+}
+
+std::int32_t Create(Serving& s) {
+  std::string file = command::GetShiftJisText1(s.block);
+  if (!command::FitsOnOneLine(file)) return TAVLO_RESULT_BAD_VALUE;
+  store::NoteRecord record;
+  s.main.NewNoteDefaults(record);
+  record.SkipSave = 0;
+  record.Text = command::GetShiftJisText2(s.block);
+  if (!store::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
+  if (!file.empty()) record.FileName = file;
+  auto newNote = [&]() -> std::uint32_t {
+    return s.main.FNoteList.empty() ? 0 : s.main.CommandReference(*s.main.FNoteList.back());
+  };
+  TfrmTavlo* made;
+  try {
+    made = s.main.MakeNote(record);
+  } catch (...) {
+    // The note is on the screen, only its files are missing.
+    command::SetHandle(s.block, newNote());
+    throw;
+  }
+  command::SetHandle(s.block, made ? s.main.CommandReference(*made) : 0);
+  return TAVLO_RESULT_OK;
+}
+
+std::int32_t FindByKey(Serving& s) {
+  command::SetHandle(s.block, 0);
+  std::string key = command::GetText2(s.block);
+  for (TfrmTavlo* note : s.main.FNoteList) {
+    if (command::SameShiftJisKey(note->FExternalName, key)) {
+      command::SetHandle(s.block, s.main.CommandReference(*note));
+      break;
+    }
+  }
+  return TAVLO_RESULT_OK;
+}
+
+std::int32_t NoteAfter(Serving& s) {
+  // Only walks the list: what the client holds names where to go on from.
+  const std::vector<TfrmTavlo*>& notes = s.main.FNoteList;
+  std::uint32_t after = command::GetHandle(s.block);
+  auto next = notes.begin();
+  if (after != 0) {
+    TfrmTavlo* from = s.main.NoteByCommandReference(after);
+    if (!from) return TAVLO_RESULT_NO_NOTE;
+    next = std::find(notes.begin(), notes.end(), from) + 1;
+  }
+  command::SetHandle(s.block, next == notes.end() ? 0 : s.main.CommandReference(**next));
+  return TAVLO_RESULT_OK;
+}
+
+// Each command that changes a note only stores the value and saves the note:
+// the window shows what it holds, and everything else reads the value where
+// it next looks.
+std::int32_t Saved(Serving& s) {
+  s.main.SaveNote(*s.note);
+  return TAVLO_RESULT_OK;
+}
+
+std::int32_t SetBounds(Serving& s) {
+  command::Bounds bounds = command::GetBounds(s.block);
+  s.note->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  return Saved(s);
+}
+
+std::int32_t SetFlags(Serving& s) {
+  s.note->FFlags = store::NoteFlags(command::GetFlags(s.block));
+  // A timer given from outside must fire like one set in the dialog.
+  if (s.note->FFlags.HasTimer()) s.main.Timer1.SetEnabled(true);
+  return Saved(s);
+}
+
+std::int32_t SetText(Serving& s) {
+  std::string text = command::GetShiftJisText2(s.block);
+  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  s.note->lbNaiyou.SetCaption(text);
+  return Saved(s);
+}
+
+std::int32_t AppendText(Serving& s) {
+  std::string text =
+      command::AppendShiftJis(s.note->lbNaiyou.Caption(), command::GetText2(s.block));
+  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  s.note->lbNaiyou.SetCaption(text);
+  return Saved(s);
+}
+
+std::int32_t PutUtf8Text(Serving& s, bool append) {
+  std::string text = command::GetText2(s.block);
+  if (!IsValidUtf8(text)) return TAVLO_RESULT_BAD_VALUE;
+  if (append) text = s.note->lbNaiyou.Caption() + text;
+  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  s.note->lbNaiyou.SetCaption(text);
+  return Saved(s);
+}
+std::int32_t SetTextUtf8(Serving& s) { return PutUtf8Text(s, false); }
+std::int32_t AppendTextUtf8(Serving& s) { return PutUtf8Text(s, true); }
+
+std::int32_t SetColor(Serving& s) {
+  s.note->SetColor(command::GetColor(s.block));
+  return Saved(s);
+}
+
+std::int32_t SetFont(Serving& s) {
+  command::FontInput input = command::GetFont(s.block);
+  ui::Font font = s.note->lbNaiyou.Font();
+  font.Name = ShiftJisToUtf8(input.name);
+  font.Height = command::FontHeightForPoints(input.size);
+  font.Color = input.color;
+  font.Style = input.style;
+  s.note->lbNaiyou.SetFont(font);
+  s.note->lbNaiyou.SetParentFont(false);
+  return Saved(s);
+}
+
+std::int32_t SetTimer(Serving& s) {
+  double at = command::GetTimer(s.block);
+  if (!command::IsStorableDateTime(at)) return TAVLO_RESULT_BAD_VALUE;
+  s.note->FTimerAt = at;
+  if (s.note->FFlags.HasTimer()) s.main.Timer1.SetEnabled(true);
+  return Saved(s);
+}
+
+std::int32_t SetKey(Serving& s) {
+  std::string key = command::GetShiftJisText2(s.block);
+  if (!command::FitsOnOneLine(key)) return TAVLO_RESULT_BAD_VALUE;
+  // An empty key is no key, which a note holds as a single space.
+  s.note->FExternalName = key.empty() ? store::kNoName : key;
+  return Saved(s);
+}
+
+std::int32_t Delete(Serving& s) {
+  s.main.DeleteNote(*s.note);
+  return TAVLO_RESULT_OK;
+}
+
+// The piece of the note's text the client asked for. Only reads.
+std::int32_t ReadTextUtf8(Serving& s) {
+  s.piece = command::PieceOfText(command::ReadableUtf8(s.note->lbNaiyou.Caption()),
+                                 command::GetReadOffset(s.block));
+  return s.piece ? TAVLO_RESULT_OK : TAVLO_RESULT_BAD_VALUE;
+}
+
+// What the commands that change a note set, read back from it.
+std::int32_t ReadNote(Serving& s) {
+  const TfrmTavlo& note = *s.note;
+  command::NoteFacts facts;
+  facts.left = note.Left();
+  facts.top = note.Top();
+  facts.width = note.Width();
+  facts.height = note.Height();
+  facts.flags = note.FFlags.Word();
+  facts.color = note.Color();
+  facts.timerAt = note.FTimerAt;
+  facts.number = note.Number();
+  facts.key = note.FExternalName;
+  // An unlinked note holds the name " ", which names no file.
+  if (note.FFileName != store::kNoName) facts.fileName = note.FFileName;
+  s.facts = std::move(facts);
+  return TAVLO_RESULT_OK;
+}
+
+// Every command the program serves, each with its handler above; any other
+// code is answered with a box. A new command is one more row.
+constexpr CommandRow kCommands[] = {
+    {TAVLO_CMD_VERSION, Needs::Nothing, Version},
+    {TAVLO_CMD_CREATE, Needs::Notes, Create},
+    {TAVLO_CMD_SET_BOUNDS, Needs::Note, SetBounds},
+    {TAVLO_CMD_SET_FLAGS, Needs::Note, SetFlags},
+    {TAVLO_CMD_SET_TEXT, Needs::Note, SetText},
+    {TAVLO_CMD_SET_COLOR, Needs::Note, SetColor},
+    {TAVLO_CMD_SET_FONT, Needs::Note, SetFont},
+    {TAVLO_CMD_SET_TIMER, Needs::Note, SetTimer},
+    {TAVLO_CMD_SET_KEY, Needs::Note, SetKey},
+    {TAVLO_CMD_FIND_BY_KEY, Needs::Notes, FindByKey},
+    {TAVLO_CMD_APPEND_TEXT, Needs::Note, AppendText},
+    {TAVLO_CMD_DELETE, Needs::Note, Delete},
+    {TAVLO_CMD_SET_TEXT_UTF8, Needs::Note, SetTextUtf8},
+    {TAVLO_CMD_APPEND_TEXT_UTF8, Needs::Note, AppendTextUtf8},
+    {TAVLO_CMD_READ_TEXT_UTF8, Needs::Note, ReadTextUtf8},
+    {TAVLO_CMD_NOTE_AFTER, Needs::Notes, NoteAfter},
+    {TAVLO_CMD_READ_NOTE, Needs::Note, ReadNote},
+};
+
+const CommandRow* FindCommand(std::int32_t code) {
+  for (const CommandRow& row : kCommands)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+std::int32_t Serve(const CommandRow& row, Serving& s) {
+  // The start-up load makes the notes one by one and works on the one it made
+  // last; a note made or deleted in between would take its place.
+  if (row.needs != Needs::Nothing && s.main.FLoading) return TAVLO_RESULT_BUSY;
+  if (row.needs == Needs::Note) {
+    s.note = s.main.NoteByCommandReference(command::GetHandle(s.block));
+    if (!s.note) return TAVLO_RESULT_NO_NOTE;
+  }
+  return row.run(s);
 }
 
 }  // namespace
@@ -147,16 +318,11 @@ void TfrmMain::WMNoteCommand() {
 
   command::Block block = FCommandBlock->Bytes().first<command::kBlockSize>();
   std::int32_t code = command::GetCode(block);
+  Serving serving{*this, block};
   std::exception_ptr failure;
-  std::optional<command::TextPiece> piece;
-  std::optional<command::NoteFacts> facts;
   try {
-    if (IsCommandOfTable(code)) {
-      command::SetCode(block, RunNoteCommand(code, block));
-    } else if (code == TAVLO_CMD_READ_TEXT_UTF8) {
-      command::SetCode(block, ReadNoteText(*this, block, piece));
-    } else if (code == TAVLO_CMD_READ_NOTE) {
-      command::SetCode(block, ReadNote(*this, block, facts));
+    if (const CommandRow* row = FindCommand(code)) {
+      command::SetCode(block, Serve(*row, serving));
     } else {
       SetForeground();
       App().ShowMessageBox(kNotAvailable, kNotAvailableCaption, ui::mbOK | ui::mbSetForeground);
@@ -168,143 +334,9 @@ void TfrmMain::WMNoteCommand() {
     failure = std::current_exception();
   }
   command::ResetTexts(block);
-  if (piece) command::PutTextPiece(block, *piece);
-  if (facts) command::PutNote(block, *facts);
+  if (serving.piece) command::PutTextPiece(block, *serving.piece);
+  if (serving.facts) command::PutNote(block, *serving.facts);
   if (failure) App().Guard([&] { std::rethrow_exception(failure); });
-}
-
-std::int32_t TfrmMain::RunNoteCommand(std::int32_t code, command::Block block) {
-  if (code == TAVLO_CMD_VERSION) {
-    command::SetHandle(block, 0);
-    command::SetHandle(block, App().GetBackend().WindowHandle(*this));
-    return TAVLO_RESULT_OK;
-  }
-  // The start-up load makes the notes one by one and works on the one it made
-  // last; a note made or deleted in between would take its place.
-  if (FLoading) return TAVLO_RESULT_BUSY;
-
-  if (code == TAVLO_CMD_CREATE) {
-    std::string file = command::GetShiftJisText1(block);
-    if (!command::FitsOnOneLine(file)) return TAVLO_RESULT_BAD_VALUE;
-    store::NoteRecord record;
-    NewNoteDefaults(record);
-    record.SkipSave = 0;
-    record.Text = command::GetShiftJisText2(block);
-    if (!store::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
-    if (!file.empty()) record.FileName = file;
-    auto newNote = [&]() -> std::uint32_t {
-      return FNoteList.empty() ? 0 : CommandReference(*FNoteList.back());
-    };
-    TfrmTavlo* made;
-    try {
-      made = MakeNote(record);
-    } catch (...) {
-      // The note is on the screen, only its files are missing.
-      command::SetHandle(block, newNote());
-      throw;
-    }
-    command::SetHandle(block, made ? CommandReference(*made) : 0);
-    return 0;
-  }
-
-  if (code == TAVLO_CMD_FIND_BY_KEY) {
-    command::SetHandle(block, 0);
-    std::string key = command::GetText2(block);
-    for (TfrmTavlo* note : FNoteList) {
-      if (command::SameShiftJisKey(note->FExternalName, key)) {
-        command::SetHandle(block, CommandReference(*note));
-        break;
-      }
-    }
-    return TAVLO_RESULT_OK;
-  }
-
-  if (code == TAVLO_CMD_NOTE_AFTER) {
-    // Only walks the list: what the client holds names where to go on from.
-    std::uint32_t after = command::GetHandle(block);
-    auto next = FNoteList.begin();
-    if (after != 0) {
-      TfrmTavlo* from = NoteByCommandReference(after);
-      if (!from) return TAVLO_RESULT_NO_NOTE;
-      next = std::find(FNoteList.begin(), FNoteList.end(), from) + 1;
-    }
-    command::SetHandle(block, next == FNoteList.end() ? 0 : CommandReference(**next));
-    return TAVLO_RESULT_OK;
-  }
-
-  TfrmTavlo* note = NoteByCommandReference(command::GetHandle(block));
-  if (!note) return TAVLO_RESULT_NO_NOTE;
-  // Each command only stores the value and saves the note: the window shows
-  // what it holds, and everything else reads the value where it next looks.
-  switch (code) {
-    case TAVLO_CMD_SET_BOUNDS: {
-      command::Bounds bounds = command::GetBounds(block);
-      note->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-      break;
-    }
-    case TAVLO_CMD_SET_FLAGS:
-      note->FFlags = store::NoteFlags(command::GetFlags(block));
-      // A timer given from outside must fire like one set in the dialog.
-      if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
-      break;
-    case TAVLO_CMD_SET_TEXT: {
-      std::string text = command::GetShiftJisText2(block);
-      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
-      note->lbNaiyou.SetCaption(text);
-      break;
-    }
-    case TAVLO_CMD_SET_TEXT_UTF8:
-    case TAVLO_CMD_APPEND_TEXT_UTF8: {
-      std::string text = command::GetText2(block);
-      if (!IsValidUtf8(text)) return TAVLO_RESULT_BAD_VALUE;
-      if (code == TAVLO_CMD_APPEND_TEXT_UTF8) text = note->lbNaiyou.Caption() + text;
-      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
-      note->lbNaiyou.SetCaption(text);
-      break;
-    }
-    case TAVLO_CMD_SET_COLOR:
-      note->SetColor(command::GetColor(block));
-      break;
-    case TAVLO_CMD_SET_FONT: {
-      command::FontInput input = command::GetFont(block);
-      ui::Font font = note->lbNaiyou.Font();
-      font.Name = ShiftJisToUtf8(input.name);
-      font.Height = command::FontHeightForPoints(input.size);
-      font.Color = input.color;
-      font.Style = input.style;
-      note->lbNaiyou.SetFont(font);
-      note->lbNaiyou.SetParentFont(false);
-      break;
-    }
-    case TAVLO_CMD_SET_TIMER: {
-      double at = command::GetTimer(block);
-      if (!command::IsStorableDateTime(at)) return TAVLO_RESULT_BAD_VALUE;
-      note->FTimerAt = at;
-      if (note->FFlags.HasTimer()) Timer1.SetEnabled(true);
-      break;
-    }
-    case TAVLO_CMD_SET_KEY: {
-      std::string key = command::GetShiftJisText2(block);
-      if (!command::FitsOnOneLine(key)) return TAVLO_RESULT_BAD_VALUE;
-      // An empty key is no key, which a note holds as a single space.
-      note->FExternalName = key.empty() ? store::kNoName : key;
-      break;
-    }
-    case TAVLO_CMD_APPEND_TEXT: {
-      std::string text =
-          command::AppendShiftJis(note->lbNaiyou.Caption(), command::GetText2(block));
-      if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
-      note->lbNaiyou.SetCaption(text);
-      break;
-    }
-    case TAVLO_CMD_DELETE:
-      DeleteNote(*note);
-      return TAVLO_RESULT_OK;
-    default:
-      break;
-  }
-  SaveNote(*note);
-  return TAVLO_RESULT_OK;
 }
 
 }  // namespace tavlo

@@ -796,6 +796,56 @@ TEST(CommandsWhileBusy, DuringTheStartUpLoadNoteCommandsAreRefused) {
   EXPECT_FALSE(folder.Exists("Label3.dat"));
 }
 
+// Every command of the table reaches its own rules, never the box: while the
+// notes load, each one but the version, on a note or not, is refused as busy
+// before it looks at its inputs.
+TEST(CommandsWhileBusy, DuringTheStartUpLoadEveryCommandButTheVersionIsBusy) {
+  const std::int32_t codes[] = {
+      TAVLO_CMD_CREATE,           TAVLO_CMD_SET_BOUNDS,     TAVLO_CMD_SET_FLAGS,
+      TAVLO_CMD_SET_TEXT,         TAVLO_CMD_SET_COLOR,      TAVLO_CMD_SET_FONT,
+      TAVLO_CMD_SET_TIMER,        TAVLO_CMD_SET_KEY,        TAVLO_CMD_FIND_BY_KEY,
+      TAVLO_CMD_APPEND_TEXT,      TAVLO_CMD_DELETE,         TAVLO_CMD_SET_TEXT_UTF8,
+      TAVLO_CMD_APPEND_TEXT_UTF8, TAVLO_CMD_READ_TEXT_UTF8, TAVLO_CMD_NOTE_AFTER,
+      TAVLO_CMD_READ_NOTE};
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  TavloRun run(folder);
+  std::vector<std::pair<std::uint32_t, TavloCommandBlock>> answers;
+  bool sent = false;
+  run.backend.onProcessMessages = [&](ui::Application&) {
+    TfrmMain& main = static_cast<TfrmMain&>(*run.backend.App()->MainForm());
+    if (!main.FLoading || main.FNoteList.empty() || sent) return;
+    sent = true;
+    // A reference that names a note already made, so that only the load refuses.
+    std::uint32_t reference = main.CommandReference(*main.FNoteList[0]);
+    Client client(run, main);
+    for (std::int32_t code : codes) {
+      answers.emplace_back(reference, client.Send(code, [&](TavloCommandBlock& b) {
+        b.Handle = reference;
+        PutText(b.Text1, "");
+        PutText(b.Text2.Text, "during load");
+      }));
+    }
+  };
+  std::vector<std::string> captions;
+  run.Run([&](TfrmMain& main) {
+    run.backend.onProcessMessages = nullptr;
+    for (TfrmTavlo* note : main.FNoteList) captions.push_back(note->lbNaiyou.Caption());
+  });
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(answers.size(), std::size(codes));
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(codes[i]);
+    EXPECT_EQ(answers[i].second.Code, TAVLO_RESULT_BUSY);
+    EXPECT_EQ(answers[i].second.Handle, answers[i].first);
+    ExpectTextsReset(answers[i].second);
+  }
+  EXPECT_TRUE(run.backend.messages.empty());
+  ASSERT_EQ(captions.size(), 2u);
+  for (const std::string& caption : captions)
+    EXPECT_EQ(caption.find("during load"), std::string::npos);
+}
+
 TEST(NoteCommands, ATextCutInsideADoubleByteCharacterBetweenTwoSendsJoinsAgain) {
   // A peer that sends a long Shift-JIS text in pieces of 255 bytes may cut a
   // character in two: the note must show it whole, as the bytes together say.
