@@ -13,7 +13,6 @@
 #include "note/def_tavlo.h"
 #include "store/note_file_names.h"
 #include "store/note_label.h"
-#include "store/default_files.h"
 #include "store/file_switch.h"
 #include "store/note_lines.h"
 #include "store/note_reader.h"
