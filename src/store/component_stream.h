@@ -124,11 +124,11 @@ std::string WriteComponentStream(const Component& component);
 std::int32_t ValueToInt(const Value& value);           // Int, or Int64 within 32 bits
 bool ValueToBool(const Value& value);                  // False or True
 const std::string& ValueToString(const Value& value);  // String, as stored
+const std::string& ValueToIdent(const Value& value);   // Ident, its name as stored
 // A String (Shift-JIS), WideString or Utf8String as UTF-8.
 std::string ValueToText(const Value& value);
 TColor ValueToColor(const Value& value);               // Int or a colour identifier
 int ValueToCharset(const Value& value);                // Int or a charset identifier
-const std::string& ValueToIdent(const Value& value);   // Ident, its name as stored
 // The place of name in names, an enumeration's identifiers in order, matched
 // exactly.
 std::size_t IndexOfIdent(std::span<const char* const> names, std::string_view name);
