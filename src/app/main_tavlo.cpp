@@ -15,11 +15,10 @@ namespace {
 ui::FormStyle MainStyle() {
   // A fixed frame with only the minimise button and no system menu: the
   // program ends through its own button or the tray menu, not a close box.
-  ui::FormStyle style;
-  style.border = ui::BorderStyle::Single;
-  style.minimizeBox = true;
-  style.systemMenu = false;
-  return style;
+  return {.border = ui::BorderStyle::Single,
+          .sizingFrame = false,
+          .minimizeBox = true,
+          .systemMenu = false};
 }
 
 struct ButtonLayout {

@@ -89,7 +89,7 @@ class TfrmMain : public ui::Form {
   // The settings buffer in the current format after an import of older notes.
   void ConvertLegacySettings();
 
-  // ---- Notes on disk (store/note_store.cpp) ----
+  // ---- Notes on disk (store/note_store.cpp, store/note_recycle.cpp) ----
   void NewNoteDefaults(store::NoteRecord& record);
   void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
   // Both do nothing while the notes load: a note's number may then still be
@@ -158,6 +158,8 @@ class TfrmMain : public ui::Form {
   void mnuAllKaisouClick(ui::MenuItem& item);
   // Lines the notes of the current layer up in columns and saves them all.
   void ArrangeNotes(bool fromLeft);
+  // The properties dialog on its layer tab: the layer names and the current layer.
+  void btKaisouClick();
 
   // ---- Links and launching (links/) ----
   void ShowFileLink(TfrmTavlo& note);
@@ -172,7 +174,7 @@ class TfrmMain : public ui::Form {
   void mnu2Name1Click(ui::MenuItem& item);
   void NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& files);
   void MainDropFiles(const std::vector<std::string>& files);
-  void btKaisouClick();
+  void LaunchLinkedFile(TfrmTavlo& note);
 
   // ---- Default settings (dialogs/) ----
   void btPropClick();
@@ -185,9 +187,6 @@ class TfrmMain : public ui::Form {
   int EditNoteTimer(TfrmTavlo& note);
   void Timer1Timer();
   void FireNoteTimer(TfrmTavlo& note);
-
-  // ---- Launching (links/) ----
-  void LaunchLinkedFile(TfrmTavlo& note);
 
   // ---- Command interface (command/) ----
   void CreateCommandBlock();

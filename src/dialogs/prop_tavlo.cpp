@@ -17,12 +17,10 @@ namespace {
 
 ui::FormStyle DialogStyle() {
   // A fixed dialog frame with a close box and nothing to minimise.
-  ui::FormStyle style;
-  style.border = ui::BorderStyle::Dialog;
-  style.sizingFrame = false;
-  style.minimizeBox = false;
-  style.systemMenu = true;
-  return style;
+  return {.border = ui::BorderStyle::Dialog,
+          .sizingFrame = false,
+          .minimizeBox = false,
+          .systemMenu = true};
 }
 
 // A one-line label as wide as its text in the dialog's 12-pixel font: half a

@@ -7,12 +7,10 @@ namespace tavlo {
 namespace {
 ui::FormStyle NoteStyle() {
   // Borderless, but with a frame the user drags to resize the note.
-  ui::FormStyle style;
-  style.border = ui::BorderStyle::None;
-  style.sizingFrame = true;
-  style.minimizeBox = false;
-  style.systemMenu = false;
-  return style;
+  return {.border = ui::BorderStyle::None,
+          .sizingFrame = true,
+          .minimizeBox = false,
+          .systemMenu = false};
 }
 
 ui::Font NoteWindowFont() { return ui::Font{}; }

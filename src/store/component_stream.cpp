@@ -748,6 +748,23 @@ int ValueToCharset(const Value& value) {
   return ValueToInt(value);
 }
 
+const std::string& ValueToIdent(const Value& value) {
+  if (value.type != ValueType::Ident) Corrupt("識別子がありません");
+  return value.text;
+}
+
+std::size_t IndexOfIdent(std::span<const char* const> names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (name == names[i]) return i;
+  Corrupt("不明な値 " + std::string(name));
+}
+
+void CheckClass(const Component& component, std::string_view className) {
+  if (component.className != className) Corrupt("クラス " + component.className);
+}
+
+void ThrowCorruptStream(std::string_view what) { Corrupt(what); }
+
 std::optional<TColor> ColorFromIdent(std::string_view ident) { return ValueOf(kColors, ident); }
 
 std::optional<std::string> ColorToIdent(TColor color) { return NameOf(kColors, color); }

@@ -4,8 +4,10 @@
 // values. Names and texts are kept as the bytes they are; nothing is
 // converted. What a property means is left to the code that maps components
 // onto notes, which takes texts through Value::Text and ValueToText.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,10 +124,18 @@ std::string WriteComponentStream(const Component& component);
 std::int32_t ValueToInt(const Value& value);           // Int, or Int64 within 32 bits
 bool ValueToBool(const Value& value);                  // False or True
 const std::string& ValueToString(const Value& value);  // String, as stored
+const std::string& ValueToIdent(const Value& value);   // Ident, its name as stored
 // A String (Shift-JIS), WideString or Utf8String as UTF-8.
 std::string ValueToText(const Value& value);
 TColor ValueToColor(const Value& value);               // Int or a colour identifier
 int ValueToCharset(const Value& value);                // Int or a charset identifier
+// The place of name in names, an enumeration's identifiers in order, matched
+// exactly.
+std::size_t IndexOfIdent(std::span<const char* const> names, std::string_view name);
+// A stream of another class than the reader's is refused as a whole.
+void CheckClass(const Component& component, std::string_view className);
+// The StreamError of a stream the reader cannot take, saying what is wrong.
+[[noreturn]] void ThrowCorruptStream(std::string_view what);
 
 // Identifiers are matched without regard to ASCII case; the names returned are
 // the usual spellings.

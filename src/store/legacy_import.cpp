@@ -7,7 +7,7 @@
 #include "base/convert.h"
 #include "base/errors.h"
 #include "note/def_tavlo.h"
-#include "store/default_files.h"
+#include "store/legacy_label.h"
 #include "store/note_lines.h"
 
 namespace tavlo {

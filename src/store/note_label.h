@@ -1,12 +1,12 @@
 #pragma once
 // A note's label and its stream: what the program stores of the label, and
 // how a stored label is put back on one. The stream format itself is in
-// store/default_files.h.
+// store/note_label_data.h.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "store/default_files.h"
+#include "store/note_label_data.h"
 #include "ui/control.h"
 
 namespace tavlo::store {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "os/file_system.h"
-#include "store/default_files.h"
+#include "store/note_label_data.h"
 #include "store/line_list.h"
 #include "store/note_record.h"
 

@@ -13,7 +13,6 @@
 #include "note/def_tavlo.h"
 #include "store/note_file_names.h"
 #include "store/note_label.h"
-#include "store/default_files.h"
 #include "store/file_switch.h"
 #include "store/note_lines.h"
 #include "store/note_reader.h"
@@ -176,7 +175,7 @@ void TfrmMain::LoadAllNotes() {
   // their new numbers.
   std::vector<std::string> readFiles;
   for (const std::string& datName : names) {
-    std::string da2Name = datName.substr(0, datName.size() - 3) + "da2";
+    std::string da2Name = store::Da2PathFor(datName);
     std::string datPath = FProgramDir + datName;
     std::string da2Path = FProgramDir + da2Name;
 
@@ -282,7 +281,7 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
         // Its files are its own already: writing over them replaces the note
         // only by itself. A folder numbered 1 ... n costs no more than this.
         std::string readDat = note->FLoadedFrom;
-        std::string readDa2 = readDat.substr(0, readDat.size() - 3) + "da2";
+        std::string readDa2 = store::Da2PathFor(readDat);
         rewritten.push_back(readDat);
         rewritten.push_back(readDa2);
         WriteNoteFiles(*note, FProgramDir + readDa2, FProgramDir + readDat);

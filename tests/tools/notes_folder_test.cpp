@@ -13,6 +13,7 @@
 #include "note_fixtures.h"
 #include "note_folder.h"
 #include "store/component_stream.h"
+#include "store/default_files.h"
 
 namespace tavlo::notes::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "store/component_stream.h"
 #include "store/default_files.h"
+#include "store/note_label_data.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::store {

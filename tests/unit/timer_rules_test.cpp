@@ -269,8 +269,8 @@ TEST(TimerFiring, DueWhenOnAndNotLater) {
   TDateTime now = At("2023/3/15 12:00");
   struct Case {
     store::NoteFlags flags;
-    TDateTime due;
-    bool due_;
+    TDateTime timerAt;
+    bool due;
   } cases[] = {
       {on, now, true},
       {on, now - 1.0 / 86400, true},
@@ -279,7 +279,7 @@ TEST(TimerFiring, DueWhenOnAndNotLater) {
       {off, now - 1, false},
       {on, std::numeric_limits<double>::quiet_NaN(), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsDue(c.flags, c.due, now), c.due_) << c.due;
+  for (const Case& c : cases) EXPECT_EQ(IsDue(c.flags, c.timerAt, now), c.due) << c.timerAt;
 }
 
 TEST(TimerFiring, MonthlyDayIsClampedToTheNewMonthAndStaysSo) {

@@ -1,0 +1,101 @@
+#include "store/note_label_data.h"
+
+#include "store/component_stream.h"
+
+namespace tavlo::store {
+
+namespace {
+constexpr char kLabelClass[] = "TLabel";
+
+const char* const kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+const ui::Align kAligns[] = {ui::Align::None, ui::Align::Top,   ui::Align::Bottom,
+                             ui::Align::Left, ui::Align::Right, ui::Align::Client};
+}  // namespace
+
+std::string WriteNoteLabel(const NoteLabelData& label) {
+  Component c{kLabelClass, label.name, {}, {}};
+  auto& props = c.properties;
+  auto addInt = [&](const char* name, const auto& v) {
+    if (v) props.push_back({name, Value::Int(*v)});
+  };
+  auto addBool = [&](const char* name, const std::optional<bool>& v) {
+    if (v) props.push_back({name, Value::Bool(*v)});
+  };
+  addInt("Tag", label.tag);
+  addInt("Left", label.left);
+  addInt("Top", label.top);
+  addInt("Width", label.width);
+  addInt("Height", label.height);
+  if (label.hint) props.push_back({"Hint", Value::Text(*label.hint)});
+  if (label.align)
+    props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(*label.align)])});
+  addBool("AutoSize", label.autoSize);
+  if (label.caption) props.push_back({"Caption", Value::Text(*label.caption)});
+  if (label.color) props.push_back({"Color", Value::Color(*label.color)});
+  AddFontProperties(props, label.font);
+  addBool("ParentColor", label.parentColor);
+  addBool("ParentFont", label.parentFont);
+  addBool("ParentShowHint", label.parentShowHint);
+  if (label.popupMenu) props.push_back({"PopupMenu", Value::Ident(*label.popupMenu)});
+  addBool("ShowHint", label.showHint);
+  addBool("Transparent", label.transparent);
+  addBool("Visible", label.visible);
+  addBool("WordWrap", label.wordWrap);
+  return WriteComponentStream(c);
+}
+
+NoteLabelData ReadNoteLabel(std::string_view bytes) {
+  Component c = ReadComponentStream(bytes);
+  CheckClass(c, kLabelClass);
+  NoteLabelData label;
+  label.name = c.name;
+  for (const Property& p : c.properties) {
+    const std::string& n = p.name;
+    const Value& v = p.value;
+    if (ReadFontProperty(p, label.font)) continue;
+    if (n == "Tag") {
+      label.tag = ValueToInt(v);
+    } else if (n == "Left") {
+      label.left = ValueToInt(v);
+    } else if (n == "Top") {
+      label.top = ValueToInt(v);
+    } else if (n == "Width") {
+      label.width = ValueToInt(v);
+    } else if (n == "Height") {
+      label.height = ValueToInt(v);
+    } else if (n == "Hint") {
+      label.hint = ValueToText(v);
+    } else if (n == "Align") {
+      label.align = kAligns[IndexOfIdent(kAlignNames, ValueToIdent(v))];
+    } else if (n == "AutoSize") {
+      label.autoSize = ValueToBool(v);
+    } else if (n == "Caption") {
+      label.caption = ValueToText(v);
+    } else if (n == "Color") {
+      label.color = ValueToColor(v);
+    } else if (n == "ParentColor") {
+      label.parentColor = ValueToBool(v);
+    } else if (n == "ParentFont") {
+      label.parentFont = ValueToBool(v);
+    } else if (n == "ParentShowHint") {
+      label.parentShowHint = ValueToBool(v);
+    } else if (n == "PopupMenu") {
+      if (v.type == ValueType::Ident)
+        label.popupMenu = v.text;
+      else if (v.type != ValueType::Nil)
+        ThrowCorruptStream("PopupMenu");
+    } else if (n == "ShowHint") {
+      label.showHint = ValueToBool(v);
+    } else if (n == "Transparent") {
+      label.transparent = ValueToBool(v);
+    } else if (n == "Visible") {
+      label.visible = ValueToBool(v);
+    } else if (n == "WordWrap") {
+      label.wordWrap = ValueToBool(v);
+    }
+    // Other properties of a label (from a newer or older writer) are stepped over.
+  }
+  return label;
+}
+
+}  // namespace tavlo::store

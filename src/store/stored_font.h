@@ -1,0 +1,45 @@
+#pragma once
+// A font as the program's streams store it: the "Font.*" properties of a note
+// label, of the older program's label and of the default font ("font.dat").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/types.h"
+#include "store/component_stream.h"
+#include "ui/font.h"
+
+namespace tavlo::store {
+
+// The "Font.*" properties of a stream; a field is set only when the stream
+// holds it.
+struct StoredFont {
+  std::optional<int> charset;
+  std::optional<TColor> color;
+  std::optional<int> height;
+  std::optional<std::string> name;
+  std::optional<ui::FontPitch> pitch;
+  std::optional<std::uint8_t> style;
+
+  // What the writer stores of font: name and height always, the others only
+  // when they differ from the values a stream leaves out.
+  static StoredFont Of(const ui::Font& font);
+  bool Empty() const;
+  // Gives font what the stream says of it: the fields set here, and for the
+  // character set, colour, pitch and style the writer leaves out, the values
+  // it leaves them out for. Name and height, always written, are kept when a
+  // stream lacks them.
+  void ApplyTo(ui::Font& font) const;
+
+  bool operator==(const StoredFont&) const = default;
+};
+
+// Appends the fields that are set, in the order they are stored.
+void AddFontProperties(std::vector<Property>& properties, const StoredFont& font);
+// Reads one "Font.*" property into font; false when the name is not a font's.
+// Font details the program does not keep are stepped over. Throws StreamError
+// for a value of the wrong kind.
+bool ReadFontProperty(const Property& property, StoredFont& font);
+
+}  // namespace tavlo::store
