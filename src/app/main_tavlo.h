@@ -274,9 +274,12 @@ class TfrmMain : public ui::Form {
   bool FServingCommand = false;
 
  private:
+  // ---- The menus, each built from its table (app/main_tavlo.cpp) ----
   void BuildNoteMenu();
   void BuildLinkMenu();
   void BuildTrayMenu();
+  // The tray menu's 新規 and 整列 rows: handlers of their own, so that each
+  // row of the table names a member.
   void mnu3NewClick();
   void mnu3LeftSortClick();
   void mnu3RightSortClick();
