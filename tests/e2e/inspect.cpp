@@ -36,44 +36,14 @@
 #include <vector>
 
 #include "os/win32/unique_handle.h"
+#include "utf8_json.h"
 
 namespace {
 
+using tavlo::e2e::Quote;
+using tavlo::e2e::Utf8;
 using tavlo::win32::UniqueFileHandle;
 using tavlo::win32::UniqueFind;
-
-std::string Utf8(const wchar_t* text, int length = -1) {
-  if (length == 0) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-  if (length < 0 && !out.empty() && out.back() == '\0') out.pop_back();
-  return out;
-}
-
-std::string Utf8(const std::wstring& text) {
-  return Utf8(text.c_str(), static_cast<int>(text.size()));
-}
-
-// A JSON string literal of a UTF-8 text.
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string List(std::initializer_list<long long> values) {
   std::string out = "[";

@@ -27,12 +27,6 @@ const char kLink[] = "C:\\Users\\Zoë\\報告書–最終.docx";
 const char kKey[] = "키 😀";
 const char kLayerName[] = "Zoë の層 😀";
 
-std::map<std::string, std::string> Files(const ProgramFolder& folder) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : folder.Names()) files[name] = folder.Read(name);
-  return files;
-}
-
 // The lines of a file as they are on disk.
 std::vector<std::string> StoredLines(const ProgramFolder& folder, const std::string& name) {
   const std::string bytes = folder.Read(name);
@@ -116,9 +110,9 @@ std::vector<store::Value> StoredTexts(const std::string& stream) {
 TEST(AnyText, TodaysShiftJisFolderKeepsItsBytes) {
   ProgramFolder folder;
   folder.CopyFixture("two_notes");
-  const std::map<std::string, std::string> before = Files(folder);
+  const std::map<std::string, std::string> before = folder.Files();
   RunAndSaveEverything(folder, 2);
-  const std::map<std::string, std::string> after = Files(folder);
+  const std::map<std::string, std::string> after = folder.Files();
   // The start numbered the notes 1 and 2. Their lines and the settings are as
   // they were; of the label streams, which the program writes in its own way
   // (a label's bounds, the properties it leaves out), the texts are.
@@ -132,7 +126,7 @@ TEST(AnyText, TodaysShiftJisFolderKeepsItsBytes) {
   EXPECT_EQ(StoredTexts(after.at("font.dat")), StoredTexts(before.at("font.dat")));
   // From then on every byte stays.
   RunAndSaveEverything(folder, 2);
-  EXPECT_EQ(Files(folder), after);
+  EXPECT_EQ(folder.Files(), after);
 }
 
 TEST(AnyText, ANumberedFolderStaysByteForByteOverStartsAndSaves) {
@@ -142,9 +136,9 @@ TEST(AnyText, ANumberedFolderStaysByteForByteOverStartsAndSaves) {
     TavloRun settle(folder);
     settle.Run();
   }
-  const std::map<std::string, std::string> settled = Files(folder);
+  const std::map<std::string, std::string> settled = folder.Files();
   RunAndSaveEverything(folder, 4);
-  EXPECT_EQ(Files(folder), settled);
+  EXPECT_EQ(folder.Files(), settled);
 }
 
 TEST(AnyText, BytesThatAreNoCharacterAreWrittenBackAsTheyWere) {
@@ -162,9 +156,9 @@ TEST(AnyText, BytesThatAreNoCharacterAreWrittenBackAsTheyWere) {
     if (p.name == "Caption") p.value = store::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40");
   folder.Write("Label1.dat", store::WriteComponentStream(c));
   RunAndSaveEverything(folder, 1);
-  const std::map<std::string, std::string> once = Files(folder);
+  const std::map<std::string, std::string> once = folder.Files();
   RunAndSaveEverything(folder, 1);
-  EXPECT_EQ(Files(folder), once);
+  EXPECT_EQ(folder.Files(), once);
   const auto settings = StoredLines(folder, "tavlo.xxx");
   ASSERT_EQ(settings.size(), 18u);
   EXPECT_EQ(settings[11], "\x8A\x4B\x82");

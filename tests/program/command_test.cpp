@@ -14,8 +14,9 @@
 #include "base/shift_jis.h"
 #include "base/utf.h"
 #include "store/component_stream.h"
-#include "store/note_reader.h"
 #include "store/line_list.h"
+#include "store/note_reader.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 #include "tavlo_command.h"
@@ -92,41 +93,6 @@ void ExpectTextsReset(const TavloCommandBlock& block, char lastOfText1 = 0, char
 
 std::string Da2Line(const ProgramFolder& folder, int number, size_t line) {
   return store::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(line);
-}
-
-store::Component Dat(const ProgramFolder& folder, int number) {
-  return store::ReadComponentStream(folder.Read("Label" + std::to_string(number) + ".dat"));
-}
-
-// The caption's bytes as the file holds them (Shift-JIS in a String).
-std::string StoredCaptionBytes(const ProgramFolder& folder, int number) {
-  store::Component dat = Dat(folder, number);
-  const store::Value* caption = dat.Find("Caption");
-  return caption ? caption->text : std::string();  // an empty caption is not written
-}
-
-// Remembers which files were written.
-struct WriteLog : os::PosixFileSystem {
-  std::vector<std::string> written;
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    written.push_back(ExtractFileName(path));
-    os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    written.push_back(ExtractFileName(path));
-    os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-  bool Wrote(const std::string& name) const {
-    return std::find(written.begin(), written.end(), name) != written.end();
-  }
-};
-
-// Both files of every note, to see that a command changed none of them.
-std::map<std::string, std::string> NoteFiles(const ProgramFolder& folder) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : folder.Names())
-    if (name.rfind("Label", 0) == 0) files[name] = folder.Read(name);
-  return files;
 }
 
 TEST(CommandBlock, LivesFromStartUpToExitAndHoldsTheMainWindowUntilACommandChangesIt) {
@@ -241,7 +207,7 @@ TEST(CreateCommand, MakesASavedNoteWithTheTextAndHandsOutItsReference) {
       EXPECT_EQ(note.Top(), (768 - 33) / 2 + (number - 1) * 10);
       EXPECT_EQ(note.Color(), 8454143);
       EXPECT_EQ(note.FExternalName, " ");
-      EXPECT_EQ(StoredCaptionBytes(folder, number), Sjis(c.caption));
+      EXPECT_EQ(folder.DatCaptionBytes(number), Sjis(c.caption));
       EXPECT_EQ(Da2Line(folder, number, 7), c.fileName);
     }
   });
@@ -296,7 +262,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TavloCommandBlock& b) { PutText(b.Text2.Text, Sjis("一行目\n二行目")); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.lbNaiyou.Caption(), "一行目\n二行目");
-         EXPECT_EQ(StoredCaptionBytes(folder, 1), Sjis("一行目\n二行目"));
+         EXPECT_EQ(folder.DatCaptionBytes(1), Sjis("一行目\n二行目"));
        }},
       {"colour of the window", TAVLO_CMD_SET_COLOR,
        [](TavloCommandBlock& b) { b.Text2.Color = 0x00C0FFEE; },
@@ -323,7 +289,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          EXPECT_EQ(font.Height, -12);
          EXPECT_EQ(font.Color, 0x0000FF);
          EXPECT_EQ(font.Style, ui::fsBold | ui::fsUnderline);
-         store::Component dat = Dat(folder, 1);
+         store::Component dat = folder.Dat(1);
          ASSERT_TRUE(dat.Find("Font.Style"));
          EXPECT_EQ(dat.Find("Font.Style")->members,
                    (std::vector<std::string>{"fsBold", "fsUnderline"}));
@@ -367,7 +333,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TavloCommandBlock& b) { PutText(b.Text2.Text, "b"); },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
          EXPECT_EQ(note.lbNaiyou.Caption(), "ab");
-         EXPECT_EQ(StoredCaptionBytes(folder, 1), "ab");
+         EXPECT_EQ(folder.DatCaptionBytes(1), "ab");
        }},
   };
   for (const Case& c : cases) {
@@ -587,7 +553,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
         TAVLO_CMD_SET_KEY,       TAVLO_CMD_APPEND_TEXT,      TAVLO_CMD_DELETE,
         TAVLO_CMD_SET_TEXT_UTF8, TAVLO_CMD_APPEND_TEXT_UTF8, TAVLO_CMD_READ_TEXT_UTF8};
     const std::uint32_t references[] = {deleted, 0, window, noteWindow, live + 1, 0xFFFFFFFFu};
-    std::map<std::string, std::string> files = NoteFiles(folder);
+    std::map<std::string, std::string> files = folder.Files("Label");
     for (std::int32_t code : codes) {
       for (std::uint32_t reference : references) {
         TavloCommandBlock block = client.Send(code, [&](TavloCommandBlock& b) {
@@ -609,7 +575,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
     TfrmTavlo& note = *main.FNoteList[0];
     EXPECT_EQ(note.lbNaiyou.Caption(), "live");
     EXPECT_EQ(note.FFlags.Word(), 0u);
-    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_EQ(folder.Files("Label"), files);
     EXPECT_TRUE(run.backend.messages.empty());
   });
 }
@@ -622,7 +588,7 @@ TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
   run.Run([&](TfrmMain& main) {
     Client client(run, main);
     std::uint32_t reference = client.Create("note");
-    std::map<std::string, std::string> files = NoteFiles(folder);
+    std::map<std::string, std::string> files = folder.Files("Label");
     for (std::int32_t code : codes) {
       SCOPED_TRACE(code);
       run.backend.messages.clear();
@@ -644,7 +610,7 @@ TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
       EXPECT_EQ(block.Handle, reference);
       ExpectTextsReset(block);
     }
-    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_EQ(folder.Files("Label"), files);
     EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "note");
   });
 }
@@ -675,14 +641,14 @@ TEST(NoteCommands, ValuesANoteFileCannotKeepAreRefusedAndChangeNothing) {
     run.Run([&](TfrmMain& main) {
       Client client(run, main);
       std::uint32_t reference = client.Create("note");
-      std::map<std::string, std::string> files = NoteFiles(folder);
+      std::map<std::string, std::string> files = folder.Files("Label");
       TavloCommandBlock block = client.Send(c.code, [&](TavloCommandBlock& b) {
         b.Handle = reference;
         c.inputs(b);
       });
       EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE);
       ExpectTextsReset(block);
-      EXPECT_EQ(NoteFiles(folder), files);
+      EXPECT_EQ(folder.Files("Label"), files);
       ASSERT_EQ(main.FNoteList.size(), 1u);
       EXPECT_EQ(main.FNoteList[0]->FTimerAt, 0);
       EXPECT_EQ(main.FNoteList[0]->FExternalName, " ");
@@ -691,32 +657,19 @@ TEST(NoteCommands, ValuesANoteFileCannotKeepAreRefusedAndChangeNothing) {
 }
 
 TEST(NoteCommands, AFailedSaveIsReportedToTheSenderAndToTheUser) {
-  struct FailingNoteFiles : os::PosixFileSystem {
-    bool fail = false;
-    void WriteAtomic(const std::string& path, std::string_view bytes) override {
-      Check(path);
-      os::PosixFileSystem::WriteAtomic(path, bytes);
-    }
-    void WriteDurable(const std::string& path, std::string_view bytes) override {
-      Check(path);
-      os::PosixFileSystem::WriteDurable(path, bytes);
-    }
-    void Check(const std::string& path) const {
-      if (fail && ExtractFileName(path).rfind("Label", 0) == 0)
-        throw FileError("ファイルに書き込めません: " + path);
-    }
-  } files;
+  FailingFileSystem files;
   ProgramFolder folder;
   TavloRun run(folder);
   run.files = &files;
   run.Run([&](TfrmMain& main) {
     Client client(run, main);
     std::uint32_t reference = client.Create("old");
-    files.fail = true;
+    // From now on no note file can be written.
+    files.failWrite = [](const std::string& name) { return name.starts_with("Label"); };
     TavloCommandBlock block = client.SendText(TAVLO_CMD_SET_TEXT, reference, "new");
     EXPECT_EQ(block.Code, TAVLO_RESULT_NOT_SAVED);
     ExpectTextsReset(block);
-    EXPECT_EQ(StoredCaptionBytes(folder, 1), "old");
+    EXPECT_EQ(folder.DatCaptionBytes(1), "old");
     ASSERT_EQ(run.backend.messages.size(), 1u);
     EXPECT_EQ(run.backend.messages[0].caption, kAppTitle);
 
@@ -860,7 +813,7 @@ TEST(NoteCommands, ATextCutInsideADoubleByteCharacterBetweenTwoSendsJoinsAgain) 
       EXPECT_EQ(client.SendText(TAVLO_CMD_SET_TEXT, note, bytes.substr(0, cut)).Code, 0);
       EXPECT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, note, bytes.substr(cut)).Code, 0);
       EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "日本語のメモ、長い付箋");
-      EXPECT_EQ(StoredCaptionBytes(folder, 1), bytes);
+      EXPECT_EQ(folder.DatCaptionBytes(1), bytes);
     }
   });
 }
@@ -988,7 +941,7 @@ TEST(Utf8TextCommands, ALongTextIsReadInPiecesThatNeverCutACharacterAndSurvivesA
     Client client(run, main);
     std::uint32_t note = client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, Sjis("長文")).Handle;
     ASSERT_NE(note, 0u);
-    std::map<std::string, std::string> files = NoteFiles(folder);
+    std::map<std::string, std::string> files = folder.Files("Label");
     std::vector<std::size_t> lengths;
     EXPECT_EQ(ReadWhole(client, note, &lengths), text);
     ASSERT_GT(lengths.size(), 20u);
@@ -1002,7 +955,7 @@ TEST(Utf8TextCommands, ALongTextIsReadInPiecesThatNeverCutACharacterAndSurvivesA
     EXPECT_EQ(shortBy, (std::set<std::size_t>{0, 1, 2, 3}));
 
     // Reading changes and saves nothing.
-    EXPECT_EQ(NoteFiles(folder), files);
+    EXPECT_EQ(folder.Files("Label"), files);
     EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), text);
 
     // An offset at the end reads nothing; beyond it or inside a character is refused.
@@ -1057,7 +1010,7 @@ TEST(Utf8TextCommands, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
     run.Run([&](TfrmMain& main) {
       Client client(run, main);
       std::uint32_t reference = client.Create(Sjis("元の内容"));
-      std::map<std::string, std::string> files = NoteFiles(folder);
+      std::map<std::string, std::string> files = folder.Files("Label");
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", code " + std::to_string(code));
         TavloCommandBlock block = client.SendText(code, reference, c.text);
@@ -1066,7 +1019,7 @@ TEST(Utf8TextCommands, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
         ExpectTextsReset(block, 0, c.text.size() >= 256 ? c.text[255] : 0);
         EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "元の内容");
       }
-      EXPECT_EQ(NoteFiles(folder), files);
+      EXPECT_EQ(folder.Files("Label"), files);
     });
     EXPECT_TRUE(run.backend.messages.empty());
   }
@@ -1111,11 +1064,11 @@ TEST(NoteAfterCommand, WalksEveryNoteInListOrderAlsoAfterARestart) {
       main.btNewClick();
       client.Send(TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = gone; });
       ASSERT_EQ(main.FNoteList.size(), 3u);
-      std::map<std::string, std::string> files = NoteFiles(folder);
+      std::map<std::string, std::string> files = folder.Files("Label");
       std::vector<std::uint32_t> walked = Walk(client);
       EXPECT_EQ(walked, ListOrder(main));
       EXPECT_EQ(walked.front(), first);
-      EXPECT_EQ(NoteFiles(folder), files);  // nothing saved
+      EXPECT_EQ(folder.Files("Label"), files);  // nothing saved
     });
   }
   TavloRun run(folder);
@@ -1185,7 +1138,7 @@ TEST(ReadNoteCommand, GivesBackWhatEachCommandSetInTheFieldsThatCommandTakes) {
       b.Text2.TimerAt = at;
     });
     client.SendText(TAVLO_CMD_SET_KEY, note, Sjis("仕事 1"));
-    std::map<std::string, std::string> files = NoteFiles(folder);
+    std::map<std::string, std::string> files = folder.Files("Label");
 
     TavloCommandBlock block = ReadNote(client, note);
     ASSERT_EQ(block.Code, TAVLO_RESULT_OK);
@@ -1204,7 +1157,7 @@ TEST(ReadNoteCommand, GivesBackWhatEachCommandSetInTheFieldsThatCommandTakes) {
     EXPECT_EQ(std::string(n.Key + strlen(n.Key), n.Key + sizeof n.Key),
               std::string(sizeof n.Key - strlen(n.Key), '\0'));
     EXPECT_EQ(std::string(block.Text1, 256), file + std::string(256 - file.size(), '\0'));
-    EXPECT_EQ(NoteFiles(folder), files);  // nothing saved
+    EXPECT_EQ(folder.Files("Label"), files);  // nothing saved
 
     // The next command puts the version text back.
     ExpectTextsReset(client.Send(TAVLO_CMD_VERSION));

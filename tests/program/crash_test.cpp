@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,10 +20,9 @@
 #include "store/component_stream.h"
 #include "store/file_switch.h"
 #include "store/note_flags.h"
+#include "support/child_process.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
-
-extern char** environ;
 
 namespace tavlo::testing {
 namespace {
@@ -97,43 +95,6 @@ void WritePlannedFolder(const ProgramFolder& folder) {
              std::to_string(e.height), std::to_string(e.flags), FloatToStr(e.timerAt),
              std::to_string(e.color), EncodeLine(e.fileName), EncodeLine(e.key), "32", "32"}));
     folder.Write(name + ".dat", PlannedLabel(e));
-  }
-}
-
-long long MicrosecondsNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
-}
-
-// Kills do not need a real disk; a memory file system keeps 100 starts fast.
-std::string FolderBase() {
-  struct stat st {};
-  return ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
-             ? "/dev/shm"
-             : "";
-}
-
-pid_t StartProgram(const ProgramFolder& folder) {
-  std::string dir = folder.Path();
-  dir.pop_back();
-  char* argv[] = {const_cast<char*>(TAVLO_START), dir.data(), nullptr};
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, TAVLO_START, nullptr, nullptr, argv, environ);
-  EXPECT_EQ(error, 0) << "cannot start " << TAVLO_START;
-  return error == 0 ? pid : -1;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-void Sleep(long long microseconds) {
-  timespec delay{static_cast<time_t>(microseconds / 1000000), microseconds % 1000000 * 1000};
-  while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
   }
 }
 
@@ -218,7 +179,7 @@ TEST(Crash, KilledAtRandomMomentsOfTheLoadEveryNoteSurvivesExactlyOnce) {
     WritePlannedFolder(folder);
     JournalWatch watch(folder);
     long long start = MicrosecondsNow();
-    pid_t pid = StartProgram(folder);
+    pid_t pid = StartHelper(TAVLO_START, folder);
     ASSERT_GT(pid, 0);
     bool journal = watch.Await(IN_MOVED_TO, 60000);
     long long written = MicrosecondsNow();
@@ -239,7 +200,7 @@ TEST(Crash, KilledAtRandomMomentsOfTheLoadEveryNoteSurvivesExactlyOnce) {
     ProgramFolder folder(base);
     WritePlannedFolder(folder);
     JournalWatch watch(folder);
-    pid_t pid = StartProgram(folder);
+    pid_t pid = StartHelper(TAVLO_START, folder);
     ASSERT_GT(pid, 0);
     if (kill % 2 == 0) {
       watch.Await(IN_MOVED_TO, 60000);

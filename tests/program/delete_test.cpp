@@ -14,15 +14,6 @@ namespace {
 const char kDat1[] = "Label1-削除-20230315-120000.dat";
 const char kDa21[] = "Label1-削除-20230315-120000.da2";
 
-TfrmTavlo& NewNote(TfrmMain& main, const std::string& text) {
-  main.btNew.NotifyClick();
-  TfrmTavlo& note = *main.FNoteList.back();
-  note.lbNaiyou.NotifyDblClick();
-  note.reNaiyou.NotifyText(text);
-  note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
-  return note;
-}
-
 void DeleteFromMenu(TfrmMain& main, TfrmTavlo& note) {
   note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Right, 3, 3);
   ui::MenuItem& item = main.PopupMenu1.Item(13);

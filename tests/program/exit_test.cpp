@@ -3,41 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
 
 // Every file write in order, each with whether the tray icon was still there.
-class WriteLog : public os::PosixFileSystem {
+class TrayWriteLog : public WriteLog {
  public:
-  explicit WriteLog(const HeadlessBackend& backend) : backend_(backend) {}
+  explicit TrayWriteLog(const HeadlessBackend& backend) : backend_(backend) {}
   struct Write {
     std::string name;
     bool trayIcon;
     bool operator==(const Write&) const = default;
   };
-  std::vector<Write> written;
-  std::string failOn;  // a file name whose writing fails
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    Log(path);
-    os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    Log(path);
-    os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const Write& w : written) names.push_back(w.name);
-    return names;
+  std::vector<Write> writes;
+  void Clear() {
+    written.clear();
+    writes.clear();
   }
 
  private:
-  void Log(const std::string& path) {
-    std::string name = ExtractFileName(path);
-    if (name == failOn) throw FileError("ファイルに書き込めません: " + path);
-    written.push_back({name, backend_.trayOwner != nullptr});
+  void Writing(const std::string& name) override {
+    WriteLog::Writing(name);
+    writes.push_back({name, backend_.trayOwner != nullptr});
   }
   const HeadlessBackend& backend_;
 };
@@ -54,7 +44,7 @@ TfrmTavlo& Editing(TfrmMain& main, const std::string& typed) {
 // What every end writes, in this order, once: the notes still in editing,
 // then the default font and colour with the tray icon already gone, then the
 // settings.
-const std::vector<WriteLog::Write> kExitWrites = {
+const std::vector<TrayWriteLog::Write> kExitWrites = {
     {"Label1.da2", true}, {"Label1.dat", true}, {"Label3.da2", true}, {"Label3.dat", true},
     {"font.dat", false},  {"color.dat", false}, {"tavlo.xxx", false}};
 
@@ -71,16 +61,16 @@ TEST(Exit, EditsStillOpenAreCommittedHoweverTheProgramEnds) {
   for (const Case& c : cases) {
     ProgramFolder folder;
     TavloRun run(folder);
-    WriteLog log(run.backend);
+    TrayWriteLog log(run.backend);
     run.files = &log;
     run.Run([&](TfrmMain& main) {
       Editing(main, "一行目\r\n二行目");
       main.btNew.NotifyClick();  // not in editing: not written again
       Editing(main, "third");
-      log.written.clear();
+      log.Clear();
       c.end(main);
     });
-    EXPECT_EQ(log.written, kExitWrites) << c.how;
+    EXPECT_EQ(log.writes, kExitWrites) << c.how;
     EXPECT_EQ(folder.DatCaption(1), "一行目\n二行目\n") << c.how;
     EXPECT_EQ(folder.DatCaption(3), "third\n") << c.how;
     EXPECT_TRUE(run.backend.messages.empty()) << c.how;
@@ -90,23 +80,23 @@ TEST(Exit, EditsStillOpenAreCommittedHoweverTheProgramEnds) {
 TEST(SessionEnd, TheExitSequenceRunsOnceBeforeTheEndIsAnsweredWithNoBox) {
   ProgramFolder folder;
   TavloRun run(folder);
-  WriteLog log(run.backend);
+  TrayWriteLog log(run.backend);
   run.files = &log;
   run.Run([&](TfrmMain& main) {
     Editing(main, "一行目\r\n二行目");
     main.btNew.NotifyClick();
     Editing(main, "third");
     main.btHide.NotifyClick();  // a hidden main window makes no difference
-    log.written.clear();
+    log.Clear();
     ASSERT_GE(run.backend.forms.size(), 4u);  // every window hears it
     EXPECT_TRUE(run.backend.EndSession(true));
     // All of it is on disk by the time the program has answered: the system
     // may stop it at any moment after.
-    EXPECT_EQ(log.written, kExitWrites);
+    EXPECT_EQ(log.writes, kExitWrites);
     EXPECT_TRUE(main.App().Terminated());
   });
   // Destruction writes nothing twice.
-  EXPECT_EQ(log.written, kExitWrites);
+  EXPECT_EQ(log.writes, kExitWrites);
   EXPECT_EQ(folder.DatCaption(1), "一行目\n二行目\n");
   EXPECT_EQ(folder.DatCaption(3), "third\n");
   EXPECT_TRUE(run.backend.messages.empty());
@@ -118,14 +108,14 @@ TEST(SessionEnd, TheExitSequenceRunsOnceBeforeTheEndIsAnsweredWithNoBox) {
 TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
   ProgramFolder folder;
   TavloRun run(folder);
-  WriteLog log(run.backend);
+  TrayWriteLog log(run.backend);
   run.files = &log;
   run.Run([&](TfrmMain& main) {
     TfrmTavlo& note = Editing(main, "kept");
-    log.written.clear();
+    log.Clear();
     EXPECT_TRUE(run.backend.EndSession(false));
     std::vector<std::string> committed = {"Label1.da2", "Label1.dat"};
-    EXPECT_EQ(log.Names(), committed) << "the edit alone, before the answer";
+    EXPECT_EQ(log.written, committed) << "the edit alone, before the answer";
     EXPECT_EQ(folder.DatCaption(1), "kept\n");
     EXPECT_FALSE(note.reNaiyou.Visible());
     EXPECT_FALSE(main.App().Terminated());
@@ -134,35 +124,13 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
     // The program goes on as before; its own end comes later, once.
     note.lbNaiyou.NotifyDblClick();
     note.reNaiyou.NotifyText("later");
-    log.written.clear();
+    log.Clear();
     UserClick(main.btEnd);
   });
   std::vector<std::string> end = {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"};
-  EXPECT_EQ(log.Names(), end);
+  EXPECT_EQ(log.written, end);
   EXPECT_EQ(folder.DatCaption(1), "later\n");
 }
-
-// The program's files on a disk that takes no change once the process is
-// "killed": the program runs on unaware, as if it had been stopped there.
-class KillableFileSystem : public os::PosixFileSystem {
- public:
-  bool killed = false;
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    if (!killed) os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    if (!killed) os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-  bool Delete(const std::string& path) override {
-    return killed || os::PosixFileSystem::Delete(path);
-  }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return killed || os::PosixFileSystem::Rename(from, to);
-  }
-  void Replace(const std::string& from, const std::string& to) override {
-    if (!killed) os::PosixFileSystem::Replace(from, to);
-  }
-};
 
 TEST(SessionEnd, WhileTheNotesLoadTheSettingsFileStaysAsItWas) {
   // Older notes are imported from the settings file itself: written in the
@@ -172,15 +140,17 @@ TEST(SessionEnd, WhileTheNotesLoadTheSettingsFileStaysAsItWas) {
     folder.CopyFixture(fixture);
     const std::string settings = folder.Read("tavlo.xxx");
     TavloRun run(folder);
-    KillableFileSystem disk;
+    // Takes no change once the process is "killed": the program runs on
+    // unaware, as if it had been stopped there.
+    StoppingFileSystem disk(-1);
     run.files = &disk;
     run.backend.onProcessMessages = [&](ui::Application&) {
-      if (disk.killed) return;
+      if (disk.Stopped()) return;
       run.backend.EndSession(true);
-      disk.killed = true;  // the system stops the program now
+      disk.Stop();  // the system stops the program now
     };
     run.Run();
-    ASSERT_TRUE(disk.killed) << fixture;
+    ASSERT_TRUE(disk.Stopped()) << fixture;
     EXPECT_EQ(folder.Read("tavlo.xxx"), settings) << fixture;
     for (const HeadlessBackend::ShownMessage& shown : run.backend.messages)
       EXPECT_FALSE(shown.flags & ui::mbIconError) << fixture << ": " << shown.text;
@@ -202,18 +172,18 @@ TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheOtherFilesAreStillWritten) {
   for (const char* failing : {"Label1.dat", "font.dat", "tavlo.xxx"}) {
     ProgramFolder folder;
     TavloRun run(folder);
-    WriteLog log(run.backend);
+    TrayWriteLog log(run.backend);
     run.files = &log;
     run.Run([&](TfrmMain& main) {
       Editing(main, "text");
-      log.written.clear();
-      log.failOn = failing;
+      log.Clear();
+      log.FailOn(failing);
       run.backend.EndSession(true);
     });
     std::vector<std::string> expected;
     for (const char* name : {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"})
       if (name != std::string(failing)) expected.push_back(name);
-    EXPECT_EQ(log.Names(), expected) << failing;
+    EXPECT_EQ(log.written, expected) << failing;
     EXPECT_TRUE(run.backend.messages.empty()) << failing;
   }
 }
@@ -221,14 +191,14 @@ TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheOtherFilesAreStillWritten) {
 TEST(Exit, AFailedWriteAtTheEndButtonIsReportedAndTheOtherFilesAreStillWritten) {
   ProgramFolder folder;
   TavloRun run(folder);
-  WriteLog log(run.backend);
+  TrayWriteLog log(run.backend);
   run.files = &log;
   run.Run([&](TfrmMain& main) {
-    log.failOn = "font.dat";
+    log.FailOn("font.dat");
     UserClick(main.btEnd);
   });
   std::vector<std::string> expected = {"color.dat", "tavlo.xxx"};
-  EXPECT_EQ(log.Names(), expected);
+  EXPECT_EQ(log.written, expected);
   ASSERT_EQ(run.backend.messages.size(), 1u);
   EXPECT_NE(run.backend.messages[0].text.find("font.dat"), std::string::npos);
 }

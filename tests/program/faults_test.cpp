@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "store/component_stream.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
@@ -18,58 +18,24 @@ std::vector<std::string> Settings() {
           " ",   " ",   "a",  "b",   "c",   "d", "e", "f", "g"};
 }
 
-std::string NoteDa2(int left) {
-  return Da2({std::to_string(left), "177", "20", "33", "0", "0", "8454143", " ", " ", "32", "32"});
-}
-
-// A disk that refuses every change once `failing` is set, as a full disk or a
-// folder made read-only while the program runs does.
-class RefusingDisk : public os::PosixFileSystem {
- public:
-  const char* reason = nullptr;  // none: every change goes through
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    if (reason) throw FileError("cannot write " + path + " (" + reason + ")");
-    os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    if (reason) throw FileError("cannot write " + path + " (" + reason + ")");
-    os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-  bool Delete(const std::string& path) override {
-    return !reason && os::PosixFileSystem::Delete(path);
-  }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return !reason && os::PosixFileSystem::Rename(from, to);
-  }
-  void Replace(const std::string& from, const std::string& to) override {
-    if (reason) throw FileError("cannot replace " + to + " (" + reason + ")");
-    os::PosixFileSystem::Replace(from, to);
-  }
-};
-
-std::map<std::string, std::string> Files(const ProgramFolder& folder) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : folder.Names()) files[name] = folder.Read(name);
-  return files;
-}
-
 TEST(Faults, ASaveThatCannotBeWrittenIsReportedAndCostsNothing) {
   for (const char* reason : {"No space left on device", "Read-only file system",
                              "Permission denied"}) {
     SCOPED_TRACE(reason);
     ProgramFolder folder;
     folder.Write("tavlo.xxx", Da2(Settings()));
-    folder.Write("Label1.da2", NoteDa2(10));
+    folder.Write("Label1.da2", NoteDa2(10, 20));
     folder.Write("Label1.dat", LabelStream("before"));
     TavloRun run(folder);
-    RefusingDisk disk;
+    // A full disk, or a folder made read-only while the program runs.
+    FailingFileSystem disk;
     run.files = &disk;
     std::map<std::string, std::string> saved;
     run.Run([&](TfrmMain& main) {
       ASSERT_EQ(main.FNoteList.size(), 1u);
       TfrmTavlo& note = *main.FNoteList[0];
-      saved = Files(folder);
-      disk.reason = reason;
+      saved = folder.Files();
+      disk.RefuseChanges(reason);
       // The user edits the note's text in place; the save at the end fails.
       note.lbNaiyou.NotifyDblClick();
       note.reNaiyou.NotifyText("after");
@@ -85,20 +51,19 @@ TEST(Faults, ASaveThatCannotBeWrittenIsReportedAndCostsNothing) {
       EXPECT_EQ(note.lbNaiyou.Caption(), "after\n");
       EXPECT_TRUE(note.lbNaiyou.Visible());
       EXPECT_FALSE(note.reNaiyou.Visible());
-      EXPECT_EQ(Files(folder), saved) << "a failed save must leave the files as they were";
+      EXPECT_EQ(folder.Files(), saved) << "a failed save must leave the files as they were";
       // A new note cannot be saved either, and is still made.
       main.btNew.NotifyClick();
       EXPECT_EQ(main.FNoteList.size(), 2u);
       EXPECT_EQ(run.backend.messages.size(), 2u);
-      EXPECT_EQ(Files(folder), saved);
+      EXPECT_EQ(folder.Files(), saved);
       // Room again: the next change saves the note whole.
-      disk.reason = nullptr;
+      disk.AllowChanges();
       note.lbNaiyou.NotifyDblClick();
       note.reNaiyou.NotifyText("again");
       note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
-      store::Component label = store::ReadComponentStream(folder.Read("Label1.dat"));
-      EXPECT_EQ(label.Find("Caption")->text, "again\n");
-      disk.reason = reason;  // and the exit's writes fail too
+      EXPECT_EQ(folder.DatCaptionBytes(1), "again\n");
+      disk.RefuseChanges(reason);  // and the exit's writes fail too
     });
     // The settings and default files could not be written at exit either;
     // the next start finds the note as last saved.
@@ -126,13 +91,13 @@ TEST(Faults, HundredsOfBrokenAndForeignFilesCostOnlyThemselvesAndAreKept) {
       case 0:  // a good note, some with a ".da2" of garbage or none at all
         goodTexts.insert(text);
         folder.Write(name + ".dat", stream);
-        if (n % 3 == 0) folder.Write(name + ".da2", NoteDa2(n));
+        if (n % 3 == 0) folder.Write(name + ".da2", NoteDa2(n, 20));
         if (n % 3 == 1) folder.Write(name + ".da2", std::string("\xFF\x00\x01garbage\r\n", 12));
         break;
       case 1: {  // cut short anywhere, down to nothing
         std::string cut = stream.substr(0, random() % stream.size());
         unreadable[name + ".dat"] = cut;
-        unreadable[name + ".da2"] = NoteDa2(n);
+        unreadable[name + ".da2"] = NoteDa2(n, 20);
         break;
       }
       case 2: {  // bytes that were never a note
@@ -150,7 +115,7 @@ TEST(Faults, HundredsOfBrokenAndForeignFilesCostOnlyThemselvesAndAreKept) {
   foreign["notes.txt"] = "the user's own notes";
   foreign["picture.png"] = std::string("\x89PNG\r\n\x1A\n", 8);
   unreadable["Label.dat"] = "no number";  // a note's name pattern, so read as one
-  foreign["Label999.da2"] = NoteDa2(1);  // belongs to no note, and no note takes its number
+  foreign["Label999.da2"] = NoteDa2(1, 20);  // belongs to no note, and no note takes its number
   for (const auto& [name, bytes] : unreadable) folder.Write(name, bytes);
   for (const auto& [name, bytes] : foreign) folder.Write(name, bytes);
 

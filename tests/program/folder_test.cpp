@@ -12,6 +12,7 @@
 #include "store/file_switch.h"
 #include "store/line_list.h"
 #include "store/note_reader.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 
@@ -54,13 +55,6 @@ std::map<int, std::string> OpenNotes(const TfrmMain& main) {
   std::map<int, std::string> notes;
   for (const TfrmTavlo* note : main.FNoteList) notes[note->Number()] = note->lbNaiyou.Caption();
   return notes;
-}
-
-std::map<std::string, std::string> Files(const ProgramFolder& folder) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : folder.Names())
-    if (!IsDirectory(folder, name)) files[name] = folder.Read(name);
-  return files;
 }
 
 bool HasStagedOrJournal(const ProgramFolder& folder) {
@@ -130,27 +124,6 @@ TEST(Folder, AFolderUnderANotesNameCostsNothingAtThisStartOrTheNext) {
   }
 }
 
-// The program's files, where some names cannot be read, or renamed, or
-// replaced, as when another program holds them open or the user may not.
-class LockedFiles : public os::PosixFileSystem {
- public:
-  std::set<std::string> unreadable, unrenamable, unreplaceable;  // file names
-
-  std::string ReadAll(const std::string& path) override {
-    if (unreadable.count(ExtractFileName(path)))
-      throw FileError("ファイルを開けません: " + path + " (Permission denied)");
-    return os::PosixFileSystem::ReadAll(path);
-  }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return !unrenamable.count(ExtractFileName(from)) && os::PosixFileSystem::Rename(from, to);
-  }
-  void Replace(const std::string& from, const std::string& to) override {
-    if (unreplaceable.count(ExtractFileName(to)))
-      throw FileError("ファイルを置き換えられません: " + to + " (Permission denied)");
-    os::PosixFileSystem::Replace(from, to);
-  }
-};
-
 TEST(Folder, ANoteThatCannotBeReadCostsOnlyItselfAndKeepsWhatItHolds) {
   struct Case {
     const char* name;
@@ -168,9 +141,10 @@ TEST(Folder, ANoteThatCannotBeReadCostsOnlyItselfAndKeepsWhatItHolds) {
     folder.Write("tavlo.xxx", Settings());
     for (int n : {1, 2, 3}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
     const std::string da2 = folder.Read("Label2.da2"), dat = folder.Read("Label2.dat");
-    LockedFiles disk;
-    disk.unreadable = c.unreadable;
-    disk.unrenamable = c.unrenamable;
+    // Files another program holds open, or the user may not change.
+    FailingFileSystem disk;
+    disk.failRead = FailingFileSystem::Names(c.unreadable);
+    disk.failRename = FailingFileSystem::Names(c.unrenamable);
     TavloRun run(folder);
     run.files = &disk;
     run.Run([&](TfrmMain& main) {
@@ -202,8 +176,8 @@ TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   folder.Write("Label3.dat.new", LabelStream("n4"));
   folder.Write(store::kJournalName,
                store::JournalText({{"Label4.da2", "Label4.dat"}, {"Label3.da2", "Label3.dat"}}));
-  LockedFiles disk;
-  disk.unreplaceable = {"Label3.dat"};
+  FailingFileSystem disk;
+  disk.failReplace = FailingFileSystem::Names({"Label3.dat"});
   TavloRun run(folder);
   run.files = &disk;
   run.Run([&](TfrmMain& main) {
@@ -230,30 +204,6 @@ TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   ExpectSettingsKept(folder, "the next start");
 }
 
-// Every change refused, as on a read-only share.
-class ReadOnlyFolder : public os::PosixFileSystem {
- public:
-  const char* reason = "Read-only file system";  // none: changes go through
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    if (reason) throw FileError("ファイルを作成できません: " + path + " (" + reason + ")");
-    os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    if (reason) throw FileError("ファイルを作成できません: " + path + " (" + reason + ")");
-    os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-  bool Delete(const std::string& path) override {
-    return !reason && os::PosixFileSystem::Delete(path);
-  }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return !reason && os::PosixFileSystem::Rename(from, to);
-  }
-  void Replace(const std::string& from, const std::string& to) override {
-    if (reason) throw FileError("ファイルを置き換えられません: " + to + " (" + reason + ")");
-    os::PosixFileSystem::Replace(from, to);
-  }
-};
-
 void Drag(TfrmTavlo& note, int dx) {
   note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 5, 5);
   note.lbNaiyou.NotifyMouseMove(5 + dx, 5);
@@ -265,8 +215,10 @@ TEST(Folder, AFolderThatCannotBeWrittenShowsItsNotesAndSaysSoOnce) {
   folder.Write("tavlo.xxx", Settings());
   // Numbers with gaps: the renumbering would move notes 3 and 7.
   for (int n : {1, 3, 7}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
-  const std::map<std::string, std::string> before = Files(folder);
-  ReadOnlyFolder disk;
+  const std::map<std::string, std::string> before = folder.Files();
+  // Every change refused, as on a read-only share.
+  FailingFileSystem disk;
+  disk.RefuseChanges("Read-only file system");
   TavloRun run(folder);
   run.files = &disk;
   run.Run([&](TfrmMain& main) {
@@ -280,16 +232,16 @@ TEST(Folder, AFolderThatCannotBeWrittenShowsItsNotesAndSaysSoOnce) {
     main.btNew.NotifyClick();
     EXPECT_EQ(main.FNoteList.back()->Number(), 8);
     EXPECT_EQ(run.backend.messages.size(), 1u);
-    EXPECT_EQ(Files(folder), before);
+    EXPECT_EQ(folder.Files(), before);
     // Writable again: the next save goes through and ends the state...
-    disk.reason = nullptr;
+    disk.AllowChanges();
     TfrmTavlo& three = *main.FNoteList[1];
     ASSERT_EQ(three.Number(), 3);
     Drag(three, 4);
     EXPECT_EQ(store::LineList::Parse(folder.Read("Label3.da2")).Get(0), std::to_string(30 + 7));
     EXPECT_EQ(folder.Read("Label1.dat"), before.at("Label1.dat"));
     // ...so that a later failure is reported again, once.
-    disk.reason = "No space left on device";
+    disk.RefuseChanges("No space left on device");
     Drag(three, 1);
     Drag(three, 1);
     EXPECT_EQ(run.backend.messages.size(), 2u);

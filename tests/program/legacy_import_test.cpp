@@ -9,13 +9,6 @@
 namespace tavlo::testing {
 namespace {
 
-std::vector<std::string> NoteFiles(const ProgramFolder& folder) {
-  std::vector<std::string> out;
-  for (const std::string& n : folder.Names())
-    if (n.rfind("Label", 0) == 0) out.push_back(n);
-  return out;
-}
-
 TDateTime At(int year, int month, int day, int hour, int minute, int second) {
   return EncodeDateTime({year, month, day, hour, minute, second, 0});
 }
@@ -65,7 +58,7 @@ TEST(LegacyImport, OldNotesBecomeNotesOfTheCurrentFormat) {
     EXPECT_FALSE(main.FNoteList[2]->FSettingUp);
     // Old notes 2, 5 and 9 are notes 1, 2 and 3 with both files each; the old
     // files and number 0 are gone; the name without a number is left as it was.
-    EXPECT_EQ(NoteFiles(folder),
+    EXPECT_EQ(folder.Names("Label"),
               (std::vector<std::string>{"Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat",
                                         "Label3.da2", "Label3.dat", "LabelA.dat"}));
     EXPECT_EQ(folder.Read("LabelA.dat"), labelA);

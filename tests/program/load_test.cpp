@@ -8,32 +8,9 @@
 #include "store/line_list.h"
 #include "store/note_lines.h"
 #include "support/program_fixture.h"
-#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
-
-// The lines of a settings file as on disk: the layer names in Shift-JIS.
-std::vector<std::string> Settings(const std::string& layerLine = "0", size_t extra = 0) {
-  std::vector<std::string> lines = {"130",     "177", "33", "300", "400", "0",
-                                    layerLine, "10",  " ",  " ",   " "};
-  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
-    lines.push_back(test::Sjis(name));
-  for (size_t i = 0; i < extra; ++i) lines.push_back("extra " + std::to_string(i));
-  return lines;
-}
-
-std::string NoteDa2(int left, int top, std::int32_t flags = 0, int color = 8454143) {
-  return Da2({std::to_string(left), "177", std::to_string(top), "33", std::to_string(flags), "0",
-              std::to_string(color), " ", " ", "32", "32"});
-}
-
-std::vector<std::string> NoteFiles(const ProgramFolder& folder) {
-  std::vector<std::string> out;
-  for (const std::string& n : folder.Names())
-    if (n.rfind("Label", 0) == 0) out.push_back(n);
-  return out;
-}
 
 TEST(Load, NotesAreRenumberedInListingOrderAndRewritten) {
   ProgramFolder folder;
@@ -70,7 +47,7 @@ TEST(Load, NotesAreRenumberedInListingOrderAndRewritten) {
   });
   std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat"};
   expected.insert(expected.end(), {"Label3.da2", "Label3.dat"});
-  EXPECT_EQ(NoteFiles(folder), expected);
+  EXPECT_EQ(folder.Names("Label"), expected);
   EXPECT_EQ(folder.Read("Label1.da2"), oldLines2);
   EXPECT_TRUE(run.backend.messages.empty());
 }
@@ -79,7 +56,7 @@ TEST(Load, NoNoteIsOverwrittenWhateverTheListingOrder) {
   // Listed Label1, Label10, Label2: the note of Label10 becomes 2 and that of
   // Label2 becomes 3, so every new name was an unread note's old name.
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
   const char* texts[] = {"one", "ten", "two"};
   const char* names[] = {"Label1", "Label10", "Label2"};
   for (int i = 0; i < 3; ++i) {
@@ -93,7 +70,7 @@ TEST(Load, NoNoteIsOverwrittenWhateverTheListingOrder) {
   });
   std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2",
                                        "Label2.dat", "Label3.da2", "Label3.dat"};
-  EXPECT_EQ(NoteFiles(folder), expected);
+  EXPECT_EQ(folder.Names("Label"), expected);
   // A second start reads back exactly what the first one had.
   TavloRun again(folder);
   again.Run([&](TfrmMain& main) {
@@ -146,7 +123,7 @@ TEST(Load, DamagedFilesCostOnlyThemselves) {
   EXPECT_NE(run.backend.messages[0].text.find("Unreadable-Label3.dat"), std::string::npos);
   std::vector<std::string> expected = {"Label1.da2", "Label1.dat", "Label2.da2",
                                        "Label2.dat", "Label3.da2", "Label3.dat"};
-  EXPECT_EQ(NoteFiles(folder), expected);
+  EXPECT_EQ(folder.Names("Label"), expected);
 }
 
 TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
@@ -192,7 +169,7 @@ TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
 
 TEST(Load, SettingsLinesAreReadAndExtraLinesSurviveASave) {
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings("3", 2)));
+  folder.Write("tavlo.xxx", Da2(SettingsLines("3", 2)));
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     EXPECT_EQ(main.Left(), 300);
@@ -214,7 +191,7 @@ TEST(Load, SettingsLinesAreReadAndExtraLinesSurviveASave) {
 
 TEST(Load, LayerEightChecksAllLayersAndIsKept) {
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings("8")));
+  folder.Write("tavlo.xxx", Da2(SettingsLines("8")));
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     EXPECT_EQ(main.FCurrentLayer, 8);
@@ -249,7 +226,7 @@ TEST(Load, AutoLaunchAsksOnceAndItsAnswerHolds) {
   };
   for (const Case& c : cases) {
     ProgramFolder folder;
-    folder.Write("tavlo.xxx", Da2(Settings()));
+    folder.Write("tavlo.xxx", Da2(SettingsLines()));
     for (int n = 1; n <= 2; ++n) {
       folder.Write("Label" + std::to_string(n) + ".da2",
                    Da2({"0", "177", "0", "33", "1", "0", "0", "C:\\app" + std::to_string(n) + ".exe",
@@ -274,7 +251,7 @@ TEST(Load, AutoLaunchAsksOnceAndItsAnswerHolds) {
 
 TEST(Load, VisibilityAtStartFollowsTheLayerNotTheHiddenBit) {
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings("5")));
+  folder.Write("tavlo.xxx", Da2(SettingsLines("5")));
   store::NoteFlags hidden;
   hidden.SetHidden(true);
   store::NoteFlags layer3;
@@ -300,7 +277,7 @@ TEST(Load, ANoteSavedWhileEditedLoadsWithItsTextVisible) {
   label.properties.push_back({"Caption", store::Value::String("editing")});
   label.properties.push_back({"Visible", store::Value::Bool(false)});
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
   folder.Write("Label1.da2", NoteDa2(0, 0));
   folder.Write("Label1.dat", store::WriteComponentStream(label));
   TavloRun run(folder);

@@ -8,11 +8,6 @@
 namespace tavlo::testing {
 namespace {
 
-TfrmTavlo& NewNote(TfrmMain& main) {
-  main.btNew.NotifyClick();
-  return *main.FNoteList.back();
-}
-
 // Opens the note menu on the note, as a right press on its text does.
 void RightPress(TfrmTavlo& note) { note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Right, 3, 3); }
 

@@ -9,8 +9,6 @@
 namespace tavlo::testing {
 namespace {
 
-TfrmPropTavlo& Dialog(ui::Form& form) { return static_cast<TfrmPropTavlo&>(form); }
-
 store::LineList Settings(const ProgramFolder& folder) {
   return store::LineList::Parse(folder.Read("tavlo.xxx"));
 }
@@ -38,7 +36,7 @@ TEST(PropertiesDialog, OpensOnTheDefaultsWithUpdateDisabledAndTheMainWindowOutOf
     main.FArrangeSpacing = 25;
     bool mainVisibleInside = true;
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       mainVisibleInside = main.Visible();
       EXPECT_EQ(d.Caption(), "プロパティ");
       EXPECT_EQ((std::array{d.Left(), d.Top(), d.Width(), d.Height()}),
@@ -126,7 +124,7 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
     ProgramFolder folder;
     TavloRun run(folder);
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       c.user(d);
       if (c.ending == Ending::UpdateThenCancel) UserClick(d.btKousin);
       UserClick(c.ending == Ending::Ok ? d.btOk : d.btCancel);
@@ -156,7 +154,7 @@ TEST(PropertiesDialog, SizingCursorHintsNearTheLabelsEdges) {
   ProgramFolder folder;
   TavloRun run(folder);
   run.backend.onModal = [&](ui::Form& form) {
-    TfrmPropTavlo& d = Dialog(form);
+    TfrmPropTavlo& d = PropTavlo(form);
     for (const Case& c : cases) {
       d.lbSize.NotifyMouseMove(c.x, c.y);
       EXPECT_EQ(d.lbSize.Cursor(), c.cursor) << c.x << "," << c.y;
@@ -194,7 +192,7 @@ TEST(PropertiesDialog, UpdateIsEnabledByEachChangeAndDisabledByItsOwnClick) {
     return true;
   };
   run.backend.onModal = [&](ui::Form& form) {
-    TfrmPropTavlo& d = Dialog(form);
+    TfrmPropTavlo& d = PropTavlo(form);
     for (const Case& c : cases) {
       EXPECT_FALSE(d.btKousin.Enabled()) << c.what;
       c.change(d);
@@ -234,7 +232,7 @@ TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
     const TColor originalColor = main.ColorDialog1.Color;
     // Chosen, then cancelled: the defaults stay.
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       UserClick(d.btFont);
       UserClick(d.btColor);
       EXPECT_EQ(d.lbSize.Font(), ChosenFont());
@@ -249,7 +247,7 @@ TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
     EXPECT_EQ(main.ColorDialog1.Color, originalColor);
     // Chosen and taken over with 更新: a following キャンセル does not undo it.
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       UserClick(d.btFont);
       UserClick(d.btColor);
       UserClick(d.btKousin);
@@ -261,7 +259,7 @@ TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
     EXPECT_EQ(main.ColorDialog1.Color, 0x00C0FF);
     // The next dialog's preview starts with them; a new note takes them.
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       EXPECT_EQ(d.lbSize.Font(), ChosenFont());
       EXPECT_EQ(d.lbSize.Color(), 0x00C0FF);
       UserClick(d.btOk);
@@ -280,7 +278,7 @@ TEST(PropertiesDialog, ButtonModeSpacingAndStartUpHiding) {
     main.FHideAtStartup = true;
     // Unchecked and taken over with 更新, then cancelled: start-up hiding stays set.
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       UserClick(d.cbVisible);
       UserClick(d.cbButton);
       UserType(d.edKankaku, "120");
@@ -296,7 +294,7 @@ TEST(PropertiesDialog, ButtonModeSpacingAndStartUpHiding) {
     EXPECT_EQ(Settings(folder).Get(7), "120");
     // With OK it goes.
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       EXPECT_TRUE(d.cbButton.Checked());
       UserClick(d.cbVisible);
       UserClick(d.cbButton);
@@ -320,7 +318,7 @@ TEST(PropertiesDialog, CloseBoxCancelsAndAHiddenMainWindowStaysHidden) {
     std::string settingsBefore = folder.Read("tavlo.xxx");
     // The user types a size and closes the dialog with its close box.
     run.backend.onModal = [&](ui::Form& form) {
-      UserType(Dialog(form).edHaba, "300");
+      UserType(PropTavlo(form).edHaba, "300");
       form.NotifyCloseRequest();
     };
     main.btHide.NotifyClick();
@@ -345,7 +343,7 @@ TEST(PropertiesDialog, TheDialogIsDestroyedAfterEachUse) {
   int controlsInside = 0;
   run.backend.onModal = [&](ui::Form& form) {
     controlsInside = run.backend.livePeers;
-    UserClick(Dialog(form).btOk);
+    UserClick(PropTavlo(form).btOk);
   };
   run.Run([&](TfrmMain& main) {
     const int before = run.backend.livePeers;
@@ -377,7 +375,7 @@ TEST(LayerTab, OpensOnTheMenuNamesAndTheCurrentLayer) {
     main.mnu3KaisouItems[2]->Caption = "仕事";
     bool mainVisibleInside = true;
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       mainVisibleInside = main.Visible();
       ExpectOnlyTab(d, d.TabSheet5);
       EXPECT_EQ(d.HelpContext(), 6);
@@ -407,7 +405,7 @@ TEST(LayerTab, OkTakesTheNamesAndTheLastClickedLayer) {
     TfrmTavlo& twoHidden = NoteOnLayer(main, 2, true);
     TfrmTavlo& five = NoteOnLayer(main, 5, false);
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       UserType(*d.edKaisou[2], "仕事");
       UserType(*d.edKaisou[7], "");
       UserClick(*d.rbKaisou[5]);
@@ -434,8 +432,8 @@ TEST(LayerTab, OkTakesTheNamesAndTheLastClickedLayer) {
               (std::array{true, true, true, false}));
     // Back to all layers.
     run.backend.onModal = [&](ui::Form& form) {
-      UserClick(*Dialog(form).rbKaisou[0]);
-      UserClick(Dialog(form).btOk);
+      UserClick(*PropTavlo(form).rbKaisou[0]);
+      UserClick(PropTavlo(form).btOk);
     };
     UserClick(main.btKaisou);
     EXPECT_EQ(main.FCurrentLayer, 0);
@@ -452,7 +450,7 @@ TEST(LayerTab, OkWithoutChangesStillSavesAndAppliesTheLayer) {
     main.mnu3KaisouItems[3]->Click();
     TfrmTavlo& hiddenOnThree = NoteOnLayer(main, 3, true);
     folder.Write("tavlo.xxx", "");
-    run.backend.onModal = [&](ui::Form& form) { UserClick(Dialog(form).btOk); };
+    run.backend.onModal = [&](ui::Form& form) { UserClick(PropTavlo(form).btOk); };
     UserClick(main.btKaisou);
     EXPECT_EQ(Settings(folder).Count(), 18u);
     EXPECT_TRUE(hiddenOnThree.Visible());
@@ -468,7 +466,7 @@ TEST(LayerTab, CancelChangesNothing) {
     TfrmTavlo& five = NoteOnLayer(main, 5, false);
     for (bool closeBox : {false, true}) {
       run.backend.onModal = [&](ui::Form& form) {
-        TfrmPropTavlo& d = Dialog(form);
+        TfrmPropTavlo& d = PropTavlo(form);
         UserType(*d.edKaisou[1], "別名");
         UserClick(*d.rbKaisou[5]);
         if (closeBox)

@@ -7,31 +7,17 @@
 #include "base/convert.h"
 #include "store/file_switch.h"
 #include "store/line_list.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
-#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
-
-// The lines of a settings file as on disk: the layer names in Shift-JIS.
-std::vector<std::string> Settings() {
-  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0",
-                                    "0",   "10",  " ",  " ",   " "};
-  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
-    lines.push_back(test::Sjis(name));
-  return lines;
-}
-
-std::string NoteDa2(int left, int top) {
-  return Da2({std::to_string(left), "177", std::to_string(top), "33", "0", "0", "8454143", " ", " ",
-              "32", "32"});
-}
 
 // Label1 "one", Label10 "ten", Label2 "two": listed in this order, the note of
 // Label10 takes number 2 and that of Label2 number 3, so every name written
 // was an unread note's old name.
 void WriteOneTenTwo(const ProgramFolder& folder) {
-  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
   const char* names[] = {"Label1", "Label10", "Label2"};
   const char* texts[] = {"one", "ten", "two"};
   for (int i = 0; i < 3; ++i) {
@@ -91,7 +77,7 @@ TEST(Renumber, AStopAtAnyChangeToTheDiskLosesAndDoublesNothing) {
 
 TEST(Renumber, AFolderAlreadyInOrderIsOnlyRewrittenInPlace) {
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
   for (int n = 1; n <= 4; ++n) {
     folder.Write("Label" + std::to_string(n) + ".da2", NoteDa2(n, n));
     folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
@@ -127,7 +113,7 @@ TEST(Renumber, AJournalThatCannotBeTrustedDeletesNothing) {
   };
   for (const Case& c : cases) {
     ProgramFolder folder;
-    folder.Write("tavlo.xxx", Da2(Settings()));
+    folder.Write("tavlo.xxx", Da2(SettingsLines()));
     folder.Write("Label1.da2", NoteDa2(0, 0));
     folder.Write("Label1.dat", LabelStream("one"));
     folder.Write("Label2.da2", NoteDa2(20, 20));
@@ -157,7 +143,7 @@ TEST(Renumber, AJournalLeftAfterItsSwitchWasDoneTouchesNothing) {
   // deleted (another program held it). Since then the user made a note that
   // took a name the journal removes: running the journal again would delete it.
   ProgramFolder folder;
-  folder.Write("tavlo.xxx", Da2(Settings()));
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
   folder.Write("Label1.da2", NoteDa2(0, 0));
   folder.Write("Label1.dat", LabelStream("one"));
   folder.Write("Label2.da2", NoteDa2(10, 10));
@@ -200,7 +186,7 @@ TEST(Renumber, CutShortStagedFilesWithoutAJournalAreThrownAwayUnread) {
       {"renumbering", WriteOneTenTwo, {"one", "ten", "two"}},
       {"in order",
        [](const ProgramFolder& folder) {
-         folder.Write("tavlo.xxx", Da2(Settings()));
+         folder.Write("tavlo.xxx", Da2(SettingsLines()));
          folder.Write("Label1.da2", NoteDa2(0, 0));
          folder.Write("Label1.dat", LabelStream("one"));
          folder.Write("Label2.da2", NoteDa2(10, 10));
@@ -235,25 +221,13 @@ TEST(Renumber, CutShortStagedFilesWithoutAJournalAreThrownAwayUnread) {
 TEST(Renumber, AFailedWriteLeavesEveryNoteOnDiskForTheNextStart) {
   // The disk fills up while the staged label of the third note is written.
   // A plain write leaves what it got through on the disk, cut short.
-  class FailingDisk : public os::PosixFileSystem {
-   public:
-    void WriteAtomic(const std::string& path, std::string_view bytes) override {
-      if (Full(path)) throw FileError("ディスクがいっぱいです");
-      os::PosixFileSystem::WriteAtomic(path, bytes);
-    }
-    void WriteDurable(const std::string& path, std::string_view bytes) override {
-      if (Full(path)) {
-        os::PosixFileSystem::WriteDurable(path, bytes.substr(0, bytes.size() / 2));
-        throw FileError("ディスクがいっぱいです");
-      }
-      os::PosixFileSystem::WriteDurable(path, bytes);
-    }
-    static bool Full(const std::string& path) { return ExtractFileName(path) == "Label3.dat.new"; }
-  };
   ProgramFolder folder;
   WriteOneTenTwo(folder);
   TavloRun run(folder);
-  FailingDisk disk;
+  FailingFileSystem disk;
+  disk.failWrite = FailingFileSystem::Names({"Label3.dat.new"});
+  disk.reason = "ディスクがいっぱいです";
+  disk.cutShort = true;
   run.files = &disk;
   run.Run([&](TfrmMain& main) {
     // Nothing changed on disk: the notes stay open under the numbers of the

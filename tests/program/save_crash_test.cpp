@@ -6,10 +6,7 @@
 // names it: the next start throws it away unread.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -21,10 +18,9 @@
 #include "store/file_switch.h"
 #include "store/line_list.h"
 #include "store/note_lines.h"
+#include "support/child_process.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
-
-extern char** environ;
 
 namespace tavlo::testing {
 namespace {
@@ -50,44 +46,6 @@ void WriteFolder(const ProgramFolder& folder) {
                                      "8454143", " ", " ", "32", "32"}));
     folder.Write(name + ".dat", LabelStream(StartText(n)));
   }
-}
-
-long long MicrosecondsNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
-}
-
-void Sleep(long long microseconds) {
-  timespec delay{static_cast<time_t>(microseconds / 1000000), microseconds % 1000000 * 1000};
-  while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
-}
-
-// Kills do not need a real disk; a memory file system keeps the runs fast.
-std::string FolderBase() {
-  struct stat st {};
-  return ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
-             ? "/dev/shm"
-             : "";
-}
-
-pid_t StartStorm(const ProgramFolder& folder) {
-  std::string dir = folder.Path();
-  dir.pop_back();
-  std::string rounds = std::to_string(kRounds);
-  char* argv[] = {const_cast<char*>(TAVLO_SAVE_STORM), dir.data(), rounds.data(), nullptr};
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, TAVLO_SAVE_STORM, nullptr, nullptr, argv, environ);
-  EXPECT_EQ(error, 0) << "cannot start " << TAVLO_SAVE_STORM;
-  return error == 0 ? pid : -1;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
 }
 
 // A whole version of one note: which note (1 ... kNotes) and which round (0
@@ -130,7 +88,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
     ProgramFolder folder(base);
     WriteFolder(folder);
     long long start = MicrosecondsNow();
-    pid_t pid = StartStorm(folder);
+    pid_t pid = StartHelper(TAVLO_SAVE_STORM, folder, {std::to_string(kRounds)});
     ASSERT_GT(pid, 0);
     int status = WaitFor(pid);
     whole = MicrosecondsNow() - start;
@@ -147,7 +105,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
     std::string context = "kill " + std::to_string(kill);
     ProgramFolder folder(base);
     WriteFolder(folder);
-    pid_t pid = StartStorm(folder);
+    pid_t pid = StartHelper(TAVLO_SAVE_STORM, folder, {std::to_string(kRounds)});
     ASSERT_GT(pid, 0);
     Sleep(anywhere(random));
     ::kill(pid, SIGKILL);

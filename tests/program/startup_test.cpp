@@ -3,32 +3,11 @@
 
 #include "base/convert.h"
 #include "store/line_list.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
-
-// Remembers the order in which files were written.
-class WriteLog : public os::PosixFileSystem {
- public:
-  std::vector<std::string> written;
-  std::string failOn;  // a file name whose writing fails
-  void WriteAtomic(const std::string& path, std::string_view bytes) override {
-    Log(path);
-    os::PosixFileSystem::WriteAtomic(path, bytes);
-  }
-  void WriteDurable(const std::string& path, std::string_view bytes) override {
-    Log(path);
-    os::PosixFileSystem::WriteDurable(path, bytes);
-  }
-
- private:
-  void Log(const std::string& path) {
-    std::string name = ExtractFileName(path);
-    if (name == failOn) throw FileError("ファイルに書き込めません: " + path);
-    written.push_back(name);
-  }
-};
 
 TEST(Startup, EmptyFolderShowsTheMainWindowAndWritesTheThreeFilesAtExitInOrder) {
   ProgramFolder folder;
@@ -146,7 +125,7 @@ TEST(Startup, AFailedWriteReachesTheErrorReportAndTheProgramGoesOn) {
   ProgramFolder folder;
   TavloRun run(folder);
   WriteLog log;
-  log.failOn = "Label1.da2";
+  log.FailOn("Label1.da2");
   run.files = &log;
   run.Run([&](TfrmMain& main) {
     main.btNew.NotifyClick();

@@ -129,8 +129,6 @@ TEST(LegacyImport, AnOldLabelDamagedPartWayKeepsWhatCameBeforeTheDamage) {
   EXPECT_EQ(folder.Read("Unreadable-Label1.dat"), stream);
 }
 
-TfrmPropTavlo& Dialog(ui::Form& form) { return static_cast<TfrmPropTavlo&>(form); }
-
 TEST(PropertiesDialog, TheRecoveryTabsFileFieldTakesTheOpenDialogsChoice) {
   const std::string chosen = "C:\\Users\\Zoë\\報告書–最終.docx";
   ProgramFolder folder;
@@ -143,7 +141,7 @@ TEST(PropertiesDialog, TheRecoveryTabsFileFieldTakesTheOpenDialogsChoice) {
     return confirm;
   };
   run.backend.onModal = [&](ui::Form& form) {
-    TfrmPropTavlo& d = Dialog(form);
+    TfrmPropTavlo& d = PropTavlo(form);
     // No use of the dialog shows this tab; the test shows it.
     d.ShowOnlyTab(d.TabSheet4, 0);
     EXPECT_FALSE(d.edFileName.Enabled());

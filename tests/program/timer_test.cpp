@@ -6,6 +6,7 @@
 #include "base/date_time.h"
 #include "dialogs/prop_tavlo.h"
 #include "store/line_list.h"
+#include "support/date_time_text.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
@@ -13,14 +14,6 @@ namespace {
 
 constexpr TDateTime kSecond = 1.0 / 86400;
 constexpr TDateTime kMinute = 1.0 / 1440;
-
-TfrmPropTavlo& Dialog(ui::Form& form) { return static_cast<TfrmPropTavlo&>(form); }
-TDateTime At(const std::string& text) { return StrToDateTime(text); }
-
-TfrmTavlo& NewNote(TfrmMain& main) {
-  main.btNew.NotifyClick();
-  return *main.FNoteList.back();
-}
 
 // A right press on the note opens its menu; the user chooses the item.
 void ChooseFromNoteMenu(TfrmMain& main, TfrmTavlo& note, ui::MenuItem& item) {
@@ -71,7 +64,7 @@ TEST(TimerSetting, TheDialogOpensOnItsTabWithFreshPresets) {
     std::string da2Before = folder.Read("Label1.da2");
     main.btHide.NotifyClick();
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       EXPECT_EQ(d.PageControl1.ActivePage(), &d.TabSheet2);
       EXPECT_EQ(d.PageControl1.VisibleTabs(), (std::vector<ui::TabSheet*>{&d.TabSheet2}));
       EXPECT_EQ(d.HelpContext(), 5);
@@ -129,7 +122,7 @@ void SetByDialog(const ModeCase& c) {
     menu.Item(4).Click();  // 金曜日
   };
   run.backend.onModal = [&](ui::Form& form) {
-    TfrmPropTavlo& d = Dialog(form);
+    TfrmPropTavlo& d = PropTavlo(form);
     c.user(d);
     UserClick(d.btOk);
   };
@@ -312,7 +305,7 @@ TEST(TimerSetting, APastTargetAsksAndYesOpensAFreshDialog) {
       run.backend.messageAnswers = {answer};
       int attempts = 0;
       run.backend.onModal = [&](ui::Form& form) {
-        TfrmPropTavlo& d = Dialog(form);
+        TfrmPropTavlo& d = PropTavlo(form);
         if (++attempts == 1) {
           c.user(d);
           UserClick(d.RadioGroup1.Button(2));
@@ -358,8 +351,8 @@ TEST(TimerSetting, ATargetEqualToNowIsAccepted) {
   TavloRun run(folder);
   run.clock.now = At("2023/3/15 12:00");
   run.backend.onModal = [&](ui::Form& form) {
-    UserClick(Dialog(form).RadioGroup1.Button(0));
-    UserClick(Dialog(form).btOk);
+    UserClick(PropTavlo(form).RadioGroup1.Button(0));
+    UserClick(PropTavlo(form).btOk);
   };
   run.Run([&](TfrmMain& main) {
     TfrmTavlo& note = NewNote(main);
@@ -424,7 +417,7 @@ TEST(TimerSetting, FieldsThatDoNotConvertEndTheWholeClickInTheErrorReport) {
     TavloRun run(folder);
     run.clock.now = At(c.now);
     run.backend.onModal = [&](ui::Form& form) {
-      TfrmPropTavlo& d = Dialog(form);
+      TfrmPropTavlo& d = PropTavlo(form);
       c.user(d);
       UserClick(d.RadioGroup1.Button(0));
       UserClick(d.btOk);
@@ -493,7 +486,7 @@ TEST(TimerSetting, OtherTimersFireWhileTheDialogIsOpen) {
       run.backend.Advance(1000);
       EXPECT_EQ(run.backend.beeps, 1);
       EXPECT_FALSE(beeping.FFlags.HasTimer());
-      UserClick(Dialog(form).btCancel);
+      UserClick(PropTavlo(form).btCancel);
     };
     ChooseTimerOn(main, note);
     EXPECT_EQ(run.backend.beeps, 1);
@@ -507,7 +500,7 @@ TEST(TimerFiring, BringToFrontShowsAHiddenNoteOnTopUntilTheNextRelease) {
   TavloRun run(folder);
   run.clock.now = At("2023/3/15 12:00");
   run.backend.onModal = [&](ui::Form& form) {
-    TfrmPropTavlo& d = Dialog(form);
+    TfrmPropTavlo& d = PropTavlo(form);
     UserType(d.edMinuteAfter, "1");
     UserClick(d.RadioGroup1.Button(0));
     UserClick(d.btOk);

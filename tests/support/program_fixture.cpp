@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "store/component_stream.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 
@@ -43,10 +44,20 @@ std::string ProgramFolder::Read(const std::string& name) const {
   return s.str();
 }
 
+store::Component ProgramFolder::Dat(int number) const {
+  return store::ReadComponentStream(Read("Label" + std::to_string(number) + ".dat"));
+}
+
 std::string ProgramFolder::DatCaption(int number) const {
-  store::Component c = store::ReadComponentStream(Read("Label" + std::to_string(number) + ".dat"));
+  store::Component c = Dat(number);
   const store::Value* caption = c.Find("Caption");
   return caption ? store::ValueToText(*caption) : std::string();
+}
+
+std::string ProgramFolder::DatCaptionBytes(int number) const {
+  store::Component c = Dat(number);
+  const store::Value* caption = c.Find("Caption");
+  return caption ? caption->text : std::string();
 }
 
 bool ProgramFolder::Exists(const std::string& name) const {
@@ -54,17 +65,26 @@ bool ProgramFolder::Exists(const std::string& name) const {
   return ::stat((path_ + name).c_str(), &st) == 0;
 }
 
-std::vector<std::string> ProgramFolder::Names() const {
+std::vector<std::string> ProgramFolder::Names(const std::string& prefix) const {
   std::vector<std::string> names;
   if (DIR* d = ::opendir(path_.c_str())) {
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
+      if (n != "." && n != ".." && n.starts_with(prefix)) names.push_back(n);
     }
     ::closedir(d);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::map<std::string, std::string> ProgramFolder::Files(const std::string& prefix) const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Names(prefix)) {
+    struct stat st {};
+    if (::stat((path_ + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files[name] = Read(name);
+  }
+  return files;
 }
 
 void ProgramFolder::CopyFixture(const std::string& name) const {
@@ -99,7 +119,7 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
-  os::Services services{*files, clock, shell, sharedMemory, folder_.Path() + "tavlo.exe"};
+  os::Services services{*files, clock, shell, sharedMemory, programDir_ + "tavlo.exe"};
   return RunTavlo(backend, services, lock);
 }
 
@@ -130,6 +150,19 @@ int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
   return whole;
 }
 
+TfrmTavlo& NewNote(TfrmMain& main) {
+  main.btNew.NotifyClick();
+  return *main.FNoteList.back();
+}
+
+TfrmTavlo& NewNote(TfrmMain& main, const std::string& text) {
+  TfrmTavlo& note = NewNote(main);
+  note.lbNaiyou.NotifyDblClick();
+  note.reNaiyou.NotifyText(text);
+  note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+  return note;
+}
+
 void ExpectNote(const TfrmTavlo& note, const NoteExpectation& e, const std::string& where) {
   EXPECT_EQ(note.lbNaiyou.Caption(), e.text) << where;
   EXPECT_EQ(note.Left(), e.left) << where;
@@ -158,6 +191,20 @@ std::string Da2(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& line : lines) out += line + "\r\n";
   return out;
+}
+
+std::vector<std::string> SettingsLines(const std::string& layerLine, size_t extra) {
+  std::vector<std::string> lines = {"130",     "177", "33", "300", "400", "0",
+                                    layerLine, "10",  " ",  " ",   " "};
+  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
+    lines.push_back(test::Sjis(name));
+  for (size_t i = 0; i < extra; ++i) lines.push_back("extra " + std::to_string(i));
+  return lines;
+}
+
+std::string NoteDa2(int left, int top, std::int32_t flags, int color) {
+  return Da2({std::to_string(left), "177", std::to_string(top), "33", std::to_string(flags), "0",
+              std::to_string(color), " ", " ", "32", "32"});
 }
 
 std::string LabelStream(const std::string& caption) {

@@ -1,14 +1,17 @@
 #pragma once
 // The whole program on the headless back end, in a program folder of its own.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/main_tavlo.h"
-#include "note/def_tavlo.h"
 #include "base/convert.h"
 #include "base/errors.h"
+#include "dialogs/prop_tavlo.h"
+#include "note/def_tavlo.h"
 #include "os/posix/posix_file_system.h"
+#include "store/component_stream.h"
 #include "support/headless_backend.h"
 
 namespace tavlo::testing {
@@ -27,13 +30,20 @@ class ProgramFolder {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
-  // File names in name order.
-  std::vector<std::string> Names() const;
+  // File names in name order; only those that begin with prefix when given.
+  std::vector<std::string> Names(const std::string& prefix = "") const;
+  // The files of Names(prefix) with their bytes; folders are left out.
+  std::map<std::string, std::string> Files(const std::string& prefix = "") const;
   // Copies every file of tests/fixtures/<name>/ into the folder.
   void CopyFixture(const std::string& name) const;
+  // "LabelN.dat" of note N, read.
+  store::Component Dat(int number) const;
   // The text "LabelN.dat" stores for note N (UTF-8, whichever form the file
   // keeps it in), "" when it stores none.
   std::string DatCaption(int number) const;
+  // The same caption's bytes as the file holds them, unconverted (Shift-JIS
+  // in a String); "" when it stores none, as for an empty caption.
+  std::string DatCaptionBytes(int number) const;
 
  private:
   std::string path_;
@@ -56,10 +66,13 @@ class RecyclingFileSystem : public os::PosixFileSystem {
   bool MoveToRecycleBin(const std::vector<std::string>& paths) override;
 };
 
-// One run of the program: start-up, the script as the user, exit.
+// One run of the program: start-up, the script as the user, exit. The
+// services are the tests' own, with the files on the real disk.
 class TavloRun {
  public:
-  explicit TavloRun(const ProgramFolder& folder) : folder_(folder) {}
+  explicit TavloRun(const ProgramFolder& folder) : TavloRun(folder.Path()) {}
+  // In the program folder at this path, with a trailing separator.
+  explicit TavloRun(std::string programDir) : programDir_(std::move(programDir)) {}
 
   HeadlessBackend backend;
   FakeClock clock;
@@ -75,7 +88,7 @@ class TavloRun {
   int Run(const std::function<void(TfrmMain&)>& script = {});
 
  private:
-  const ProgramFolder& folder_;
+  std::string programDir_;
 };
 
 // The program's files on a disk that takes the first `allowed` changes
@@ -91,6 +104,10 @@ class StoppingFileSystem : public os::PosixFileSystem {
   // Changes asked for so far, taken or not; by kind.
   int changes = 0;
   int writes = 0, deletions = 0, renames = 0;
+
+  // Takes no change from now on, as if the process were killed here.
+  void Stop() { allowed_ = changes; }
+  bool Stopped() const { return allowed_ >= 0 && changes >= allowed_; }
 
   void WriteAtomic(const std::string& path, std::string_view bytes) override {
     ++writes;
@@ -128,6 +145,14 @@ class StoppingFileSystem : public os::PosixFileSystem {
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
 
+// A new note, as the user makes one with 新.
+TfrmTavlo& NewNote(TfrmMain& main);
+// A new note with the user's text, typed in place and committed.
+TfrmTavlo& NewNote(TfrmMain& main, const std::string& text);
+
+// The properties dialog a test met as the form of a modal loop.
+inline TfrmPropTavlo& PropTavlo(ui::Form& form) { return static_cast<TfrmPropTavlo&>(form); }
+
 // What one note holds after a start.
 struct NoteExpectation {
   std::string text;
@@ -148,6 +173,11 @@ void ExpectNotes(const std::vector<TfrmTavlo*>& notes, const std::vector<NoteExp
 
 // The lines of a ".da2" file.
 std::string Da2(const std::vector<std::string>& lines);
+// The lines of a settings file: the main window at 300, 400, the layer line,
+// the seven layer names in Shift-JIS, then `extra` further lines.
+std::vector<std::string> SettingsLines(const std::string& layerLine = "0", size_t extra = 0);
+// A note's ".da2", 177 by 33 at left, top, with no link, key or timer.
+std::string NoteDa2(int left, int top, std::int32_t flags = 0, int color = 8454143);
 // A note label stream with a caption and whatever else a test needs.
 std::string LabelStream(const std::string& caption);
 

@@ -10,10 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_tavlo.h"
-#include "note/def_tavlo.h"
-#include "os/posix/posix_file_system.h"
-#include "support/headless_backend.h"
+#include "support/program_fixture.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -21,19 +18,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   int rounds = std::atoi(argv[2]);
-  tavlo::testing::HeadlessBackend backend;
-  tavlo::testing::FakeClock clock;
-  tavlo::testing::RecordingShell shell;
-  tavlo::testing::FakeInstanceLock lock;
-  tavlo::testing::InMemorySharedMemory sharedMemory;
-  tavlo::os::PosixFileSystem files;
-  tavlo::os::Services services{files, clock, shell, sharedMemory,
-                               std::string(argv[1]) + "/tavlo.exe"};
+  tavlo::testing::TavloRun run(std::string(argv[1]) + "/");
   // The left edges, 1000 pixels apart per note, name the notes: a desktop
   // wide enough to show them all, so that none is moved onto a monitor.
-  backend.monitors = {{{0, 0, 1000000, 768}, {0, 0, 1000000, 748}}};
-  backend.userScript = [&](tavlo::ui::Application& app) {
-    auto& main = static_cast<tavlo::TfrmMain&>(*app.MainForm());
+  run.backend.monitors = {{{0, 0, 1000000, 768}, {0, 0, 1000000, 748}}};
+  return run.Run([&](tavlo::TfrmMain& main) {
     for (int round = 1; round <= rounds; ++round) {
       for (tavlo::TfrmTavlo* note : main.FNoteList) {
         // "start <k>" or "storm <k> round <r>": k follows the first space.
@@ -43,6 +32,5 @@ int main(int argc, char** argv) {
         main.SaveNote(*note);
       }
     }
-  };
-  return tavlo::RunTavlo(backend, services, lock);
+  });
 }

@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "store/extended_float.h"
+#include "support/repeat.h"
 
 namespace tavlo::store {
 namespace {
@@ -522,11 +523,7 @@ TEST(ComponentStream, ModerateNestingIsAccepted) {
 
 // ---- Malformed input -------------------------------------------------------
 
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
+using test::Repeat;
 
 TEST(ComponentStream, MalformedInputIsRejected) {
   const std::string root = H("'TPF0' 02 'TX' 01 'x'");

@@ -14,20 +14,16 @@
 #include "base/utf.h"
 #include "command/command_block.h"
 #include "request.h"
+#include "support/repeat.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::cmd {
 namespace {
 
+using test::Repeat;
 using test::Sjis;
 
 std::string Text(const char (&area)[256]) { return std::string(area, strnlen(area, sizeof area)); }
-
-std::string Repeat(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 TEST(TavloCmdParse, EachCommandFillsTheBlockAsTheInterfaceWantsIt) {
   Request r = ParseRequest({"bounds", "17", "-5", "20", "300", "0x40"});

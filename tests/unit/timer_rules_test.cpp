@@ -12,12 +12,12 @@
 
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "support/date_time_text.h"
 
 namespace tavlo::timer {
 namespace {
 
-// A date-time written as the locale writes it: "yyyy/mm/dd h:nn:ss".
-TDateTime At(const std::string& text) { return StrToDateTime(text); }
+using tavlo::testing::At;
 std::string Text(TDateTime value) { return DateTimeToStr(value); }
 
 std::string ConvertMessage(const std::function<void()>& action) {
