@@ -30,6 +30,8 @@ import tempfile
 import time
 import unittest
 
+from notefiles import read_component_stream, split_lines
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 # Waits are for conditions, never fixed sleeps; the deadline only matters when
@@ -376,6 +378,14 @@ class Program:
     def write(self, name, data):
         with open(self.path(name), "wb") as f:
             f.write(data)
+
+    def note_label(self, number):
+        """The label stored in Label<number>.dat, read as a component stream."""
+        return read_component_stream(self.read("Label%d.dat" % number))
+
+    def note_lines(self, number):
+        """The lines of Label<number>.da2, as bytes."""
+        return split_lines(self.read("Label%d.da2" % number))
 
     def recycle_bin(self):
         """What the Recycle Bin holds: {name: bytes} of the files in it."""

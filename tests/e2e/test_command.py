@@ -18,7 +18,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import DEADLINE, REPO, ProgramTestCase, wait_for, wine_path  # noqa: E402
-from notefiles import Members, read_component_stream, sjis, split_lines  # noqa: E402
+from notefiles import Members, sjis  # noqa: E402
 
 CMD = os.environ.get("TAVLO_CMD") or os.path.join(REPO, "build", "windows", "tavlo-cmd.exe")
 
@@ -101,12 +101,6 @@ class CommandTest(ProgramTestCase):
     def exists(self, name):
         return os.path.exists(self.tavlo.path(name))
 
-    def da2(self, number):
-        return split_lines(self.tavlo.read("Label%d.da2" % number))
-
-    def label(self, number):
-        return read_component_stream(self.tavlo.read("Label%d.dat" % number))
-
     def note_windows(self):
         return self.tavlo.windows_of_class("TfrmTavlo")
 
@@ -117,33 +111,33 @@ class CommandTest(ProgramTestCase):
         first = self.client.ok("create", "--text", "日本語のメモ")
         self.assertRegex(first, r"^[1-9][0-9]*$")
         self.tavlo.wait_for_window("TfrmTavlo")
-        self.assertEqual(self.da2(1), [sjis(str(v)) for v in
+        self.assertEqual(self.tavlo.note_lines(1), [sjis(str(v)) for v in
                                        [423, 177, 367, 33, 0, 0, 8454143, " ", " ", 32, 32]])
-        self.assertEqual(self.label(1).properties["Caption"], sjis("日本語のメモ"))
+        self.assertEqual(self.tavlo.note_label(1).properties["Caption"], sjis("日本語のメモ"))
 
         with self.subTest("bounds"):
             self.client.ok("bounds", first, 100, 120, 250, 80)
-            self.assertEqual(self.da2(1)[:4], [b"100", b"250", b"120", b"80"])
+            self.assertEqual(self.tavlo.note_lines(1)[:4], [b"100", b"250", b"120", b"80"])
             self.assertEqual(self.note_windows()[0]["rect"], [100, 120, 350, 200])
 
         with self.subTest("flags: stored, the note stays shown"):
             self.client.ok("flags", first, "0x20000")
-            self.assertEqual(self.da2(1)[4], b"131072")
+            self.assertEqual(self.tavlo.note_lines(1)[4], b"131072")
             self.assertEqual(len(self.note_windows()), 1)
 
         with self.subTest("text and append"):
             self.client.ok("text", first, "差し替え")
-            self.assertEqual(self.label(1).properties["Caption"], sjis("差し替え"))
+            self.assertEqual(self.tavlo.note_label(1).properties["Caption"], sjis("差し替え"))
             self.client.ok("append", first, "+追記")
-            self.assertEqual(self.label(1).properties["Caption"], sjis("差し替え+追記"))
+            self.assertEqual(self.tavlo.note_label(1).properties["Caption"], sjis("差し替え+追記"))
 
         with self.subTest("colour"):
             self.client.ok("color", first, "#C0FFEE")
-            self.assertEqual(self.da2(1)[6], str(0xEEFFC0).encode())
+            self.assertEqual(self.tavlo.note_lines(1)[6], str(0xEEFFC0).encode())
 
         with self.subTest("font"):
             self.client.ok("font", first, "ＭＳ ゴシック", 12, "0x123456", "bu")
-            props = self.label(1).properties
+            props = self.tavlo.note_label(1).properties
             self.assertEqual(props["Font.Name"], sjis("ＭＳ ゴシック"), props)
             self.assertEqual(props["Font.Height"], -16, props)
             self.assertEqual(props["Font.Color"], 0x123456, props)
@@ -151,12 +145,12 @@ class CommandTest(ProgramTestCase):
 
         with self.subTest("timer"):
             self.client.ok("timer", first, "2099-01-14T12:30", "--action", "beep")
-            self.assertEqual(self.da2(1)[5], b"72699.5208333333")
-            self.assertEqual(self.da2(1)[4], str(0x20000 | 3 << 5).encode())
+            self.assertEqual(self.tavlo.note_lines(1)[5], b"72699.5208333333")
+            self.assertEqual(self.tavlo.note_lines(1)[4], str(0x20000 | 3 << 5).encode())
 
         with self.subTest("key, and find the first of two notes with it"):
             self.client.ok("key", first, "仕事")
-            self.assertEqual(self.da2(1)[8], sjis("仕事"))
+            self.assertEqual(self.tavlo.note_lines(1)[8], sjis("仕事"))
             second = self.client.ok("create", "--text", "二枚目")
             self.assertNotEqual(second, first)
             self.client.ok("key", second, "仕事")
@@ -178,15 +172,15 @@ class CommandTest(ProgramTestCase):
             code, out, err = self.client.run("text", first, "x")
             self.assertEqual(code, 4, (out, err))
             self.assertIn("の付箋は開いていません", err)
-            self.assertEqual(self.label(2).properties["Caption"], sjis("二枚目"))
+            self.assertEqual(self.tavlo.note_label(2).properties["Caption"], sjis("二枚目"))
 
     def test_long_text_and_a_linked_file_reach_the_note_whole(self):
         self.start_tavlo()
         text = "長い付箋の内容。" * 40  # 640 bytes in Shift-JIS: sent in three pieces
         target = wine_path(self.tavlo.path("メモ 帳.txt"))
         reference = self.client.ok("create", "--file", target, "--text", text)
-        self.assertEqual(self.label(1).properties["Caption"], sjis(text))
-        self.assertEqual(self.da2(1)[7], sjis(target))
+        self.assertEqual(self.tavlo.note_label(1).properties["Caption"], sjis(text))
+        self.assertEqual(self.tavlo.note_lines(1)[7], sjis(target))
         self.assertEqual(self.client.ok("find", " "), reference)
 
     def test_any_unicode_text_goes_in_and_comes_back_exactly_through_utf8(self):
@@ -250,22 +244,22 @@ class CommandTest(ProgramTestCase):
             self.client.ok("flags", second, "0x80000")  # hidden
             self.client.ok("timer", second, "2099-01-14T12:30", "--action", "front",
                            "--repeat", "weekly")
-            self.assertEqual(self.da2(2)[5], b"72699.5208333333")
-            self.assertEqual(self.da2(2)[4], str(0x80000 | 1 << 5 | 3 << 8).encode())
+            self.assertEqual(self.tavlo.note_lines(2)[5], b"72699.5208333333")
+            self.assertEqual(self.tavlo.note_lines(2)[4], str(0x80000 | 1 << 5 | 3 << 8).encode())
 
         with self.subTest("a time alone on a note without a timer is refused"):
             code, out, err = self.client.run("timer", first, "2099-01-14T12:30")
             self.assertEqual(code, 4, (out, err))
             self.assertIn("--action", err)
-            self.assertEqual(self.da2(1)[4:6], [b"0", b"0"])
+            self.assertEqual(self.tavlo.note_lines(1)[4:6], [b"0", b"0"])
 
         with self.subTest("a timer already due fires and a daily one moves on to the future"):
             self.client.ok("timer", first, "2000-01-01T00:00", "--action", "beep",
                            "--repeat", "daily")
             now = (datetime.date.today() - datetime.date(1899, 12, 30)).days
-            wait_for(lambda: float(self.da2(1)[5]) >= now, what="the timer to fire")
-            self.assertEqual(self.da2(1)[4], str(3 << 5 | 2 << 8).encode())
-            self.assertEqual(float(self.da2(1)[5]) % 1, 0.0)  # midnight, as set
+            wait_for(lambda: float(self.tavlo.note_lines(1)[5]) >= now, what="the timer to fire")
+            self.assertEqual(self.tavlo.note_lines(1)[4], str(3 << 5 | 2 << 8).encode())
+            self.assertEqual(float(self.tavlo.note_lines(1)[5]) % 1, 0.0)  # midnight, as set
 
     def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
         self.start_tavlo()

@@ -115,9 +115,9 @@ class DialogTest(ProgramTestCase):
 
         # Saved with the action "bring to front", one-shot.
         def saved_flags():
-            return int(split_lines(self.tavlo.read("Label1.da2"))[4])
+            return int(self.tavlo.note_lines(1)[4])
         wait_for(lambda: saved_flags() & 0xFFE0 == 0x20, what="the timer in Label1.da2")
-        self.assertNotEqual(split_lines(self.tavlo.read("Label1.da2"))[5], b"0")
+        self.assertNotEqual(self.tavlo.note_lines(1)[5], b"0")
 
         # Out of sight until it is due.
         self.note_menu(note, "v")  # 非表示(&V)
@@ -132,7 +132,7 @@ class DialogTest(ProgramTestCase):
         self.tavlo.screenshot("note-in-front")
 
         # Switched off and saved.
-        wait_for(lambda: saved_flags() & 0xE0 == 0 and split_lines(self.tavlo.read("Label1.da2"))[5] == b"0",
+        wait_for(lambda: saved_flags() & 0xE0 == 0 and self.tavlo.note_lines(1)[5] == b"0",
                  what="the timer switched off in Label1.da2")
         self.assertTrue(saved_flags() & 0x80000, "the hidden bit stays")
 
@@ -182,7 +182,7 @@ class DialogTest(ProgramTestCase):
         # Bring to front (1), weekly (3), on Wednesday (3); due on a Wednesday
         # at the time the fields held.
         def saved():
-            lines = split_lines(self.tavlo.read("Label1.da2"))
+            lines = self.tavlo.note_lines(1)
             return int(lines[4]), lines[5].decode("ascii")
         wait_for(lambda: saved()[0] & 0x7FE0 == 0x3320, what="the weekly timer in Label1.da2")
         # The due time is stored as days since 1899-12-30, to the minute here.

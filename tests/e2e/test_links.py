@@ -21,7 +21,7 @@ from actions import (centre, choose, double_click, note_at, notes, open_context_
                      parts, rect_of, screenshot, text_point, wait_menus_closed, wait_note_at,
                      write_folder)
 from harness import REPO, HarnessError, ProgramTestCase, wait_for, wine_path  # noqa: E402
-from notefiles import line_bytes, sjis, split_lines  # noqa: E402
+from notefiles import line_bytes, sjis  # noqa: E402
 from xinput import bind_keys, drop_files, type_text  # noqa: E402
 
 RECORDER = os.environ.get("TAVLO_RECORDER") or os.path.join(REPO, "build", "windows", "tests", "e2e", "recorder.exe")
@@ -77,12 +77,9 @@ class LinksTest(ProgramTestCase):
         return wait_for(lambda: (lambda r: r if len(r) == count else None)(self.records()),
                         what="%d run(s) of recorder.exe" % count)
 
-    def da2_lines(self, number):
-        return split_lines(self.tavlo.read("Label%d.da2" % number))
-
     def wait_da2_line(self, number, index, value):
         wanted = value if isinstance(value, bytes) else sjis(str(value))
-        wait_for(lambda: self.da2_lines(number)[index] == wanted,
+        wait_for(lambda: self.tavlo.note_lines(number)[index] == wanted,
                  what="line %d of Label%d.da2 to be %r" % (index + 1, number, wanted))
 
     def linked_note(self, note):
@@ -237,9 +234,9 @@ class LinksTest(ProgramTestCase):
         for number, path in enumerate(paths, start=1):
             self.wait_da2_line(number, 7, sjis(wine_path(path)))
         with self.subTest("the first note where a first new note goes, both of the default size"):
-            lines = self.da2_lines(1)
+            lines = self.tavlo.note_lines(1)
             self.assertEqual(lines[:4], [b"423", b"177", b"367", b"33"])
-            self.assertEqual(self.da2_lines(2)[1:4:2], [b"177", b"33"])
+            self.assertEqual(self.tavlo.note_lines(2)[1:4:2], [b"177", b"33"])
         for window in windows:
             self.assertIsNotNone(parts(note_at(self.tavlo, window["rect"]))["icon"], window)
 
@@ -307,7 +304,7 @@ class LinksTest(ProgramTestCase):
         self.assertTrue(self.icon_drawn(icon), "the shell's icon after the restart")
         double_click(self.tavlo, *centre(icon["rect"]))
         assert_launch(launches(4)[3])
-        self.assertEqual(self.da2_lines(1)[7], line_bytes(wine_path(program)), "the link after the restart")
+        self.assertEqual(self.tavlo.note_lines(1)[7], line_bytes(wine_path(program)), "the link after the restart")
 
     def test_files_dropped_on_a_linked_note_are_its_arguments_per_file_or_all_at_once(self):
         per_file = {"left": 100, "top": 250, "width": 250, "height": 60, "text": "一つずつ\n",
@@ -331,8 +328,8 @@ class LinksTest(ProgramTestCase):
         self.drop(windows[1]["rect"], text_point(windows[1]), paths)
         record = self.wait_records(3)[2]
         self.assertEqual(record["args"], [self.recorder] + arguments, record)
-        self.assertEqual(self.da2_lines(1)[7], sjis(self.recorder), "the first note's link")
-        self.assertEqual(self.da2_lines(2)[7], sjis(self.recorder), "the second note's link")
+        self.assertEqual(self.tavlo.note_lines(1)[7], sjis(self.recorder), "the first note's link")
+        self.assertEqual(self.tavlo.note_lines(2)[7], sjis(self.recorder), "the second note's link")
 
 
 if __name__ == "__main__":

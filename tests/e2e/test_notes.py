@@ -16,16 +16,12 @@ from actions import (choose, double_click, drag, note_at, note_da2, notes,  # no
                      open_context_menu, parts, rect_of, screenshot, text_point, tray_menu,
                      wait_menus_closed, wait_note_at, write_folder)
 from harness import ProgramTestCase, wait_for  # noqa: E402
-from notefiles import WideText, note_lines, read_component_stream, sjis  # noqa: E402
+from notefiles import WideText, note_lines, sjis  # noqa: E402
 from xinput import bind_keys, type_text  # noqa: E402
 
 EM_GETSEL = 0x00B0
 HIDDEN_FLAG = 1 << 19
 MIN_SIZE = (36, 20)
-
-
-def label_of(program, number):
-    return read_component_stream(program.read("Label%d.dat" % number))
 
 
 class NotesTest(ProgramTestCase):
@@ -50,7 +46,7 @@ class NotesTest(ProgramTestCase):
         wait_for(lambda: {"Label1.da2", "Label1.dat"} <= set(self.tavlo.files()),
                  what="Label1.da2 and Label1.dat")
         self.assertEqual(self.tavlo.read("Label1.da2"), note_lines(423, 177, 367, 33))
-        label = label_of(self.tavlo, 1)
+        label = self.tavlo.note_label(1)
         self.assertEqual((label.class_name, label.name), ("TLabel", "lbNaiyou"))
         self.assertEqual(label.properties.get("Tag"), 1, label)
         self.assertEqual(label.properties.get("Hint"), b"No.1", label)
@@ -86,7 +82,7 @@ class NotesTest(ProgramTestCase):
         wait_note_at(self.tavlo, [240, 195, 440, 245], children=False)
         moved = note_da2(note, left=240, top=195)
         wait_for(lambda: self.tavlo.read("Label1.da2") == moved, what="the .da2 with the place after the second drag")
-        self.assertEqual(label_of(self.tavlo, 1).properties.get("Caption"), sjis(note["text"]),
+        self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(note["text"]),
                          "moving changed the text")
 
     def test_sizing_frame_cannot_make_the_note_smaller_than_36_by_20(self):
@@ -150,14 +146,14 @@ class NotesTest(ProgramTestCase):
 
         type_text(self.tavlo, typed, editor_text)
         screenshot(self.tavlo, "note-editing")
-        self.assertEqual(label_of(self.tavlo, 1).properties.get("Caption"), sjis("元の文章\n"),
+        self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis("元の文章\n"),
                          "the text was saved before the edit ended")
 
         self.tavlo.xdotool("key", "Escape")
         wait_for(lambda: not parts(note_at(self.tavlo, rect_of(note)))["editor"]["visible"],
                  what="the editor to close")
         wanted = sjis("付箋の内容（テスト）\nsecond line 2行目\n")
-        wait_for(lambda: label_of(self.tavlo, 1).properties.get("Caption") == wanted,
+        wait_for(lambda: self.tavlo.note_label(1).properties.get("Caption") == wanted,
                  what="the new text in Label1.dat")
         self.assertTrue(parts(note_at(self.tavlo, rect_of(note)))["text"]["visible"], "the text is back")
         self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(note), "editing changed the .da2")
@@ -193,7 +189,7 @@ class NotesTest(ProgramTestCase):
         type_text(self.tavlo, typed, editor_text)
         close_editor()
         caption = wait_for(lambda: (lambda c: c if c == wanted else None)(
-            label_of(self.tavlo, 1).properties.get("Caption")), what="the typed text in Label1.dat")
+            self.tavlo.note_label(1).properties.get("Caption")), what="the typed text in Label1.dat")
         self.assertIsInstance(caption, WideText, "the text is kept as the stream's wide string")
         units = wanted.encode("utf-16-le")
         saved = self.tavlo.read("Label1.dat")
@@ -234,7 +230,7 @@ class NotesTest(ProgramTestCase):
         wait_for(lambda: {"Label3.da2", "Label3.dat"} <= set(self.tavlo.files()), what="Label3.da2 and Label3.dat")
         wait_for(lambda: self.tavlo.read("Label3.da2") == note_da2(original, left=310, top=260),
                  what="the copy's .da2")
-        copy = label_of(self.tavlo, 3)
+        copy = self.tavlo.note_label(3)
         self.assertEqual(copy.properties.get("Caption"), sjis(original["text"]), copy)
         self.assertEqual(copy.properties.get("Color"), original["color"], copy)
         self.assertEqual(copy.properties.get("Tag"), 3, copy)

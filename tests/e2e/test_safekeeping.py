@@ -37,9 +37,6 @@ class SafekeepingTest(ProgramTestCase):
         wait_for(lambda: len(notes(self.tavlo)) == len(notes_), what="%d notes" % len(notes_))
         return process
 
-    def caption(self, number):
-        return read_component_stream(self.tavlo.read("Label%d.dat" % number)).properties.get("Caption")
-
     def type_into_editor(self, note, typed):
         """Opens the note's editor with a double-click and types; the edit
         stays open."""
@@ -60,11 +57,11 @@ class SafekeepingTest(ProgramTestCase):
         typed = "終了前の入力\n二行目"
         process = self.start_with([note], typing=[typed])
         self.type_into_editor(note, typed)
-        self.assertEqual(self.caption(1), sjis(note["text"]), "saved before the end")
+        self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(note["text"]), "saved before the end")
 
         self.tavlo.click_button("終")
         self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
-        self.assertEqual(self.caption(1), sjis(typed + "\n"))
+        self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(typed + "\n"))
 
     def test_the_end_of_the_session_keeps_an_open_edit_and_writes_font_colour_and_settings(self):
         note = {"left": 300, "top": 250, "width": 240, "height": 60, "text": "元の文章\n"}
@@ -81,7 +78,7 @@ class SafekeepingTest(ProgramTestCase):
         self.tavlo.wait_exit(process)
         events = watch.events()
 
-        self.assertEqual(self.caption(1), sjis(typed + "\n"), "the open edit")
+        self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(typed + "\n"), "the open edit")
         arrived = []
         for event, name in events:
             if event == "moved_to" and name in SETTINGS_FILES + ["Label1.dat"] and name not in arrived:
@@ -110,9 +107,9 @@ class SafekeepingTest(ProgramTestCase):
         self.assertGreaterEqual((left, top), (0, 0))
         screenshot(self.tavlo, "brought-onto-the-desktop")
         # Saved at the new place by the start-up itself.
-        self.assertEqual(split_lines(self.tavlo.read("Label1.da2"))[:4],
+        self.assertEqual(self.tavlo.note_lines(1)[:4],
                          [sjis(str(v)) for v in (SCREEN[0] - 177, 177, 300, 33)])
-        self.assertEqual(split_lines(self.tavlo.read("Label2.da2"))[0], b"950")
+        self.assertEqual(self.tavlo.note_lines(2)[0], b"950")
 
     def test_a_reminder_moved_off_the_desktop_is_seen_on_it_when_it_falls_due(self):
         process = self.tavlo.start()
@@ -131,7 +128,7 @@ class SafekeepingTest(ProgramTestCase):
         self.assertTrue(window["visible"])
         self.assertTrue(window["exstyle"] & 0x8, "on top of other windows (WS_EX_TOPMOST)")
         screenshot(self.tavlo, "reminder-on-the-desktop")
-        wait_for(lambda: split_lines(self.tavlo.read("Label1.da2"))[0] == sjis(str(SCREEN[0] - 177)),
+        wait_for(lambda: self.tavlo.note_lines(1)[0] == sjis(str(SCREEN[0] - 177)),
                  what="the note saved at its new place")
         self.assertIsNone(process.poll())
 

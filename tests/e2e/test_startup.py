@@ -160,7 +160,7 @@ class StartupTest(ProgramTestCase):
             with self.subTest(note=old_number, now=new_number):
                 self.assertEqual(self.tavlo.read("Label%d.da2" % new_number),
                                  note_lines(left, width, top, height, flags=flags, color=color))
-                label = read_component_stream(self.tavlo.read("Label%d.dat" % new_number))
+                label = self.tavlo.note_label(new_number)
                 self.assertEqual((label.class_name, label.name), ("TLabel", "lbNaiyou"))
                 self.assertEqual(label.properties.get("Caption"), sjis(text), label)
                 self.assertEqual(label.properties.get("Font.Name"), sjis(font), label)
@@ -195,7 +195,7 @@ class StartupTest(ProgramTestCase):
 
                 # Each note still in the file of its own number.
                 for number, text in texts.items():
-                    label = read_component_stream(self.tavlo.read("Label%d.dat" % number))
+                    label = self.tavlo.note_label(number)
                     self.assertEqual(label.properties.get("Caption"), sjis(text))
                 self.assertTrue(os.path.isdir(self.tavlo.path("Label3.dat")))
                 self.assertTrue(os.path.isfile(os.path.join(self.tavlo.path("Label3.dat"), "inside.txt")))
@@ -273,7 +273,7 @@ class StartupTest(ProgramTestCase):
         final = ["Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat", "color.dat", "font.dat",
                  "tavlo.exe", "tavlo.xxx"]
         wait_for(lambda: self.tavlo.files() == final, what="the program folder to hold exactly %s" % final)
-        label = read_component_stream(self.tavlo.read("Label2.dat"))
+        label = self.tavlo.note_label(2)
         self.assertEqual(label.properties.get("Caption"), sjis("五番目"))
         settings = self.tavlo.read("tavlo.xxx").split(b"\r\n")
         self.assertEqual(settings[0], b"130")
