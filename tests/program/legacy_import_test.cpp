@@ -4,14 +4,11 @@
 
 #include "base/date_time.h"
 #include "store/line_list.h"
+#include "support/date_time_text.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
-
-TDateTime At(int year, int month, int day, int hour, int minute, int second) {
-  return EncodeDateTime({year, month, day, hour, minute, second, 0});
-}
 
 // The "legacy" fixture: notes 2, 5 and 9, a Label0.dat and a LabelA.dat.
 // Note 2 is linked, on layer 2, with the auto-launch bit and a timer line
@@ -37,10 +34,10 @@ TEST(LegacyImport, EachNoteReadsTheEightLinesItsNumberNames) {
     ExpectNotes(
         main.FNoteList,
         {// Label3.dat: lines 23 to 29, a timer with seconds.
-         {"三番目", 31, 32, 133, 34, 0xC0FFFF, 32 | (4 << 8), At(2003, 4, 5, 6, 7, 8),
+         {"三番目", 31, 32, 133, 34, 0xC0FFFF, 32 | (4 << 8), At("2003/04/05 6:07:08"),
           "C:\\three.exe"},
          // Label4.dat: lines 31 to 37, a timer without seconds.
-         {"四番目", 41, 42, 143, 44, 0xC0FFFF, 32, At(2003, 4, 5, 6, 7, 0), "C:\\four.exe"}},
+         {"四番目", 41, 42, 143, 44, 0xC0FFFF, 32, At("2003/04/05 6:07"), "C:\\four.exe"}},
         "legacy_lines");
     EXPECT_TRUE(main.Timer1.Enabled());
   });
