@@ -15,7 +15,6 @@ namespace {
 constexpr char32_t kEscapeBase = 0xDC00;  // + a byte of 0x80-0xFF
 constexpr char32_t kLeadByteShown = 0x30FB;  // "・"
 constexpr char kDefaultByte = '?';
-constexpr std::string_view kUtf8LineMark = "\xEF\xBB\xBF";
 
 int TrailIndex(unsigned char trail) {
   if (trail >= 0x40 && trail <= 0x7E) return trail - 0x40;
@@ -61,9 +60,6 @@ const std::array<std::uint16_t, 0x10000>& EncodingTable() {
   return *table;
 }
 
-// The stand-in for a byte that is no character (ShiftJisToUtf8).
-bool IsKeptByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
-
 // The Shift-JIS bytes of one code point: 0 when it has none, else 1 or 2.
 int EncodeCodePoint(char32_t c, char out[2]) {
   if (IsKeptByte(c)) {
@@ -97,6 +93,8 @@ void ForEachCharacter(std::string_view text, Visit visit) {
 }
 
 }  // namespace
+
+bool IsKeptByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
 
 bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -220,17 +218,9 @@ bool HasUtf8LineMark(std::string_view bytes) {
 
 std::string DecodeLine(std::string_view bytes) {
   if (!HasUtf8LineMark(bytes)) return ShiftJisToUtf8(bytes);
-  std::string_view rest = bytes.substr(kUtf8LineMark.size());
-  if (IsValidUtf8(rest)) return std::string(rest);
-  // Damaged, or holding bytes kept from Shift-JIS: keep every code point that
-  // reads, U+FFFD for each byte that does not.
-  std::string out;
-  for (std::size_t i = 0; i < rest.size();) {
-    CodePoint c = NextCodePoint(rest, i);
-    AppendUtf8(out, c.value);
-    i += c.length;
-  }
-  return out;
+  // Damaged, or holding bytes kept from Shift-JIS: every code point that
+  // reads is kept.
+  return RepairedUtf8(bytes.substr(kUtf8LineMark.size()));
 }
 
 }  // namespace tavlo

@@ -20,6 +20,9 @@ bool IsLeadByte(unsigned char byte);
 // lone surrogate U+DC00 + byte, so that Utf8ToShiftJis gives the same bytes
 // back: a file from elsewhere is written again as it was read.
 std::string ShiftJisToUtf8(std::string_view bytes);
+// True for the code point ShiftJisToUtf8 keeps a byte as (U+DC80-U+DCFF);
+// the byte is the code point less U+DC00.
+bool IsKeptByte(char32_t c);
 
 // True when ShiftJisToUtf8 had to keep a byte that is no character.
 bool HasUndecodableBytes(std::string_view utf8);
@@ -54,6 +57,7 @@ std::string ShiftJisTail(std::string_view text, std::size_t skipBytes);
 // code page 932, so no Shift-JIS line starts so, and a reader that knows only
 // Shift-JIS sees an odd name and loses nothing else).
 std::string EncodeLine(std::string_view text);
+inline constexpr std::string_view kUtf8LineMark = "\xEF\xBB\xBF";
 // True when a stored line starts with EF BB BF, the mark of its UTF-8 form.
 bool HasUtf8LineMark(std::string_view bytes);
 // The reverse: a line starting with EF BB BF is UTF-8 (malformed bytes in it

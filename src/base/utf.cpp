@@ -97,6 +97,18 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string RepairedUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    CodePoint c = NextCodePoint(text, i);
+    AppendUtf8(out, c.value);
+    i += c.length;
+  }
+  return out;
+}
+
 std::string_view Utf8Head(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   std::size_t end = maxBytes;

@@ -30,6 +30,10 @@ struct CodePoint {
 CodePoint NextCodePoint(std::string_view text, std::size_t i);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// text with every byte that starts no well-formed sequence replaced by
+// U+FFFD; lone surrogates stay. Text that is well-formed comes back as it is.
+std::string RepairedUtf8(std::string_view text);
+
 // The longest start of text of at most maxBytes bytes that cuts no character.
 std::string_view Utf8Head(std::string_view text, std::size_t maxBytes);
 

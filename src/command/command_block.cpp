@@ -120,7 +120,7 @@ std::string AppendShiftJis(std::string_view text, std::string_view bytes) {
   // Shift-JIS reads it whatever follows, so only this byte can join.
   if (text.size() >= 3 && !bytes.empty()) {
     CodePoint last = NextCodePoint(text, text.size() - 3);
-    if (last.length == 3 && last.value >= 0xDC80 && last.value <= 0xDCFF &&
+    if (last.length == 3 && IsKeptByte(last.value) &&
         IsLeadByte(static_cast<unsigned char>(last.value - 0xDC00))) {
       std::string joined(1, static_cast<char>(last.value - 0xDC00));
       joined += bytes;
@@ -179,12 +179,12 @@ void PutTextPiece(Block block, const TextPiece& piece) {
 ClientText ForClient(std::string_view text, std::size_t maxBytes) {
   ClientText out;
   out.bytes = EncodeLine(text);
-  out.utf8 = out.bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+  out.utf8 = HasUtf8LineMark(out.bytes);
   if (out.bytes.size() <= maxBytes) return out;
   out.cut = true;
   if (out.utf8) {
-    std::string_view rest = std::string_view(out.bytes).substr(3);
-    out.bytes = "\xEF\xBB\xBF" + std::string(Utf8Head(rest, maxBytes - 3));
+    std::string_view rest = std::string_view(out.bytes).substr(kUtf8LineMark.size());
+    out.bytes = std::string(kUtf8LineMark) + std::string(Utf8Head(rest, maxBytes - kUtf8LineMark.size()));
     return out;
   }
   // Shift-JIS: a double-byte character that would straddle the end goes whole.

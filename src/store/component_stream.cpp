@@ -726,7 +726,7 @@ std::string ValueToText(const Value& value) {
       return Utf16ToUtf8(wide);
     }
     case ValueType::Utf8String:
-      return DecodeLine("\xEF\xBB\xBF" + value.text);  // malformed bytes become U+FFFD
+      return RepairedUtf8(value.text);
     default:
       WrongKind("文字列");
   }
