@@ -4,10 +4,10 @@
 
 namespace tavlo::store {
 
-std::vector<std::string_view> LineList::StoredLines(std::string_view bytes) {
+std::vector<std::string_view> LineList::StoredLines(std::string_view bytes, size_t maxLines) {
   std::vector<std::string_view> lines;
   size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
+  for (size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
     char c = bytes[i];
     if (c != '\r' && c != '\n') continue;
     lines.push_back(bytes.substr(start, i - start));
@@ -16,30 +16,17 @@ std::vector<std::string_view> LineList::StoredLines(std::string_view bytes) {
   }
   // A last line without a line end still counts; a file ending in a line end
   // has no empty line after it.
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  if (start < bytes.size() && lines.size() < maxLines) lines.push_back(bytes.substr(start));
   return lines;
 }
 
-LineList LineList::Parse(std::string_view bytes) {
-  LineList list;
-  std::vector<std::string_view> stored = StoredLines(bytes);
-  list.lines_.reserve(stored.size());
-  for (std::string_view line : stored) list.lines_.push_back(DecodeLine(line));
-  return list;
-}
+LineList LineList::Parse(std::string_view bytes) { return ParseHead(bytes, SIZE_MAX); }
 
 LineList LineList::ParseHead(std::string_view bytes, size_t maxLines) {
   LineList list;
-  size_t start = 0;
-  for (size_t i = 0; i < bytes.size() && list.lines_.size() < maxLines; ++i) {
-    char c = bytes[i];
-    if (c != '\r' && c != '\n') continue;
-    list.lines_.push_back(DecodeLine(bytes.substr(start, i - start)));
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size() && list.lines_.size() < maxLines)
-    list.lines_.push_back(DecodeLine(bytes.substr(start)));
+  std::vector<std::string_view> stored = StoredLines(bytes, maxLines);
+  list.lines_.reserve(stored.size());
+  for (std::string_view line : stored) list.lines_.push_back(DecodeLine(line));
   return list;
 }
 

@@ -3,6 +3,7 @@
 // loading splits at CR, LF or CR LF; saving ends every line with CR LF. The
 // lines are UTF-8 here and Shift-JIS on disk; a line Shift-JIS cannot hold is
 // stored as EF BB BF and its UTF-8 (EncodeLine in base/shift_jis.h).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,10 @@ class LineList {
   // Only the first maxLines lines: a reader that takes no more need not pay
   // for a file of millions of empty ones.
   static LineList ParseHead(std::string_view bytes, size_t maxLines);
-  // The lines of bytes as stored, before they are decoded: for a reader that
-  // must show what a file holds byte for byte.
-  static std::vector<std::string_view> StoredLines(std::string_view bytes);
+  // The lines of bytes as stored, before they are decoded (the first maxLines
+  // of them): for a reader that must show what a file holds byte for byte.
+  static std::vector<std::string_view> StoredLines(std::string_view bytes,
+                                                   size_t maxLines = SIZE_MAX);
   std::string Serialize() const;
 
   size_t Count() const { return lines_.size(); }
