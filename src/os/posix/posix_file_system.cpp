@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "base/convert.h"
 #include "base/errors.h"
@@ -16,7 +17,7 @@ namespace tavlo::os {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& path) {
-  throw FileError(std::string(what) + ": " + path + " (" + std::strerror(errno) + ")");
+  throw FileError(what, path, std::strerror(errno));
 }
 
 bool WriteFully(int fd, std::string_view bytes) {
@@ -48,39 +49,47 @@ const char* WriteAndFlush(const std::string& file, std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std::string& pattern) {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// The names in dir that match pattern, in the folder's own order; with
+// regularOnly, only those of regular files (through a link too).
+std::vector<std::string> Listing(const std::string& dir, const std::string& pattern,
+                                 bool regularOnly) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
   if (!d) return names;
-  while (dirent* entry = ::readdir(d)) {
+  while (dirent* entry = ::readdir(d.get())) {
     std::string name = entry->d_name;
     if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
-    // The entry's type comes with the listing on most file systems; a stat per
-    // file made up most of the listing's cost in a folder of thousands of notes.
-    if (entry->d_type == DT_REG) {
-      names.push_back(name);
+    if (!regularOnly || entry->d_type == DT_REG) {
+      names.push_back(std::move(name));
       continue;
     }
+    // The entry's type comes with the listing on most file systems; a stat per
+    // file made up most of the listing's cost in a folder of thousands of notes.
     if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
     struct stat st {};
-    if (::stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    if (::stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(std::move(name));
   }
-  ::closedir(d);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names = Listing(dir, pattern, true);
   SortListing(names);
   return names;
 }
 
 std::vector<std::string> PosixFileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
-  std::vector<std::string> names;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return names;
-  while (dirent* entry = ::readdir(d)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != ".." && MatchesPattern(name, pattern)) names.push_back(name);
-  }
-  ::closedir(d);
-  return names;
+  return Listing(dir, pattern, false);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {

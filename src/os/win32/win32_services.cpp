@@ -19,7 +19,7 @@ namespace {
   if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) reason = "ディスクがいっぱいです";
   else if (code == ERROR_ACCESS_DENIED) reason = "アクセスが拒否されました";
   else reason = "エラー " + std::to_string(code);
-  throw FileError(std::string(what) + ": " + path + " (" + reason + ")");
+  throw FileError(what, path, reason);
 }
 
 // Creates or empties file, writes bytes and waits until they are on the disk.
@@ -55,7 +55,12 @@ const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std::string& pattern) {
+namespace {
+
+// The names in dir that match pattern, in the folder's own order; with
+// keepableOnly, only files the program may keep a note in.
+std::vector<std::string> Listing(const std::string& dir, const std::string& pattern,
+                                 bool keepableOnly) {
   std::vector<std::string> names;
   // Matched here on the long names alone: the system's own matching also
   // looks at short 8.3 names and would let "x.data" pass for "*.dat".
@@ -65,25 +70,27 @@ std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std
   do {
     // A read-only file cannot be replaced, so it is no file the program may
     // keep a note in; its attribute is the user's and stays.
-    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) continue;
+    if (keepableOnly &&
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+      continue;
     std::string name = Narrow(data.cFileName);
-    if (os::MatchesPattern(name, pattern)) names.push_back(name);
+    if (name != "." && name != ".." && os::MatchesPattern(name, pattern))
+      names.push_back(std::move(name));
   } while (FindNextFileW(find.get(), &data));
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names = Listing(dir, pattern, true);
   os::SortListing(names);
   return names;
 }
 
 std::vector<std::string> Win32FileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  UniqueFind find(FindFirstFileW(Widen(dir + "*").c_str(), &data));
-  if (!find) return names;
-  do {
-    std::string name = Narrow(data.cFileName);
-    if (name != "." && name != ".." && os::MatchesPattern(name, pattern)) names.push_back(name);
-  } while (FindNextFileW(find.get(), &data));
-  return names;
+  return Listing(dir, pattern, false);
 }
 
 std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
