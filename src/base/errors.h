@@ -22,6 +22,16 @@ class ConvertError : public TavloError {
 class FileError : public TavloError {
  public:
   using TavloError::TavloError;
+  // The file systems' report: "what: path (cause)".
+  FileError(const std::string& what, const std::string& path, const std::string& cause)
+      : TavloError(what + ": " + path + " (" + cause + ")"), cause_(cause) {}
+  // Why the system refused, without the file, so that two files refused for
+  // one reason give the same cause; the whole message of an error made
+  // without one.
+  std::string Cause() const { return cause_.empty() ? what() : cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // A save that failed for a cause the user was already told of (a folder that

@@ -15,8 +15,7 @@ bool FileSystem::MoveToRecycleBin(const std::vector<std::string>&) { return fals
 
 std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
   auto tooLarge = [&] {
-    return FileError("ファイルが大きすぎます: " + path + " (" + std::to_string(limit) +
-                     " バイトまで)");
+    return FileError("ファイルが大きすぎます", path, std::to_string(limit) + " バイトまで");
   };
   if (std::optional<std::uint64_t> size = FileSize(path); size && *size > limit) throw tooLarge();
   std::string bytes = ReadAll(path);

@@ -75,18 +75,8 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   }
 }
 
-namespace {
-// The cause in a file system's report: its closing "(...)", without the path.
-std::string CauseOf(const std::string& report) {
-  size_t open = report.rfind(" (");
-  return open != std::string::npos && !report.empty() && report.back() == ')'
-             ? report.substr(open)
-             : report;
-}
-}  // namespace
-
 void TfrmMain::SaveFailed(const FileError& error, int number) {
-  std::string cause = CauseOf(error.what());
+  std::string cause = error.Cause();
   // Told once: a folder that cannot be written fails every save alike, and a
   // note dragged or sized fails at every step.
   bool told = cause == FSaveFailure.cause && (FSaveFailure.folder || number == FSaveFailure.note);
@@ -229,7 +219,7 @@ void TfrmMain::LoadAllNotes() {
       // the numbers of the files they came from, so that a save can only ever
       // reach a note's own files.
       KeepNotesWhereTheyAre();
-      FSaveFailure = {CauseOf(error.what()), 0, true};
+      FSaveFailure = {error.Cause(), 0, true};
       App().ShowMessageBox(
           "このフォルダーには書き込めません。付箋は表示しますが、変更は保存されません。"
           "書き込めるフォルダーに置いて起動し直してください。\n" +

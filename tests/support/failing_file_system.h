@@ -84,7 +84,7 @@ class FailingFileSystem : public os::PosixFileSystem {
     return rule && rule(ExtractFileName(path));
   }
   [[noreturn]] void Throw(const char* what, const std::string& path) const {
-    throw FileError(std::string(what) + ": " + path + " (" + reason + ")");
+    throw FileError(what, path, reason);
   }
 };
 
