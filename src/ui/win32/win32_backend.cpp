@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "base/convert.h"
 #include "os/win32/win32_services.h"
 #include "ui/form.h"
 #include "ui/help_file.h"
@@ -347,16 +348,14 @@ std::vector<ui::Monitor> Win32Backend::Monitors() {
 
 void Win32Backend::ShowHelp(const std::string& helpFile, int context) {
   // A bare name is looked for beside the executable.
-  std::wstring folder = Widen(ExecutablePath());
-  folder = folder.substr(0, folder.find_last_of(L"\\/") + 1);
-  ui::HelpTarget target = ui::ChooseHelpTarget(helpFile, [&](const std::string& name) {
-    DWORD attributes = GetFileAttributesW((folder + Widen(name)).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  });
-  std::wstring path = folder + Widen(target.file);
+  std::string folder = ExtractFilePath(ExecutablePath());
+  Win32FileSystem files;
+  ui::HelpTarget target = ui::ChooseHelpTarget(
+      helpFile, [&](const std::string& name) { return files.Exists(folder + name); });
+  std::wstring path = Widen(folder + target.file);
   HWND owner = app_ && app_->MainForm() ? WindowOf(*app_->MainForm()) : appWindow_;
   if (target.kind == ui::HelpTarget::Guide) {
-    ShellExecuteW(owner, L"open", path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    ShellExecuteW(owner, L"open", path.c_str(), nullptr, Widen(folder).c_str(), SW_SHOWNORMAL);
     return;
   }
   WinHelpW(owner, path.c_str(), HELP_CONTEXT, static_cast<ULONG_PTR>(context));
