@@ -67,15 +67,16 @@ class LinksTest(ProgramTestCase):
         wait_for(lambda: len(notes(self.tavlo)) == len(notes_), what="%d notes" % len(notes_))
         return [wait_note_at(self.tavlo, rect_of(n)) for n in notes_]
 
-    def records(self):
-        if not os.path.exists(self.record_file):
+    def records(self, record_file=None):
+        record_file = record_file or self.record_file
+        if not os.path.exists(record_file):
             return []
-        with open(self.record_file, encoding="utf-8") as f:
+        with open(record_file, encoding="utf-8") as f:
             return [json.loads(line) for line in f.read().splitlines()]
 
-    def wait_records(self, count):
-        return wait_for(lambda: (lambda r: r if len(r) == count else None)(self.records()),
-                        what="%d run(s) of recorder.exe" % count)
+    def wait_records(self, count, record_file=None, program="recorder.exe"):
+        return wait_for(lambda: (lambda r: r if len(r) == count else None)(self.records(record_file)),
+                        what="%d run(s) of %s" % (count, program))
 
     def wait_da2_line(self, number, index, value):
         wanted = value if isinstance(value, bytes) else sjis(str(value))
@@ -261,13 +262,7 @@ class LinksTest(ProgramTestCase):
         record_file = os.path.join(folder, "record.txt")
 
         def launches(count):
-            def read():
-                if not os.path.exists(record_file):
-                    return None
-                with open(record_file, encoding="utf-8") as f:
-                    lines = [json.loads(line) for line in f.read().splitlines()]
-                return lines if len(lines) == count else None
-            return wait_for(read, what="%d run(s) of %s" % (count, UNICODE_PROGRAM))
+            return self.wait_records(count, record_file, UNICODE_PROGRAM)
 
         def assert_launch(record, *arguments, cwd=wine_path(folder)):
             self.assertEqual(record["exe"], wine_path(program), record)
