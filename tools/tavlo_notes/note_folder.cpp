@@ -53,18 +53,6 @@ const char* Unreadable(StoredForm form) {
 constexpr double kFirstDay = -693593;
 constexpr double kPastLastDay = 2958466;
 
-// The part of a ".da2" that holds the note's lines: whatever follows them is
-// never read, however many lines it holds.
-std::string_view NoteLines(std::string_view bytes) {
-  int ends = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    if (++ends == store::kNoteLineCount) return bytes.substr(0, i + 1);
-  }
-  return bytes;
-}
-
 class NoteReader {
  public:
   NoteReader(os::FileSystem& files, const std::string& folder, const std::string& datName)
@@ -119,9 +107,10 @@ class NoteReader {
           Printable(read.linesError).text + "。" + kSetsAside + "Unreadable-" + da2Name);
       return;
     }
-    const std::string& bytes = read.da2Bytes;
     const store::LineList& lines = read.lines;
-    const std::vector<std::string_view> stored = store::LineList::StoredLines(NoteLines(bytes));
+    // Only the note's lines: whatever follows them is never read.
+    const std::vector<std::string_view> stored =
+        store::LineList::StoredLines(read.da2Bytes, store::kNoteLineCount);
     const int taken = read.linesTaken;
     // Line by line, as LinesToRecord took them.
     if (taken > 0) note_.left = record.Left;
