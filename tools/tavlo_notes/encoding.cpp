@@ -38,7 +38,7 @@ StoredText StoredLineText(std::string_view storedLine) {
   if (HasUtf8LineMark(storedLine)) {
     out.form = StoredForm::Utf8;
     // DecodeLine has put U+FFFD for what it could not read already.
-    if (!IsValidUtf8(storedLine.substr(3))) out.utf8.clean = false;  // after the mark
+    if (!IsValidUtf8(storedLine.substr(kUtf8LineMark.size()))) out.utf8.clean = false;
   }
   return out;
 }
