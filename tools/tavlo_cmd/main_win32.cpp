@@ -136,8 +136,9 @@ class Session {
     if (!window_)
       return Error("Tavlo が動いていません (メインウィンドウがありません)", kNotReachable);
 
-    if (request.output == Output::Text) return ReadText(request.steps.at(0).block.Handle);
-    if (request.output == Output::List || request.output == Output::Timer) return Talk(request);
+    if (request.output == Output::Text || request.output == Output::List ||
+        request.output == Output::Timer)
+      return Talk(request);
 
     tavlo_uint32 previous = 0, first = 0;
     for (size_t i = 0; i < request.steps.size(); ++i) {
@@ -176,26 +177,6 @@ class Session {
   }
 
  private:
-  // The note's text, piece by piece, printed exactly as the note holds it.
-  int ReadText(tavlo_uint32 reference) {
-    tavlo::cmd::TextReader reader(reference);
-    try {
-      for (;;) {
-        TavloCommandBlock block = reader.Next();
-        int failure = Send(block);
-        if (failure != kDone) return failure;
-        if (Block()->Code != TAVLO_RESULT_OK) return Error(Refusal(Block()->Code, block), kFailed);
-        TavloCommandBlock answer;
-        std::memcpy(&answer, Block(), sizeof answer);
-        if (reader.Take(answer)) break;
-      }
-    } catch (const tavlo::cmd::ReadError& error) {
-      return Error(error.what(), kFailed);
-    }
-    Write(STD_OUTPUT_HANDLE, reader.Text());
-    return kDone;
-  }
-
   // The commands that decide on Tavlo's answers (notes.h); each block goes
   // through Send, and a failure to reach Tavlo ends them with its exit code.
   int Talk(const Request& request) {
@@ -210,6 +191,11 @@ class Session {
       return answer;
     };
     try {
+      if (request.output == Output::Text) {
+        // Printed exactly as the note holds it.
+        Write(STD_OUTPUT_HANDLE, tavlo::cmd::ReadText(exchange, request.steps.at(0).block.Handle));
+        return kDone;
+      }
       if (request.output == Output::Timer) {
         tavlo::cmd::ChangeTimer(exchange, request.timer);
         return kDone;

@@ -66,6 +66,13 @@ Refused::Refused(std::int32_t code, const TavloCommandBlock& sent)
       code(code),
       sent(sent) {}
 
+std::string ReadText(const Exchange& exchange, std::uint32_t reference) {
+  TextReader reader(reference);
+  while (!reader.Take(Send(exchange, reader.Next()))) {
+  }
+  return reader.Text();
+}
+
 std::vector<ListedNote> ListNotes(const Exchange& exchange) {
   std::vector<ListedNote> notes;
   std::uint32_t at = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of tavlo-cmd that talk with Tavlo more than once and act on
-// what it answered: listing every open note, and setting a timer that fires.
+// what it answered: reading a note's text, listing every open note, and
+// setting a timer that fires.
 // Portable, so that they are tested against a Tavlo played by the tests; the
 // Win32 side only carries each block to Tavlo and back.
 #include <cstdint>
@@ -40,6 +41,10 @@ struct ListedNote {
   bool keyCut = false;
   std::string firstLine;  // UTF-8; cut with "…" when long
 };
+
+// The note's whole text, read piece by piece (TextReader). Throws Refused,
+// ReadError.
+std::string ReadText(const Exchange& exchange, std::uint32_t reference);
 
 // Every open note in Tavlo's order: walked with TAVLO_CMD_NOTE_AFTER, each
 // read with TAVLO_CMD_READ_NOTE and the start of its text with

@@ -35,7 +35,7 @@ enum class Output {
   Version,    // Text1 after the last step
   Found,      // the Handle of a find; none found is a failure of its own
   Code,       // the Code Tavlo left (raw)
-  Text,       // a note's text, read piece by piece (TextReader)
+  Text,       // a note's text, read piece by piece (ReadText); one step naming the note
   List,       // every note, one line each (ListNotes); no steps
   Timer,      // the timer changed by ChangeTimer; no steps
 };
