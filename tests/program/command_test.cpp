@@ -386,7 +386,8 @@ TEST(FindCommand, AfterARestartTheOrderIsTheOrderTheNoteFilesLoadIn) {
     client.SendText(TAVLO_CMD_SET_KEY, notes[1], "dup");
     client.SendText(TAVLO_CMD_SET_KEY, notes[9], "dup");
     // Before the restart the note made first is found.
-    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    TfrmTavlo* found =
+        main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->lbNaiyou.Caption(), "2");
   });
@@ -397,7 +398,8 @@ TEST(FindCommand, AfterARestartTheOrderIsTheOrderTheNoteFilesLoadIn) {
     EXPECT_EQ(order, (std::vector<std::string>{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7",
                                                "8", "9"}));
     Client client(second, main);
-    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    TfrmTavlo* found =
+        main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->lbNaiyou.Caption(), "10");
     EXPECT_EQ(found->Number(), 2);
