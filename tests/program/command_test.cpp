@@ -19,6 +19,7 @@
 #include "support/command_client.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
+#include "support/repeat.h"
 #include "support/shift_jis_bytes.h"
 #include "tavlo_command.h"
 
@@ -1151,18 +1152,10 @@ TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) 
         // 216 bytes do not fit the key's area: cut at 215, or at 214 before a
         // double-byte character; never inside one.
         {std::string(300, 'k'), "a.txt", std::string(215, 'k'), "a.txt", TAVLO_NOTE_KEY_CUT},
-        {[] {
-           std::string k;
-           for (int i = 0; i < 120; ++i) k += "仕";
-           return k;
-         }(),
-         "", "", "", TAVLO_NOTE_KEY_CUT},
+        {test::Repeat("仕", 120), "", test::Repeat(Sjis("仕"), 107), "", TAVLO_NOTE_KEY_CUT},
         {"k", std::string(250, 'f') + "😀😀", "k", kBom + std::string(250, 'f'),
          TAVLO_NOTE_FILE_UTF8 | TAVLO_NOTE_FILE_CUT},
     };
-    std::string sjis120;
-    for (int i = 0; i < 107; ++i) sjis120 += Sjis("仕");
-    cases[2].keyBytes = sjis120;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.key.substr(0, 12));
       note.FExternalName = c.key;

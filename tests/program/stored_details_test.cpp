@@ -7,6 +7,7 @@
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
+#include "support/repeat.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
@@ -61,10 +62,8 @@ TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
 }
 
 TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
-  std::string layerName;
-  for (int i = 0; i < 2100; ++i) layerName += "あ";  // 4200 bytes in Shift-JIS
-  std::string cutName;
-  for (int i = 0; i < 2048; ++i) cutName += "あ";
+  const std::string layerName = test::Repeat("あ", 2100);  // 4200 bytes in Shift-JIS
+  const std::string cutName = test::Repeat("あ", 2048);
   const std::string reserved(5000, 'r');
 
   std::vector<std::string> lines = SettingsLines();
