@@ -39,9 +39,8 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
   ProgramFolder folder;
   TavloRun first(folder);
   first.Run([&](TfrmMain& main) {
-    main.btNew.NotifyClick();
-    main.btNew.NotifyClick();
-    TfrmTavlo& note = *main.FNoteList[1];
+    NewNote(main);
+    TfrmTavlo& note = NewNote(main);
     note.lbNaiyou.SetCaption(kText);
     ui::Font font = note.lbNaiyou.Font();
     font.Name = kFontName;
@@ -209,9 +208,9 @@ TEST(AnyText, AProgramFolderNamedInAnyScriptKeepsItsNotesThere) {
       EXPECT_EQ(main.FProgramDir, folder.Path());
       ASSERT_EQ(main.FNoteList.size(), 4u);
       EXPECT_EQ(main.FNoteList[1]->lbNaiyou.Caption(), "十番のメモ\n二行目");
-      main.btNew.NotifyClick();
-      main.FNoteList.back()->lbNaiyou.SetCaption(kText);
-      main.SaveNote(*main.FNoteList.back());
+      TfrmTavlo& note = NewNote(main);
+      note.lbNaiyou.SetCaption(kText);
+      main.SaveNote(note);
     });
     // Renumbered, set aside and saved in the folder itself.
     EXPECT_TRUE(folder.Exists("Label5.dat"));
