@@ -1141,19 +1141,18 @@ TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) 
     Client client(run, main);
     std::uint32_t reference = client.Create("x");
     TfrmTavlo& note = *main.FNoteList[0];
-    const std::string kBom = "\xEF\xBB\xBF";
     struct Case {
       std::string key, file;
       std::string keyBytes, fileBytes;
       std::uint32_t forms;
     } cases[] = {
-        {"Zoë 😀", "C:\\Menü.pdf", kBom + "Zoë 😀", kBom + "C:\\Menü.pdf",
+        {"Zoë 😀", "C:\\Menü.pdf", test::kUtf8Mark + "Zoë 😀", test::kUtf8Mark + "C:\\Menü.pdf",
          TAVLO_NOTE_KEY_UTF8 | TAVLO_NOTE_FILE_UTF8},
         // 216 bytes do not fit the key's area: cut at 215, or at 214 before a
         // double-byte character; never inside one.
         {std::string(300, 'k'), "a.txt", std::string(215, 'k'), "a.txt", TAVLO_NOTE_KEY_CUT},
         {test::Repeat("仕", 120), "", test::Repeat(Sjis("仕"), 107), "", TAVLO_NOTE_KEY_CUT},
-        {"k", std::string(250, 'f') + "😀😀", "k", kBom + std::string(250, 'f'),
+        {"k", std::string(250, 'f') + "😀😀", "k", test::kUtf8Mark + std::string(250, 'f'),
          TAVLO_NOTE_FILE_UTF8 | TAVLO_NOTE_FILE_CUT},
     };
     for (const Case& c : cases) {
