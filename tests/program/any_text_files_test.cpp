@@ -18,9 +18,9 @@
 namespace tavlo::testing {
 namespace {
 
+using test::kUtf8Mark;
 using test::Sjis;
 
-const std::string kMark = "\xEF\xBB\xBF";
 const char kText[] = "Café €5 ✓ 한국어 简体\r\n😀 二行目";
 const char kFontName[] = "맑은 고딕";
 const char kLink[] = "C:\\Users\\Zoë\\報告書–最終.docx";
@@ -39,9 +39,8 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
   ProgramFolder folder;
   TavloRun first(folder);
   first.Run([&](TfrmMain& main) {
-    main.btNew.NotifyClick();
-    main.btNew.NotifyClick();
-    TfrmTavlo& note = *main.FNoteList[1];
+    NewNote(main);
+    TfrmTavlo& note = NewNote(main);
     note.lbNaiyou.SetCaption(kText);
     ui::Font font = note.lbNaiyou.Font();
     font.Name = kFontName;
@@ -60,17 +59,17 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
   EXPECT_EQ(*label.Find("Hint"), store::Value::String("No.2"));
   const auto da2 = StoredLines(folder, "Label2.da2");
   ASSERT_EQ(da2.size(), 11u);
-  EXPECT_EQ(da2[7], kMark + kLink);
-  EXPECT_EQ(da2[8], kMark + kKey);
+  EXPECT_EQ(da2[7], kUtf8Mark + kLink);
+  EXPECT_EQ(da2[8], kUtf8Mark + kKey);
   EXPECT_EQ(da2[0], "433");
   const auto settings = StoredLines(folder, "tavlo.xxx");
   ASSERT_EQ(settings.size(), 18u);
   EXPECT_EQ(settings[11], Sjis("階層１"));
-  EXPECT_EQ(settings[12], kMark + kLayerName);
+  EXPECT_EQ(settings[12], kUtf8Mark + kLayerName);
   // The other note holds nothing Shift-JIS lacks: its files are all Shift-JIS.
   EXPECT_EQ(store::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption")->type,
             store::ValueType::String);
-  EXPECT_EQ(folder.Read("Label1.da2").find(kMark), std::string::npos);
+  EXPECT_EQ(folder.Read("Label1.da2").find(kUtf8Mark), std::string::npos);
 
   TavloRun second(folder);
   second.Run([&](TfrmMain& main) {
@@ -209,9 +208,9 @@ TEST(AnyText, AProgramFolderNamedInAnyScriptKeepsItsNotesThere) {
       EXPECT_EQ(main.FProgramDir, folder.Path());
       ASSERT_EQ(main.FNoteList.size(), 4u);
       EXPECT_EQ(main.FNoteList[1]->lbNaiyou.Caption(), "十番のメモ\n二行目");
-      main.btNew.NotifyClick();
-      main.FNoteList.back()->lbNaiyou.SetCaption(kText);
-      main.SaveNote(*main.FNoteList.back());
+      TfrmTavlo& note = NewNote(main);
+      note.lbNaiyou.SetCaption(kText);
+      main.SaveNote(note);
     });
     // Renumbered, set aside and saved in the folder itself.
     EXPECT_TRUE(folder.Exists("Label5.dat"));

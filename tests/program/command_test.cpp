@@ -16,8 +16,10 @@
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "store/note_reader.h"
+#include "support/command_client.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
+#include "support/repeat.h"
 #include "support/shift_jis_bytes.h"
 #include "tavlo_command.h"
 
@@ -27,58 +29,6 @@ namespace {
 using test::Sjis;
 
 constexpr char kVersion[] = "Ver1.33";
-
-void PutText(char (&area)[256], const std::string& text) {
-  std::memset(area, 0, sizeof area);
-  std::memcpy(area, text.data(), std::min(text.size(), sizeof area));
-}
-
-class Client {
- public:
-  Client(TavloRun& run, TfrmMain& main) : run_(run), main_(main) {}
-
-  TavloCommandBlock Read() const {
-    TavloCommandBlock block;
-    std::span<std::uint8_t> bytes = run_.sharedMemory.Bytes("Tavlo");
-    EXPECT_EQ(bytes.size(), sizeof block);
-    std::memcpy(&block, bytes.data(), sizeof block);
-    return block;
-  }
-  void Write(const TavloCommandBlock& block) {
-    std::memcpy(run_.sharedMemory.Bytes("Tavlo").data(), &block, sizeof block);
-  }
-  // Writes the code and whatever inputs sets into the block as it stands,
-  // sends the message and returns the block as the program left it.
-  TavloCommandBlock Send(std::int32_t code,
-                         const std::function<void(TavloCommandBlock&)>& inputs = {}) {
-    TavloCommandBlock block = Read();
-    if (inputs) inputs(block);
-    block.Code = code;
-    Write(block);
-    EXPECT_TRUE(main_.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
-    return Read();
-  }
-  // Command 1 with an empty Text1: an unlinked note; its reference. text is
-  // the block's bytes, Shift-JIS.
-  std::uint32_t Create(const std::string& text) {
-    TavloCommandBlock result = Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
-      PutText(b.Text1, "");
-      PutText(b.Text2.Text, text);
-    });
-    EXPECT_EQ(result.Code, TAVLO_RESULT_OK);
-    return result.Handle;
-  }
-  TavloCommandBlock SendText(std::int32_t code, std::uint32_t note, const std::string& text) {
-    return Send(code, [&](TavloCommandBlock& b) {
-      b.Handle = note;
-      PutText(b.Text2.Text, text);
-    });
-  }
-
- private:
-  TavloRun& run_;
-  TfrmMain& main_;
-};
 
 // What every command leaves in both text areas: Text1 the version text and
 // zeros up to its last byte, Text2 zeros up to its last byte; the last bytes
@@ -437,7 +387,8 @@ TEST(FindCommand, AfterARestartTheOrderIsTheOrderTheNoteFilesLoadIn) {
     client.SendText(TAVLO_CMD_SET_KEY, notes[1], "dup");
     client.SendText(TAVLO_CMD_SET_KEY, notes[9], "dup");
     // Before the restart the note made first is found.
-    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    TfrmTavlo* found =
+        main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->lbNaiyou.Caption(), "2");
   });
@@ -448,7 +399,8 @@ TEST(FindCommand, AfterARestartTheOrderIsTheOrderTheNoteFilesLoadIn) {
     EXPECT_EQ(order, (std::vector<std::string>{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7",
                                                "8", "9"}));
     Client client(second, main);
-    TfrmTavlo* found = main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
+    TfrmTavlo* found =
+        main.NoteByCommandReference(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "dup").Handle);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->lbNaiyou.Caption(), "10");
     EXPECT_EQ(found->Number(), 2);
@@ -1189,29 +1141,20 @@ TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) 
     Client client(run, main);
     std::uint32_t reference = client.Create("x");
     TfrmTavlo& note = *main.FNoteList[0];
-    const std::string kBom = "\xEF\xBB\xBF";
     struct Case {
       std::string key, file;
       std::string keyBytes, fileBytes;
       std::uint32_t forms;
     } cases[] = {
-        {"Zoë 😀", "C:\\Menü.pdf", kBom + "Zoë 😀", kBom + "C:\\Menü.pdf",
+        {"Zoë 😀", "C:\\Menü.pdf", test::kUtf8Mark + "Zoë 😀", test::kUtf8Mark + "C:\\Menü.pdf",
          TAVLO_NOTE_KEY_UTF8 | TAVLO_NOTE_FILE_UTF8},
         // 216 bytes do not fit the key's area: cut at 215, or at 214 before a
         // double-byte character; never inside one.
         {std::string(300, 'k'), "a.txt", std::string(215, 'k'), "a.txt", TAVLO_NOTE_KEY_CUT},
-        {[] {
-           std::string k;
-           for (int i = 0; i < 120; ++i) k += "仕";
-           return k;
-         }(),
-         "", "", "", TAVLO_NOTE_KEY_CUT},
-        {"k", std::string(250, 'f') + "😀😀", "k", kBom + std::string(250, 'f'),
+        {test::Repeat("仕", 120), "", test::Repeat(Sjis("仕"), 107), "", TAVLO_NOTE_KEY_CUT},
+        {"k", std::string(250, 'f') + "😀😀", "k", test::kUtf8Mark + std::string(250, 'f'),
          TAVLO_NOTE_FILE_UTF8 | TAVLO_NOTE_FILE_CUT},
     };
-    std::string sjis120;
-    for (int i = 0; i < 107; ++i) sjis120 += Sjis("仕");
-    cases[2].keyBytes = sjis120;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.key.substr(0, 12));
       note.FExternalName = c.key;

@@ -22,7 +22,6 @@
 #include "store/note_flags.h"
 #include "support/child_process.h"
 #include "support/program_fixture.h"
-#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
@@ -81,10 +80,9 @@ std::string PlannedLabel(const NoteExpectation& e) {
 }
 
 void WritePlannedFolder(const ProgramFolder& folder) {
-  std::vector<std::string> settings = {"130", "177", "33", "200", "240", "0",
-                                       "0",   "10",  " ",  " ",   " "};
-  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
-    settings.push_back(test::Sjis(name));
+  std::vector<std::string> settings = SettingsLines();
+  settings[3] = "200";  // the main window's left and top
+  settings[4] = "240";
   folder.Write("tavlo.xxx", Da2(settings));
   for (int i = 1; i <= kNotes; ++i) {
     NoteExpectation e = Planned(i);

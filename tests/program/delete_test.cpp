@@ -2,10 +2,8 @@
 // name that a restore can never lay over a live note.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "support/command_client.h"
 #include "support/program_fixture.h"
-#include "tavlo_command.h"
 
 namespace tavlo::testing {
 namespace {
@@ -22,13 +20,8 @@ void DeleteFromMenu(TfrmMain& main, TfrmTavlo& note) {
 }
 
 void DeleteByCommand(TavloRun& run, TfrmMain& main, TfrmTavlo& note) {
-  TavloCommandBlock block;
-  std::span<std::uint8_t> bytes = run.sharedMemory.Bytes("Tavlo");
-  block.Handle = main.CommandReference(note);
-  block.Code = TAVLO_CMD_DELETE;
-  std::memcpy(bytes.data(), &block, offsetof(TavloCommandBlock, Text1));
-  EXPECT_TRUE(main.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
-  std::memcpy(&block, bytes.data(), sizeof block);
+  TavloCommandBlock block = Client(run, main).Send(
+      TAVLO_CMD_DELETE, [&](TavloCommandBlock& b) { b.Handle = main.CommandReference(note); });
   EXPECT_EQ(block.Code, TAVLO_RESULT_OK);
 }
 
@@ -68,9 +61,7 @@ TEST(Delete, WithoutABinOrWhenTheMoveFailsTheFilesAreDeleted) {
     run.posixFiles.failMove = hasBin;
     run.Run([&](TfrmMain& main) {
       DeleteFromMenu(main, NewNote(main, "gone"));
-      std::vector<std::string> left = {};
-      for (const std::string& name : folder.Names())
-        if (name.rfind("Label", 0) == 0) left.push_back(name);
+      std::vector<std::string> left = folder.Names("Label");
       EXPECT_TRUE(left.empty()) << (hasBin ? "failed move" : "no bin") << ": " << left.front();
     });
     EXPECT_TRUE(run.backend.messages.empty());

@@ -34,8 +34,7 @@ class TrayWriteLog : public WriteLog {
 
 // A note whose editor is open with the user's text in it, not committed.
 TfrmTavlo& Editing(TfrmMain& main, const std::string& typed) {
-  main.btNew.NotifyClick();
-  TfrmTavlo& note = *main.FNoteList.back();
+  TfrmTavlo& note = NewNote(main);
   note.lbNaiyou.NotifyDblClick();
   note.reNaiyou.NotifyText(typed);
   return note;

@@ -14,20 +14,15 @@
 #include "store/note_reader.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
-#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
 
 const char* const kLayerNames[] = {"一", "二", "三", "四", "五", "六", "七"};
 
-// The settings file's bytes: the main window at 300, 400 and named layers.
-std::string Settings() {
-  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0",
-                                    "0",   "10",  " ",  " ",   " "};
-  for (const char* name : kLayerNames) lines.push_back(test::Sjis(name));
-  return Da2(lines);
-}
+// The settings file's bytes: the main window at 300, 400 and the layers named
+// as kLayerNames.
+std::string Settings() { return Da2(SettingsLines()); }
 
 std::string NoteDa2(int left) {
   return Da2({std::to_string(left), "177", "20", "33", "0", "0", "8454143", " ",

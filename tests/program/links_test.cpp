@@ -4,6 +4,7 @@
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
@@ -340,8 +341,7 @@ TEST(Links, APathShiftJisLacksIsLinkedStoredAndLaunchedExactly) {
   {
     TavloRun run(folder);
     run.Run([&](TfrmMain& main) {
-      main.btNew.NotifyClick();
-      TfrmTavlo& note = *main.FNoteList[0];
+      TfrmTavlo& note = NewNote(main);
       note.NotifyDropFiles({path});
       ASSERT_EQ(note.FFileName, path);
       ASSERT_TRUE(note.FIconImage);
@@ -356,7 +356,7 @@ TEST(Links, APathShiftJisLacksIsLinkedStoredAndLaunchedExactly) {
     // The line holds what Shift-JIS cannot: EF BB BF and the UTF-8.
     std::string line7 = store::LineList::Parse(folder.Read("Label1.da2")).Get(7);
     EXPECT_EQ(line7, path);
-    EXPECT_NE(folder.Read("Label1.da2").find("\xEF\xBB\xBF" + path + "\r\n"), std::string::npos);
+    EXPECT_NE(folder.Read("Label1.da2").find(test::kUtf8Mark + path + "\r\n"), std::string::npos);
   }
   TavloRun again(folder);
   again.Run([&](TfrmMain& main) {

@@ -3,11 +3,9 @@
 // monitors change; a window on a monitor, even in part, stays where it is.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "store/line_list.h"
+#include "support/command_client.h"
 #include "support/program_fixture.h"
-#include "tavlo_command.h"
 
 namespace tavlo::testing {
 namespace {
@@ -108,42 +106,26 @@ TEST(OnScreen, AWindowNotShownStaysWhereItIsUntilItIsShown) {
   });
 }
 
-// Sends a command to the main window as another program does.
-TavloCommandBlock Send(TavloRun& run, TfrmMain& main, std::int32_t code,
-                       const std::function<void(TavloCommandBlock&)>& inputs) {
-  TavloCommandBlock block;
-  std::span<std::uint8_t> bytes = run.sharedMemory.Bytes("Tavlo");
-  std::memcpy(&block, bytes.data(), sizeof block);
-  inputs(block);
-  block.Code = code;
-  std::memcpy(bytes.data(), &block, sizeof block);
-  EXPECT_TRUE(main.NotifyUserMessage(TAVLO_WM_NOTECOMMAND, 0, 0));
-  std::memcpy(&block, bytes.data(), sizeof block);
-  return block;
-}
-
 TEST(OnScreen, ADragOrACommandPlacesANoteWhereToldAndADueTimerBringsItBack) {
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
-    main.btNew.NotifyClick();
-    TfrmTavlo& note = *main.FNoteList.back();
+    TfrmTavlo& note = NewNote(main);
     ASSERT_EQ(PlaceOf(note), std::make_pair(423, 367));
     UserDrag(note.lbNaiyou, {{5, 5}, {1605, 5}});
     EXPECT_EQ(PlaceOf(note), std::make_pair(2023, 367)) << "a drag goes where the pointer goes";
     EXPECT_EQ(SavedPlace(folder, 1), std::make_pair(2023, 367));
 
-    std::uint32_t reference = Send(run, main, TAVLO_CMD_CREATE, [](TavloCommandBlock& b) {
-                                std::memset(b.Text1, 0, sizeof b.Text1);
-                                std::memset(b.Text2.Text, 0, sizeof b.Text2.Text);
-                              }).Handle;
+    Client client(run, main);
+    std::uint32_t reference = client.Create("");
     TfrmTavlo& reminder = *main.FNoteList.back();
     auto command = [&](std::int32_t code, const std::function<void(TavloCommandBlock&)>& inputs) {
-      EXPECT_EQ(Send(run, main, code,
-                     [&](TavloCommandBlock& b) {
-                       b.Handle = reference;
-                       inputs(b);
-                     })
+      EXPECT_EQ(client
+                    .Send(code,
+                          [&](TavloCommandBlock& b) {
+                            b.Handle = reference;
+                            inputs(b);
+                          })
                     .Code,
                 TAVLO_RESULT_OK);
     };

@@ -20,7 +20,6 @@
 #include "store/note_lines.h"
 #include "support/child_process.h"
 #include "support/program_fixture.h"
-#include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
 namespace {
@@ -35,10 +34,9 @@ std::string RoundText(int n, int round) {
 }
 
 void WriteFolder(const ProgramFolder& folder) {
-  std::vector<std::string> settings = {"130", "177", "33", "200", "240", "0",
-                                       "0",   "10",  " ",  " ",   " "};
-  for (const char* name : {"一", "二", "三", "四", "五", "六", "七"})
-    settings.push_back(test::Sjis(name));
+  std::vector<std::string> settings = SettingsLines();
+  settings[3] = "200";  // the main window's left and top
+  settings[4] = "240";
   folder.Write("tavlo.xxx", Da2(settings));
   for (int n = 1; n <= kNotes; ++n) {
     std::string name = "Label" + std::to_string(n);

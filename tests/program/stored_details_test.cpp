@@ -7,6 +7,7 @@
 #include "store/component_stream.h"
 #include "store/line_list.h"
 #include "support/program_fixture.h"
+#include "support/repeat.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {
@@ -14,8 +15,10 @@ namespace {
 
 using test::Sjis;
 
-std::vector<std::string> SettingsLines() {
-  std::vector<std::string> lines = {"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "};
+// Settings at 200, 240 whose layers are named 階層１ to 階層７.
+std::vector<std::string> NumberedLayerSettings() {
+  std::vector<std::string> lines = {"130", "177", "33", "200", "240", "0",
+                                    "0",   "10",  " ",  " ",   " "};
   for (const char* name : {"階層１", "階層２", "階層３", "階層４", "階層５", "階層６", "階層７"})
     lines.push_back(Sjis(name));
   return lines;
@@ -61,13 +64,11 @@ TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
 }
 
 TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
-  std::string layerName;
-  for (int i = 0; i < 2100; ++i) layerName += "あ";  // 4200 bytes in Shift-JIS
-  std::string cutName;
-  for (int i = 0; i < 2048; ++i) cutName += "あ";
+  const std::string layerName = test::Repeat("あ", 2100);  // 4200 bytes in Shift-JIS
+  const std::string cutName = test::Repeat("あ", 2048);
   const std::string reserved(5000, 'r');
 
-  std::vector<std::string> lines = SettingsLines();
+  std::vector<std::string> lines = NumberedLayerSettings();
   lines[9] = reserved;
   lines[12] = Sjis(layerName);
   ProgramFolder folder;

@@ -17,4 +17,8 @@ inline std::string Sjis(std::string_view utf8) {
   return *bytes;
 }
 
+// The bytes EF BB BF that start a file line kept in UTF-8. Spelled out here
+// rather than taken from the converter, so that a test checks the bytes on disk.
+inline const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
 }  // namespace tavlo::test

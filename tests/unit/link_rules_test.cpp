@@ -64,7 +64,9 @@ TEST(LinkRules, HintsNameTheFile) {
       {"C:memo.txt", "memo.txt"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ImageHint(c.link), std::string("ダブルクリックで") + c.name + "が起動します") << c.link;
+    EXPECT_EQ(ImageHint(c.link), std::string("ダブルクリックで") + c.name + "が起動します")
+        << c.link;
+  EXPECT_EQ(Unquoted("\"C:\\a b\\c.txt\""), "C:\\a b\\c.txt");
 }
 
 TEST(LinkRules, TheButtonHintCountsShiftJisBytes) {
@@ -81,7 +83,6 @@ TEST(LinkRules, TheButtonHintCountsShiftJisBytes) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ButtonHint(ImageHint(c.name)), "クリックで" + c.hint) << c.name;
-  EXPECT_EQ(Unquoted("\"C:\\a b\\c.txt\""), "C:\\a b\\c.txt");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Keeping a window within reach of the monitors, as a table; and the name a
-// deleted note's files take on their way to the Recycle Bin.
+// Keeping a window within reach of the monitors, as a table.
 #include "ui/monitors.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/date_time.h"
-#include "os/file_system.h"
-#include "store/note_file_names.h"
-#include "store/note_recycle.h"
 #include "ui/backend.h"
 
 namespace tavlo::ui {
@@ -65,34 +60,3 @@ TEST(OnScreenRule, WindowsNoMonitorShowsMoveIntoTheNearestWorkAreaOthersStay) {
 
 }  // namespace
 }  // namespace tavlo::ui
-
-namespace tavlo::store {
-namespace {
-
-TEST(RecycledNoteName, MatchesTheLoadersPatternAndNoLiveNotesName) {
-  TDateTime when = EncodeDateTime({2026, 12, 15, 9, 30, 0, 700});
-  struct Case {
-    int number, attempt;
-    const char* extension;
-    const char* name;
-  } cases[] = {
-      {5, 1, ".dat", "Label5-削除-20261215-093000.dat"},
-      {5, 1, ".da2", "Label5-削除-20261215-093000.da2"},
-      {12, 2, ".dat", "Label12-削除-20261215-093000-2.dat"},
-  };
-  for (const Case& c : cases) {
-    std::string name = RecycledNoteName(c.number, when, c.attempt, c.extension);
-    EXPECT_EQ(name, c.name);
-    // Put back from the bin, the pair loads, and takes no live note's number.
-    EXPECT_EQ(os::MatchesPattern(name, kNoteLabelPattern), std::string(c.extension) == ".dat")
-        << name;
-    EXPECT_EQ(NoteNumberInName(name), 0) << name;
-    EXPECT_EQ(Da2PathFor(RecycledNoteName(c.number, when, c.attempt, ".dat")),
-              RecycledNoteName(c.number, when, c.attempt, ".da2"));
-  }
-  EXPECT_EQ(RecycledNoteName(1, EncodeDateTime({2023, 1, 2, 23, 4, 5, 0}), 1, ".dat"),
-            "Label1-削除-20230102-230405.dat");
-}
-
-}  // namespace
-}  // namespace tavlo::store

@@ -13,6 +13,7 @@
 #include "store/note_flags.h"
 #include "store/note_lines.h"
 #include "store/note_record.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::store {
 namespace {
@@ -373,13 +374,12 @@ TEST(LineList, SplitsAtAnyLineEndAndWritesCrLf) {
 }
 
 TEST(LineList, LinesAreShiftJisOnDiskAndUtf8WhenShiftJisCannotHoldThem) {
-  const std::string kMark = "\xEF\xBB\xBF";
   LineList lines;
   for (const char* line : {"130", "階層１", "Zoë 😀", "", " ", "C:\\報告書–最終.docx"})
     lines.Append(line);
   const std::string bytes = lines.Serialize();
-  EXPECT_EQ(bytes, "130\r\n\x8A\x4B\x91\x77\x82\x50\r\n\xEF\xBB\xBFZoë 😀\r\n\r\n \r\n" + kMark +
-                       "C:\\報告書–最終.docx\r\n");
+  EXPECT_EQ(bytes, "130\r\n\x8A\x4B\x91\x77\x82\x50\r\n\xEF\xBB\xBFZoë 😀\r\n\r\n \r\n" +
+                       test::kUtf8Mark + "C:\\報告書–最終.docx\r\n");
   EXPECT_EQ(LineList::Parse(bytes).Lines(), lines.Lines());
   // The lines as stored, for a reader that shows bytes.
   const std::vector<std::string_view> stored = LineList::StoredLines(bytes);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo {
 namespace {
+
+using test::kUtf8Mark;
 
 // Bytes as hex pairs in failure messages, so that a wrong byte shows.
 std::string Hex(std::string_view bytes) {
@@ -171,7 +174,6 @@ TEST(ShiftJis, UndecodableBytesAreKeptAndWrittenBackAsTheyWere) {
 // text (from a wide string, or a UTF-8 line, never from Shift-JIS) is not
 // written as Shift-JIS, so it too comes back exactly.
 TEST(ShiftJis, AKeptByteThatWouldReadAsSomethingElseIsNotWrittenAsShiftJis) {
-  const std::string mark = "\xEF\xBB\xBF";
   struct Case {
     const char* what;
     std::string text;
@@ -192,7 +194,7 @@ TEST(ShiftJis, AKeptByteThatWouldReadAsSomethingElseIsNotWrittenAsShiftJis) {
   }
   EXPECT_EQ(Utf8ToShiftJis(Kept(0x82) + "O"), std::nullopt);
   EXPECT_EQ(HexOf(Utf8ToShiftJis("x" + Kept(0x95))), "78 95");
-  EXPECT_EQ(Hex(EncodeLine(Kept(0xEF) + "ｻｿ")), Hex(mark + Kept(0xEF) + "ｻｿ"));
+  EXPECT_EQ(Hex(EncodeLine(Kept(0xEF) + "ｻｿ")), Hex(kUtf8Mark + Kept(0xEF) + "ｻｿ"));
 }
 
 TEST(ShiftJis, LeadBytes) {
@@ -240,16 +242,15 @@ TEST(ShiftJis, LengthHeadAndTailCountTheShiftJisForm) {
 }
 
 TEST(ShiftJis, FileLinesTakeTheUtf8FormOnlyWhenShiftJisCannotHoldThem) {
-  const std::string mark = "\xEF\xBB\xBF";
   struct Case {
     const char* text;
     std::string line;
   } cases[] = {
       {"", ""},
       {"C:\\メモ\\予定.txt", "C:\\\x83\x81\x83\x82\\\x97\x5C\x92\xE8.txt"},
-      {"C:\\Users\\Zoë\\Menü.pdf", mark + "C:\\Users\\Zoë\\Menü.pdf"},
-      {"報告書–最終.docx", mark + "報告書–最終.docx"},
-      {"레이어 😀", mark + "레이어 😀"},
+      {"C:\\Users\\Zoë\\Menü.pdf", kUtf8Mark + "C:\\Users\\Zoë\\Menü.pdf"},
+      {"報告書–最終.docx", kUtf8Mark + "報告書–最終.docx"},
+      {"레이어 😀", kUtf8Mark + "레이어 😀"},
       {" ", " "},
   };
   for (const Case& c : cases) {
@@ -260,19 +261,18 @@ TEST(ShiftJis, FileLinesTakeTheUtf8FormOnlyWhenShiftJisCannotHoldThem) {
 }
 
 TEST(ShiftJis, ADamagedUtf8LineKeepsWhatReads) {
-  const std::string mark = "\xEF\xBB\xBF";
   struct Case {
     const char* what;
     std::string line;
     std::string text;
   } cases[] = {
-      {"the mark alone", mark, ""},
-      {"a byte that is no UTF-8", mark + "a\xFF!", "a\uFFFD!"},
-      {"a sequence cut short", mark + "Zo\xC3", "Zo\uFFFD"},
-      {"a three-byte sequence cut short", mark + "\xE3\x81", "\uFFFD\uFFFD"},
-      {"an overlong slash", mark + "\xC0\xAF", "\uFFFD\uFFFD"},
-      {"a lone surrogate is kept", mark + "\xED\xA0\x80x", "\xED\xA0\x80x"},
-      {"Shift-JIS after the mark", mark + "\x82\xA0", "\uFFFD\uFFFD"},
+      {"the mark alone", kUtf8Mark, ""},
+      {"a byte that is no UTF-8", kUtf8Mark + "a\xFF!", "a\uFFFD!"},
+      {"a sequence cut short", kUtf8Mark + "Zo\xC3", "Zo\uFFFD"},
+      {"a three-byte sequence cut short", kUtf8Mark + "\xE3\x81", "\uFFFD\uFFFD"},
+      {"an overlong slash", kUtf8Mark + "\xC0\xAF", "\uFFFD\uFFFD"},
+      {"a lone surrogate is kept", kUtf8Mark + "\xED\xA0\x80x", "\xED\xA0\x80x"},
+      {"Shift-JIS after the mark", kUtf8Mark + "\x82\xA0", "\uFFFD\uFFFD"},
       {"the mark cut short is Shift-JIS", "\xEF\xBBx", Kept(0xEF) + "ｻx"},
   };
   for (const Case& c : cases) {
