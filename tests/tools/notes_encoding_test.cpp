@@ -5,6 +5,7 @@
 
 #include "encoding.h"
 #include "store/component_stream.h"
+#include "support/shift_jis_bytes.h"
 
 namespace tavlo::notes {
 namespace {
@@ -23,7 +24,7 @@ void Check(const Case& c, const StoredText& read) {
   EXPECT_EQ(read.form, c.form) << c.name;
 }
 
-const std::string kMark = "\xEF\xBB\xBF";
+using test::kUtf8Mark;
 constexpr auto kShiftJis = StoredForm::ShiftJis;
 constexpr auto kUtf8 = StoredForm::Utf8;
 constexpr auto kUtf16 = StoredForm::Utf16;
@@ -41,12 +42,12 @@ TEST(Encoding, LinesOfTheNoteFiles) {
       {"lead byte at the end", "ab\x82", "ab\uFFFD", false, kShiftJis},
       {"lead byte before a space", "\x81 X", "\uFFFD X", false, kShiftJis},
       {"undefined pair", "\x85\x40", "\uFFFD@", false, kShiftJis},
-      {"UTF-8 line", kMark + "C:\\Zoë\\報告書–最終.docx", "C:\\Zoë\\報告書–最終.docx", true, kUtf8},
-      {"UTF-8 line, empty", kMark, "", true, kUtf8},
-      {"UTF-8 line with a U+FFFD of its own", kMark + "\uFFFD", "\uFFFD", true, kUtf8},
-      {"UTF-8 line, cut short", kMark + "Zo\xC3", "Zo\uFFFD", false, kUtf8},
-      {"UTF-8 line, a stray byte", kMark + "a\xFF!", "a\uFFFD!", false, kUtf8},
-      {"UTF-8 line, an encoded surrogate", kMark + "\xED\xA0\x80", "\uFFFD", false, kUtf8},
+      {"UTF-8 line", kUtf8Mark + "C:\\Zoë\\報告書–最終.docx", "C:\\Zoë\\報告書–最終.docx", true, kUtf8},
+      {"UTF-8 line, empty", kUtf8Mark, "", true, kUtf8},
+      {"UTF-8 line with a U+FFFD of its own", kUtf8Mark + "\uFFFD", "\uFFFD", true, kUtf8},
+      {"UTF-8 line, cut short", kUtf8Mark + "Zo\xC3", "Zo\uFFFD", false, kUtf8},
+      {"UTF-8 line, a stray byte", kUtf8Mark + "a\xFF!", "a\uFFFD!", false, kUtf8},
+      {"UTF-8 line, an encoded surrogate", kUtf8Mark + "\xED\xA0\x80", "\uFFFD", false, kUtf8},
   };
   for (const Case& c : cases) Check(c, StoredLineText(c.stored));
 }
