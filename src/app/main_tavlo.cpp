@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       services_(services) {
   SetCaption("Tavlo");
   SetColor(clBtnFace);
-  SetFont(ui::Font{});
+  SetFont(tavlo::Font{});
   SetHelpContext(2);
   SetBounds(477, 136, Width(), Height());
   SetClientSize(265, 36);
@@ -115,7 +115,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   btKaisou.OnClick = [this](ui::Control&) { btKaisouClick(); };
   btEnd.OnClick = [this](ui::Control&) { btEndClick(); };
 
-  FontDialog1.Font = ui::Font{};
+  FontDialog1.Font = tavlo::Font{};
   FontDialog1.DesignLeft = 40;
   FontDialog1.DesignTop = 40;
   ColorDialog1.Color = 8454143;  // a pale yellow

@@ -159,7 +159,7 @@ std::int32_t SetColor(Serving& s) {
 
 std::int32_t SetFont(Serving& s) {
   command::FontInput input = command::GetFont(s.block);
-  ui::Font font = s.note->lbNaiyou.Font();
+  Font font = s.note->lbNaiyou.Font();
   font.Name = ShiftJisToUtf8(input.name);
   font.Height = command::FontHeightForPoints(input.size);
   font.Color = input.color;

@@ -109,7 +109,7 @@ TfrmPropTavlo::TfrmPropTavlo(ui::Application& app, TfrmMain& owner)
       PopupMenu1("PopupMenu1"),
       owner_(owner) {
   SetCaption("プロパティ");
-  SetFont(ui::Font{});
+  SetFont(tavlo::Font{});
   ui::Size screen = App().ScreenSize();
   SetBounds((screen.width - kWidth) / 2, (screen.height - kHeight) / 2, kWidth, kHeight);
 
@@ -155,7 +155,7 @@ TfrmPropTavlo::~TfrmPropTavlo() = default;
 
 void TfrmPropTavlo::LayOutDefaultsTab() {
   Panel1.SetBounds(8, 8, 377, 113);
-  ScrollBox1.SetAlign(ui::Align::Client);
+  ScrollBox1.SetAlign(Align::Client);
   lbSize.SetAutoSize(false);
   lbSize.SetWordWrap(true);
   lbSize.SetCaption("付箋のデフォルトサイズ");
@@ -361,7 +361,7 @@ void TfrmPropTavlo::edTakasaChange() {
 void TfrmPropTavlo::btFontClick() {
   // The dialog opens on the stored default, which changes only through OK or 更新.
   ui::FontDialog& dialog = owner_.FontDialog1;
-  ui::Font kept = dialog.Font;
+  tavlo::Font kept = dialog.Font;
   if (dialog.Execute(App())) {
     lbSize.SetFont(dialog.Font);
     btKousin.SetEnabled(true);

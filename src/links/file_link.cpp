@@ -22,13 +22,13 @@ void TfrmMain::ShowFileLink(TfrmTavlo& note) {
   note.FIconSplitter.reset();
   note.FIconImage.reset();
   note.FIconButton.reset();
-  note.lbNaiyou.SetAlign(ui::Align::None);
+  note.lbNaiyou.SetAlign(Align::None);
 
   note.FIconImage = std::make_unique<ui::Image>(note, "Image1");
   ui::Image& image = *note.FIconImage;
   image.SetIconSource(note.FFileName);
   image.SetBounds(0, 0, note.FIconWidth, note.FIconHeight);
-  image.SetAlign(ui::Align::Left);
+  image.SetAlign(Align::Left);
   image.SetHint(links::ImageHint(note.FFileName));
   image.SetShowHint(true);
   image.OnMouseDown = [this, &note](ui::Control&, ui::MouseButton b, int x, int y) {
@@ -44,14 +44,14 @@ void TfrmMain::ShowFileLink(TfrmTavlo& note) {
   image.OnDblClick = [this, &note](ui::Control&) { LaunchLinkedFile(note); };
 
   note.FIconSplitter = std::make_unique<ui::Splitter>(note, "Splitter1");
-  note.FIconSplitter->SetAlign(ui::Align::Left);
+  note.FIconSplitter->SetAlign(Align::Left);
   note.FIconSplitter->Reseat();
   note.FIconSplitter->OnMoved = [this, &note](ui::Control&) {
     if (!note.FSettingUp) SaveNote(note);
   };
 
   if (note.FFlags.ButtonMode()) ApplyButtonMode(note);
-  note.lbNaiyou.SetAlign(ui::Align::Client);
+  note.lbNaiyou.SetAlign(Align::Client);
   note.SetHelpContext(kLinkedHelpContext);
 }
 
@@ -61,26 +61,26 @@ void TfrmMain::ApplyButtonMode(TfrmTavlo& note) {
   if (!image) return;
   if (!note.FFlags.ButtonMode()) {
     if (!button) return;
-    note.lbNaiyou.SetAlign(ui::Align::None);
-    button->SetAlign(ui::Align::None);
+    note.lbNaiyou.SetAlign(Align::None);
+    button->SetAlign(Align::None);
     button->SetVisible(false);
     note.FIconWidth = button->Width();
     button->SetWidth(kCollapsedWidth);
     image->SetBounds(0, 0, note.FIconWidth, note.FIconHeight);
     image->SetVisible(true);
-    image->SetAlign(ui::Align::Left);
+    image->SetAlign(Align::Left);
   } else if (button) {
-    note.lbNaiyou.SetAlign(ui::Align::None);
-    image->SetAlign(ui::Align::None);
+    note.lbNaiyou.SetAlign(Align::None);
+    image->SetAlign(Align::None);
     image->SetVisible(false);
     note.FIconWidth = image->Width();
     image->SetWidth(kCollapsedWidth);
     button->SetBounds(0, 0, note.FIconWidth, button->Height());
     button->SetVisible(true);
-    button->SetAlign(ui::Align::Left);
+    button->SetAlign(Align::Left);
   } else {
-    note.lbNaiyou.SetAlign(ui::Align::None);
-    image->SetAlign(ui::Align::None);
+    note.lbNaiyou.SetAlign(Align::None);
+    image->SetAlign(Align::None);
     note.FIconWidth = image->Width();
     image->SetWidth(kCollapsedWidth);
     image->SetVisible(false);
@@ -88,7 +88,7 @@ void TfrmMain::ApplyButtonMode(TfrmTavlo& note) {
     button = note.FIconButton.get();
     button->SetBounds(0, 0, note.FIconWidth, image->Height());
     button->SetGlyphSource(image->IconSource());
-    button->SetAlign(ui::Align::Left);
+    button->SetAlign(Align::Left);
     button->SetShowHint(true);
     button->SetHint(links::ButtonHint(image->Hint()));
     button->OnClick = [this, &note](ui::Control&) { LaunchLinkedFile(note); };
@@ -101,7 +101,7 @@ void TfrmMain::ApplyButtonMode(TfrmTavlo& note) {
     };
   }
   if (note.FIconSplitter) Reseat(*note.FIconSplitter);
-  note.lbNaiyou.SetAlign(ui::Align::Client);
+  note.lbNaiyou.SetAlign(Align::Client);
 }
 
 void TfrmMain::PrepareLinkMenu(TfrmTavlo& note) {

@@ -31,7 +31,7 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
   note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
   record.ExternalName.reset();
   record.Text.reset();
-  note.lbNaiyou.SetAlign(ui::Align::Client);
+  note.lbNaiyou.SetAlign(Align::Client);
 
   note.FFlags = record.Flags;
   note.FIconWidth = record.IconWidth;

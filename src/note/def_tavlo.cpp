@@ -13,7 +13,7 @@ ui::FormStyle NoteStyle() {
           .systemMenu = false};
 }
 
-ui::Font NoteWindowFont() { return ui::Font{}; }
+Font NoteWindowFont() { return Font{}; }
 }  // namespace
 
 TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)

@@ -17,7 +17,7 @@ void TfrmMain::StartEdit(TfrmTavlo& note) {
 
   note.reNaiyou.SetLines(lines);
   note.lbNaiyou.SetVisible(false);
-  note.reNaiyou.SetAlign(ui::Align::Client);
+  note.reNaiyou.SetAlign(Align::Client);
   note.reNaiyou.SetVisible(true);
   note.reNaiyou.SelectAll();
   note.reNaiyou.SetFocus();

@@ -56,10 +56,10 @@ void TfrmMain::mnuFontClick() {
   TfrmTavlo* served = ServedNote();
   if (!served) return;
   // The dialog holds the default font; it is lent to this note and given back.
-  ui::Font defaultFont = FontDialog1.Font;
+  tavlo::Font defaultFont = FontDialog1.Font;
   FontDialog1.Font = served->lbNaiyou.Font();
   bool confirmed = FontDialog1.Execute(App());
-  ui::Font chosen = FontDialog1.Font;
+  tavlo::Font chosen = FontDialog1.Font;
   FontDialog1.Font = defaultFont;
   if (!confirmed || !FindNote(reinterpret_cast<std::intptr_t>(served))) return;
   served->lbNaiyou.SetFont(chosen);

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/font.h"
 #include "base/types.h"
-#include "ui/font.h"
 
 namespace tavlo::store {
 
@@ -14,7 +14,7 @@ namespace tavlo::store {
 struct LegacyLabel {
   // A new label's values, kept when the stream cannot be read.
   std::string caption;
-  ui::Font font;
+  Font font;
   TColor color = clBtnFace;
 };
 // Applies what the stream holds over label. A stream damaged part-way gives

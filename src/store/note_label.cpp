@@ -11,7 +11,7 @@ NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMe
   data.width = label.Width();
   data.height = label.Height();
   if (!label.Hint().empty()) data.hint = label.Hint();
-  if (label.Align() != ui::Align::None) data.align = label.Align();
+  if (label.Align() != Align::None) data.align = label.Align();
   if (!label.AutoSize()) data.autoSize = false;
   // Stored even when empty: a note the user emptied must not come back with
   // the text a new note shows.
@@ -69,7 +69,7 @@ void NoteLabelStream::ApplyTo(ui::Label& label) const {
   if (d.visible) label.SetVisible(*d.visible);
   if (d.wordWrap) label.SetWordWrap(*d.wordWrap);
   if (!d.font.Empty()) {
-    ui::Font font = label.Font();
+    Font font = label.Font();
     d.font.ApplyTo(font);
     label.SetFont(font);
   }

@@ -8,8 +8,8 @@ namespace {
 constexpr char kLabelClass[] = "TLabel";
 
 const char* const kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-const ui::Align kAligns[] = {ui::Align::None, ui::Align::Top,   ui::Align::Bottom,
-                             ui::Align::Left, ui::Align::Right, ui::Align::Client};
+const Align kAligns[] = {Align::None, Align::Top,   Align::Bottom,
+                         Align::Left, Align::Right, Align::Client};
 }  // namespace
 
 std::string WriteNoteLabel(const NoteLabelData& label) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/align.h"
 #include "base/types.h"
 #include "store/stored_font.h"
-#include "ui/control.h"
 
 namespace tavlo::store {
 
@@ -19,7 +19,7 @@ struct NoteLabelData {
   std::optional<std::int64_t> tag;  // read back only within 32 bits
   std::optional<std::int32_t> left, top, width, height;
   std::optional<std::string> hint;
-  std::optional<ui::Align> align;
+  std::optional<Align> align;
   std::optional<bool> autoSize;
   std::optional<std::string> caption;  // the note's text
   std::optional<TColor> color;

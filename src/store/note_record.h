@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/font.h"
 #include "base/types.h"
 #include "store/note_flags.h"
-#include "ui/font.h"
 
 namespace tavlo::store {
 
@@ -22,7 +22,7 @@ struct NoteRecord {
   std::int32_t Height = 0;
   NoteFlags Flags;
   // Borrowed; none: the note keeps the font its window starts with.
-  const ui::Font* Font = nullptr;
+  const tavlo::Font* Font = nullptr;
   TColor Color = 0;
   TDateTime TimerAt = 0;
   // None: the default text.
@@ -48,7 +48,7 @@ struct NewNoteInput {
   int lastNoteNumber = 0;  // 0 when there is no note
   int defaultButtonMode = 0;
   int currentLayer = 0;
-  const ui::Font* defaultFont = nullptr;
+  const Font* defaultFont = nullptr;
   TColor defaultColor = 0;
 };
 // Fills every field but SkipSave.

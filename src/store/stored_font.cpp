@@ -9,27 +9,27 @@ const char* const kPitchNames[] = {"fpDefault", "fpVariable", "fpFixed"};
 const char* const kStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 }  // namespace
 
-StoredFont StoredFont::Of(const ui::Font& font) {
+StoredFont StoredFont::Of(const Font& font) {
   StoredFont stored;
-  if (font.Charset != ui::kDefaultCharset) stored.charset = font.Charset;
+  if (font.Charset != kDefaultCharset) stored.charset = font.Charset;
   if (font.Color != clWindowText) stored.color = font.Color;
   stored.height = font.Height;
   stored.name = font.Name;
-  if (font.Pitch != ui::FontPitch::Default) stored.pitch = font.Pitch;
+  if (font.Pitch != FontPitch::Default) stored.pitch = font.Pitch;
   if (font.Style != 0) stored.style = font.Style;
   return stored;
 }
 
 bool StoredFont::Empty() const { return *this == StoredFont{}; }
 
-void StoredFont::ApplyTo(ui::Font& font) const {
+void StoredFont::ApplyTo(Font& font) const {
   // A property missing from the stream was equal to a new font's value when
   // it was written, whatever the font being read into holds now.
-  font.Charset = charset.value_or(ui::kDefaultCharset);
+  font.Charset = charset.value_or(kDefaultCharset);
   font.Color = color.value_or(clWindowText);
   if (height) font.Height = *height;
   if (name) font.Name = *name;
-  font.Pitch = pitch.value_or(ui::FontPitch::Default);
+  font.Pitch = pitch.value_or(FontPitch::Default);
   font.Style = style.value_or(0);
 }
 
@@ -58,7 +58,7 @@ bool ReadFontProperty(const Property& p, StoredFont& font) {
   } else if (p.name == "Font.Name") {
     font.name = ValueToText(p.value);
   } else if (p.name == "Font.Pitch") {
-    font.pitch = static_cast<ui::FontPitch>(IndexOfIdent(kPitchNames, ValueToIdent(p.value)));
+    font.pitch = static_cast<FontPitch>(IndexOfIdent(kPitchNames, ValueToIdent(p.value)));
   } else if (p.name == "Font.Style") {
     if (p.value.type != ValueType::Set) ThrowCorruptStream("Font.Style");
     std::uint8_t style = 0;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/font.h"
 #include "base/types.h"
 #include "store/component_stream.h"
-#include "ui/font.h"
 
 namespace tavlo::store {
 
@@ -19,18 +19,18 @@ struct StoredFont {
   std::optional<TColor> color;
   std::optional<int> height;
   std::optional<std::string> name;
-  std::optional<ui::FontPitch> pitch;
+  std::optional<FontPitch> pitch;
   std::optional<std::uint8_t> style;
 
   // What the writer stores of font: name and height always, the others only
   // when they differ from the values a stream leaves out.
-  static StoredFont Of(const ui::Font& font);
+  static StoredFont Of(const Font& font);
   bool Empty() const;
   // Gives font what the stream says of it: the fields set here, and for the
   // character set, colour, pitch and style the writer leaves out, the values
   // it leaves them out for. Name and height, always written, are kept when a
   // stream lacks them.
-  void ApplyTo(ui::Font& font) const;
+  void ApplyTo(Font& font) const;
 
   bool operator==(const StoredFont&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/font.h"
 #include "ui/monitors.h"
 
 namespace tavlo::ui {
@@ -16,7 +17,6 @@ class Control;
 class ControlPeer;
 class Form;
 class PopupMenu;
-struct Font;
 class Timer;
 
 struct Point {

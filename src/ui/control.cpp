@@ -46,7 +46,7 @@ void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   // An aligned control takes or gives back its room in the parent.
-  if (parent_ && align_ != ui::Align::None) parent_->Realign();
+  if (parent_ && align_ != Align::None) parent_->Realign();
   Tell(Change::Visible);
 }
 
@@ -68,7 +68,7 @@ void Control::SetColor(TColor color) {
   Tell(Change::Appearance);
 }
 
-void Control::SetFont(const ui::Font& font) {
+void Control::SetFont(const tavlo::Font& font) {
   if (font == font_) return;
   font_ = font;
   Tell(Change::Appearance);
@@ -86,7 +86,7 @@ void Control::SetShowHint(bool show) {
   Tell(Change::Hint);
 }
 
-void Control::SetAlign(ui::Align align) {
+void Control::SetAlign(tavlo::Align align) {
   if (align == align_) return;
   align_ = align;
   if (parent_) parent_->Realign();
@@ -98,7 +98,7 @@ void Control::Realign() {
   auto place = [](Control* c, int l, int t, int w, int h) {
     c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
   };
-  for (ui::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
+  for (tavlo::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
     // Controls of one alignment line up in the order they stand now, so a
     // control moved past the others (a splitter) is placed after them.
     std::vector<Control*> line;

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/align.h"
+#include "base/font.h"
 #include "base/types.h"
-#include "ui/font.h"
 
 namespace tavlo::ui {
 
@@ -24,8 +25,6 @@ enum class ControlKind {
   // The dialog controls (ui/dialog_controls.h).
   CheckBox, RadioButton, RadioGroup, UpDown, PageControl, TabSheet, ScrollBox, SpeedButton,
 };
-
-enum class Align { None, Top, Bottom, Left, Right, Client };
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -82,8 +81,8 @@ class Control {
 
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  const ui::Font& Font() const { return font_; }
-  void SetFont(const ui::Font& font);
+  const tavlo::Font& Font() const { return font_; }
+  void SetFont(const tavlo::Font& font);
 
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
@@ -93,8 +92,8 @@ class Control {
   std::intptr_t Tag() const { return tag_; }
   void SetTag(std::intptr_t tag) { tag_ = tag; }
 
-  ui::Align Align() const { return align_; }
-  void SetAlign(ui::Align align);
+  tavlo::Align Align() const { return align_; }
+  void SetAlign(tavlo::Align align);
 
   ui::PopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(ui::PopupMenu* menu) { popupMenu_ = menu; }
@@ -153,11 +152,11 @@ class Control {
   bool enabled_ = true;
   std::string caption_;
   TColor color_ = clBtnFace;
-  ui::Font font_;
+  tavlo::Font font_;
   std::string hint_;
   bool showHint_ = false;
   std::intptr_t tag_ = 0;
-  ui::Align align_ = ui::Align::None;
+  tavlo::Align align_ = tavlo::Align::None;
   ui::PopupMenu* popupMenu_ = nullptr;
   int helpContext_ = 0;
   int cursor_ = crDefault;

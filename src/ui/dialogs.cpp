@@ -5,7 +5,7 @@
 namespace tavlo::ui {
 
 bool FontDialog::Execute(Application& app) {
-  ui::Font chosen = Font;
+  tavlo::Font chosen = Font;
   if (!app.GetBackend().RunFontDialog(chosen)) return false;
   Font = chosen;
   return true;

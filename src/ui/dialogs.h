@@ -3,8 +3,8 @@
 // default note font and colour between uses, and are stored as such.
 #include <string>
 
+#include "base/font.h"
 #include "base/types.h"
-#include "ui/font.h"
 
 namespace tavlo::ui {
 
@@ -14,7 +14,7 @@ class FontDialog {
  public:
   // Runs the dialog on Font; true when the user confirmed, Font then holds the choice.
   bool Execute(Application& app);
-  ui::Font Font;
+  tavlo::Font Font;
   int MinFontSize = 0;
   int MaxFontSize = 0;
   // Where the dialog sat on its form in the designer; kept only to be stored again.

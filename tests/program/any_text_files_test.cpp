@@ -42,7 +42,7 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
     NewNote(main);
     TfrmTavlo& note = NewNote(main);
     note.lbNaiyou.SetCaption(kText);
-    ui::Font font = note.lbNaiyou.Font();
+    Font font = note.lbNaiyou.Font();
     font.Name = kFontName;
     note.lbNaiyou.SetFont(font);
     note.FFileName = kLink;

@@ -234,11 +234,11 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          b.Text2.Font.Style = 5;
        },
        [](TfrmTavlo& note, const ProgramFolder& folder) {
-         const ui::Font& font = note.lbNaiyou.Font();
+         const Font& font = note.lbNaiyou.Font();
          EXPECT_EQ(font.Name, "ＭＳ ゴシック");
          EXPECT_EQ(font.Height, -12);
          EXPECT_EQ(font.Color, 0x0000FF);
-         EXPECT_EQ(font.Style, ui::fsBold | ui::fsUnderline);
+         EXPECT_EQ(font.Style, fsBold | fsUnderline);
          store::Component dat = folder.Dat(1);
          ASSERT_TRUE(dat.Find("Font.Style"));
          EXPECT_EQ(dat.Find("Font.Style")->members,
@@ -257,7 +257,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
        [](TfrmTavlo& note, const ProgramFolder&) {
          EXPECT_EQ(note.lbNaiyou.Font().Name, std::string(128, 'F'));
          EXPECT_EQ(note.lbNaiyou.Font().Height, -27);
-         EXPECT_EQ(note.lbNaiyou.Font().Style, ui::fsItalic | ui::fsStrikeOut);
+         EXPECT_EQ(note.lbNaiyou.Font().Style, fsItalic | fsStrikeOut);
        }},
       {"timer: the date only; the action and Timer1 stay as they were", TAVLO_CMD_SET_TIMER,
        [](TavloCommandBlock& b) { b.Text2.TimerAt = 36539.5208333333; },

@@ -14,13 +14,13 @@ namespace {
 // Note 2 is linked, on layer 2, with the auto-launch bit and a timer line
 // that its flags do not ask for; note 5's left line is not a number; note 9's
 // flags line is empty although its timer line holds a date.
-const ui::Font kMincho{"ＭＳ 明朝", -16, ui::kShiftJisCharset, clWindowText, ui::fsBold};
+const Font kMincho{"ＭＳ 明朝", -16, kShiftJisCharset, clWindowText, fsBold};
 const std::vector<NoteExpectation> kImported = {
     {"二番目のメモ\n二行目", 100, 120, 200, 40, 0xC0FFC0, (2 << 16) | 1, 0, "C:\\tools\\app.exe",
      " ", kMincho},
     // Placed as a new note after note 1, in the old default size 160 x 40.
     {"五番目のメモ", (1024 - 160) / 2 + 10, (768 - 40) / 2 + 10, 160, 40, 0xFFC0C0, 0, 0, " ", " ",
-     ui::Font{"ＭＳ ゴシック", -14}},
+     Font{"ＭＳ ゴシック", -14}},
     {"九番目のメモ", 300, 320, 150, 30, clWhite},
 };
 

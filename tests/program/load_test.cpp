@@ -89,7 +89,7 @@ TEST(Load, DamagedFilesCostOnlyThemselves) {
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     // A broken "font.dat" costs the default font only: settings and notes load.
-    EXPECT_EQ(main.FontDialog1.Font, ui::Font{});
+    EXPECT_EQ(main.FontDialog1.Font, Font{});
     EXPECT_EQ(main.ColorDialog1.Color, 0x00C0FFC0);
     ASSERT_EQ(main.FNoteList.size(), 3u);
     TfrmTavlo& timer = *main.FNoteList[0];

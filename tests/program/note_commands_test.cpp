@@ -119,7 +119,7 @@ TEST(NoteMenu, NewAndDuplicateStepTenPixels) {
     source.FFlags.SetTimerAction(1);
     source.FTimerAt = 45001.5;
     source.FExternalName = "key";
-    ui::Font font;
+    Font font;
     font.Name = "IPAGothic";
     font.Height = -20;
     source.lbNaiyou.SetFont(font);
@@ -148,10 +148,10 @@ TEST(NoteMenu, FontAndColourApplyToTheNoteAndLeaveTheDefaults) {
   for (bool confirm : {true, false}) {
     ProgramFolder folder;
     TavloRun run(folder);
-    ui::Font chosen;
+    Font chosen;
     chosen.Name = "IPAGothic";
-    chosen.Style = ui::fsBold;
-    run.backend.onFontDialog = [&](ui::Font& f) {
+    chosen.Style = fsBold;
+    run.backend.onFontDialog = [&](Font& f) {
       EXPECT_EQ(f.Height, -12);  // the note's font goes in
       f = chosen;
       return confirm;
@@ -169,10 +169,10 @@ TEST(NoteMenu, FontAndColourApplyToTheNoteAndLeaveTheDefaults) {
       EXPECT_EQ(note.lbNaiyou.Font() == chosen, confirm);
       EXPECT_EQ(note.Color() == 0x00FF00, confirm);
       EXPECT_EQ(note.lbNaiyou.Color() == 0x00FF00, confirm);
-      EXPECT_EQ(main.FontDialog1.Font, ui::Font{});
+      EXPECT_EQ(main.FontDialog1.Font, Font{});
       EXPECT_EQ(main.ColorDialog1.Color, 8454143);
       TfrmTavlo& next = NewNote(main);
-      EXPECT_EQ(next.lbNaiyou.Font(), ui::Font{});
+      EXPECT_EQ(next.lbNaiyou.Font(), Font{});
       EXPECT_EQ(next.Color(), 8454143);
       store::Component dat = store::ReadComponentStream(folder.Read("Label1.dat"));
       EXPECT_EQ(dat.Find("Font.Name")->text == "IPAGothic", confirm);

@@ -19,11 +19,11 @@ void ExpectOnlyTab(TfrmPropTavlo& d, ui::TabSheet& sheet) {
   EXPECT_EQ(d.PageControl1.VisibleTabs(), (std::vector<ui::TabSheet*>{&sheet}));
 }
 
-ui::Font ChosenFont() {
-  ui::Font font;
+Font ChosenFont() {
+  Font font;
   font.Name = "ＭＳ ゴシック";
   font.Height = -16;
-  font.Style = ui::fsBold;
+  font.Style = fsBold;
   return font;
 }
 
@@ -41,7 +41,7 @@ TEST(PropertiesDialog, OpensOnTheDefaultsWithUpdateDisabledAndTheMainWindowOutOf
       EXPECT_EQ(d.Caption(), "プロパティ");
       EXPECT_EQ((std::array{d.Left(), d.Top(), d.Width(), d.Height()}),
                 (std::array{(1024 - 434) / 2, (768 - 346) / 2, 434, 346}));
-      EXPECT_EQ(d.Font(), ui::Font{});
+      EXPECT_EQ(d.Font(), Font{});
       ExpectOnlyTab(d, d.TabSheet1);
       EXPECT_EQ(d.HelpContext(), 1);
       EXPECT_EQ((std::pair{d.edHaba.Text(), d.edTakasa.Text()}),
@@ -183,7 +183,7 @@ TEST(PropertiesDialog, UpdateIsEnabledByEachChangeAndDisabledByItsOwnClick) {
   };
   ProgramFolder folder;
   TavloRun run(folder);
-  run.backend.onFontDialog = [](ui::Font& font) {
+  run.backend.onFontDialog = [](Font& font) {
     font = ChosenFont();
     return true;
   };
@@ -217,8 +217,8 @@ TEST(PropertiesDialog, UpdateIsEnabledByEachChangeAndDisabledByItsOwnClick) {
 TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
   ProgramFolder folder;
   TavloRun run(folder);
-  std::vector<ui::Font> fontDialogOpenedWith;
-  run.backend.onFontDialog = [&](ui::Font& font) {
+  std::vector<Font> fontDialogOpenedWith;
+  run.backend.onFontDialog = [&](Font& font) {
     fontDialogOpenedWith.push_back(font);
     font = ChosenFont();
     return true;
@@ -228,7 +228,7 @@ TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
     return true;
   };
   run.Run([&](TfrmMain& main) {
-    const ui::Font original = main.FontDialog1.Font;
+    const Font original = main.FontDialog1.Font;
     const TColor originalColor = main.ColorDialog1.Color;
     // Chosen, then cancelled: the defaults stay.
     run.backend.onModal = [&](ui::Form& form) {
@@ -242,7 +242,7 @@ TEST(PropertiesDialog, FontAndColourBecomeDefaultsOnlyThroughOkOrUpdate) {
       UserClick(d.btCancel);
     };
     UserClick(main.btProp);
-    EXPECT_EQ(fontDialogOpenedWith, (std::vector<ui::Font>{original, original}));
+    EXPECT_EQ(fontDialogOpenedWith, (std::vector<Font>{original, original}));
     EXPECT_EQ(main.FontDialog1.Font, original);
     EXPECT_EQ(main.ColorDialog1.Color, originalColor);
     // Chosen and taken over with 更新: a following キャンセル does not undo it.

@@ -46,7 +46,7 @@ const std::vector<NoteExpectation> kRenumbered = {
     {"一番のメモ", 10, 20, 150, 30, 0xC0FFFF},
     {"十番のメモ\n二行目", 110, 120, 160, 40, 0xFFC0C0, 32, 45000.75, "C:\\tools\\ten.exe", "十番"},
     {"二番のメモ", 210, 220, 170, 50, 0xC0C0FF, (3 << 16) | (1 << 19), 0, " ", " ",
-     ui::Font{"ＭＳ 明朝", -16}},
+     Font{"ＭＳ 明朝", -16}},
     {"三番のメモ (da2 なし)", (1024 - 177) / 2 + 30, (768 - 33) / 2 + 30, 177, 33, 0xC0FFC0},
 };
 const std::vector<std::string> kRenumberedFolder = {"Label1.da2",

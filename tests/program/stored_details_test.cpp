@@ -28,8 +28,8 @@ TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
   // A font of the default character set, the window-text colour and no style
   // stores none of the three; read over the program's bold red Shift-JIS
   // fonts it must not take theirs.
-  ui::Font plain{"Arial", -13, ui::kDefaultCharset, clWindowText, 0};
-  ui::Font marked{"ＭＳ 明朝", -16, ui::kShiftJisCharset, 0x0000FF, ui::fsBold | ui::fsItalic};
+  Font plain{"Arial", -13, kDefaultCharset, clWindowText, 0};
+  Font marked{"ＭＳ 明朝", -16, kShiftJisCharset, 0x0000FF, fsBold | fsItalic};
   ProgramFolder folder;
   TavloRun first(folder);
   first.Run([&](TfrmMain& main) {
@@ -101,7 +101,7 @@ TEST(SettingsLines, AnOldNoteLinkLongerThanARead) {
 }
 
 TEST(LegacyImport, AnOldLabelDamagedPartWayKeepsWhatCameBeforeTheDamage) {
-  const ui::Font font{"ＭＳ 明朝", -16, ui::kShiftJisCharset, clWindowText, ui::fsBold};
+  const Font font{"ＭＳ 明朝", -16, kShiftJisCharset, clWindowText, fsBold};
   store::Component label{"TLabel", "Label1", {}, {}};
   label.properties = {
       {"Caption", store::Value::Text("一番目のメモ")},

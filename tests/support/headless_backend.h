@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/font.h"
 #include "os/services.h"
 #include "ui/application.h"
 #include "ui/backend.h"
 #include "ui/control.h"
-#include "ui/font.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
 
@@ -38,7 +38,7 @@ class HeadlessBackend : public ui::Backend {
   std::function<void(ui::Application&)> userScript;
   // The user in the font and colour dialogs: change the value and return true
   // to confirm. Without them, the dialogs are cancelled.
-  std::function<bool(ui::Font&)> onFontDialog;
+  std::function<bool(Font&)> onFontDialog;
   std::function<bool(std::int32_t&)> onColorDialog;
   // The user's actions while the program lets pending events run in the
   // middle of its own work (as it does after each note it makes).
@@ -133,7 +133,7 @@ class HeadlessBackend : public ui::Backend {
   bool RunOpenDialog(std::string& fileName) override {
     return onOpenDialog && onOpenDialog(fileName);
   }
-  bool RunFontDialog(ui::Font& font) override {
+  bool RunFontDialog(Font& font) override {
     ++fontDialogs;
     return onFontDialog && onFontDialog(font);
   }

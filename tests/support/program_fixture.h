@@ -162,7 +162,7 @@ struct NoteExpectation {
   TDateTime timerAt = 0;
   std::string fileName = " ";
   std::string key = " ";
-  ui::Font font = ui::Font{};
+  Font font = Font{};
 };
 // The note holds what it should; its number is not looked at.
 void ExpectNote(const TfrmTavlo& note, const NoteExpectation& expected, const std::string& context);

@@ -27,11 +27,11 @@ inline store::NoteLabelData Label(const std::string& caption) {
   label.width = 169;
   label.height = 25;
   label.hint = "No.1";
-  label.align = ui::Align::Client;
+  label.align = Align::Client;
   label.autoSize = false;
   label.caption = caption;
   label.color = 8454143;
-  label.font = store::StoredFont::Of(ui::Font{});
+  label.font = store::StoredFont::Of(Font{});
   label.parentColor = false;
   label.parentFont = false;
   label.showHint = true;

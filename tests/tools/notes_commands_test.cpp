@@ -48,9 +48,9 @@ void WriteTwoNotes(const ProgramFolder& folder) {
   hidden.FileName = "notepad.exe";
   hidden.ExternalName = "key`1";
   store::NoteLabelData label = Label("```code```");
-  ui::Font font;
+  Font font;
   font.Name = "Arial";
-  font.Style = ui::fsBold | ui::fsStrikeOut;
+  font.Style = fsBold | fsStrikeOut;
   font.Color = 255;
   label.font = store::StoredFont::Of(font);
   WriteNote(folder, "Label6", hidden, label);
@@ -353,7 +353,7 @@ TEST(Commands, NoBrokenNoteOrStreamMakesItThrow) {
   // A label with a little of everything, cut at every length and with every
   // byte in turn made an end tag, an unknown tag or a huge length.
   store::NoteLabelData label = Label("壊れても読む");
-  label.font.style = ui::fsBold;
+  label.font.style = fsBold;
   label.popupMenu = "frmMain.PopupMenu1";
   const std::string whole = store::WriteNoteLabel(label);
   std::vector<std::string> broken;

@@ -28,10 +28,10 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
     main.btNew.NotifyClick();
     TfrmTavlo& busy = *main.FNoteList[1];
     busy.lbNaiyou.SetCaption("買い物\r\n牛乳");
-    ui::Font font;
+    Font font;
     font.Name = "ＭＳ ゴシック";
     font.Height = -16;
-    font.Style = ui::fsBold | ui::fsUnderline;
+    font.Style = fsBold | fsUnderline;
     font.Color = 0x0000FF;
     busy.lbNaiyou.SetFont(font);
     busy.FFlags.SetLayer(3);
@@ -77,9 +77,9 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
   ASSERT_TRUE(busy.font);
   EXPECT_EQ(busy.font->name, "ＭＳ ゴシック");
   EXPECT_EQ(busy.font->height, -16);
-  EXPECT_EQ(busy.font->charset, ui::kShiftJisCharset);
+  EXPECT_EQ(busy.font->charset, kShiftJisCharset);
   EXPECT_EQ(busy.font->color, 0x0000FF);
-  EXPECT_EQ(busy.font->style, ui::fsBold | ui::fsUnderline);
+  EXPECT_EQ(busy.font->style, fsBold | fsUnderline);
   for (const Note& note : read.notes) EXPECT_TRUE(note.problems.empty()) << note.datName;
   // The settings file the program wrote at exit names the layers.
   EXPECT_EQ(read.layerNames[2], "階層３");
@@ -93,7 +93,7 @@ TEST(NoteFolder, ReadsTextShiftJisCannotHoldExactly) {
     main.btNew.NotifyClick();
     TfrmTavlo& note = *main.FNoteList[0];
     note.lbNaiyou.SetCaption(text);
-    ui::Font font = note.lbNaiyou.Font();
+    Font font = note.lbNaiyou.Font();
     font.Name = "맑은 고딕";
     note.lbNaiyou.SetFont(font);
     note.FFileName = "C:\\Users\\Zoë\\報告書–最終.docx";

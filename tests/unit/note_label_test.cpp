@@ -22,11 +22,11 @@ TEST(NoteLabelData, EveryFieldComesBackAndNoneIsInvented) {
   full.width = 300;
   full.height = 40;
   full.hint = "No.7";
-  full.align = ui::Align::Client;
+  full.align = Align::Client;
   full.autoSize = false;
   full.caption = "本文\r\n二行目";
   full.color = clWhite;
-  full.font = {0, 0x123456, -20, "Arial", ui::FontPitch::Fixed, ui::fsItalic | ui::fsStrikeOut};
+  full.font = {0, 0x123456, -20, "Arial", FontPitch::Fixed, fsItalic | fsStrikeOut};
   full.parentColor = false;
   full.parentFont = false;
   full.parentShowHint = false;

@@ -72,7 +72,7 @@ TEST(NewNotePlacement, FansOutByTheLastNoteNumber) {
     int last, left, top;
   } cases[] = {{0, 423, 367}, {1, 433, 377}, {9, 513, 457}, {10, 443, 367},
                {11, 453, 377}, {20, 463, 367}, {23, 493, 397}};
-  ui::Font font;
+  Font font;
   for (const Case& c : cases) {
     NewNoteInput in{1024, 768, 177, 33, c.last, 0, 0, &font, 8454143};
     NoteRecord record;

@@ -6,6 +6,7 @@
 #include "base/convert.h"
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "base/font.h"
 #include "encoding.h"
 #include "host.h"
 #include "store/line_list.h"
@@ -13,7 +14,6 @@
 #include "store/note_file_names.h"
 #include "store/note_lines.h"
 #include "store/note_reader.h"
-#include "ui/font.h"
 
 namespace tavlo::notes {
 
@@ -176,7 +176,7 @@ class NoteReader {
     const store::Value* caption = stored("Caption");
     note_.text = caption ? Decode(StreamText(*caption), caption->text, datDisplay, 0, "本文") : "";
     // A loaded note starts with its window's font; a stored font replaces it.
-    ui::Font font;
+    Font font;
     if (!label.font.Empty()) label.font.ApplyTo(font);
     const store::Value* fontName = stored("Font.Name");
     std::string name =

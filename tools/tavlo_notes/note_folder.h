@@ -41,7 +41,7 @@ struct NoteFont {
   int height = 0;
   int charset = 0;
   TColor color = 0;
-  std::uint8_t style = 0;  // ui::FontStyle bits
+  std::uint8_t style = 0;  // FontStyle bits
 };
 
 // One note. The ".da2" fields are unset from its first missing or bad line on;

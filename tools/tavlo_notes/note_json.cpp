@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/font.h"
 #include "encoding.h"
-#include "ui/font.h"
 
 namespace tavlo::notes {
 
@@ -18,10 +18,10 @@ Json Text(const std::string& utf8) { return Json::String(utf8); }
 Json FontToJson(const NoteFont& font) {
   Json style = Json::Array();
   static constexpr std::pair<std::uint8_t, const char*> kStyles[] = {
-      {ui::fsBold, "bold"},
-      {ui::fsItalic, "italic"},
-      {ui::fsUnderline, "underline"},
-      {ui::fsStrikeOut, "strikeout"},
+      {fsBold, "bold"},
+      {fsItalic, "italic"},
+      {fsUnderline, "underline"},
+      {fsStrikeOut, "strikeout"},
   };
   for (const auto& [bit, name] : kStyles)
     if (font.style & bit) style.Push(Json::String(name));

@@ -23,17 +23,17 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 
 Win32Backend* g_backend = nullptr;
 
-LOGFONTW ToLogFont(const ui::Font& font) {
+LOGFONTW ToLogFont(const Font& font) {
   LOGFONTW lf{};
   lf.lfHeight = font.Height;
-  lf.lfWeight = (font.Style & ui::fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.Style & ui::fsItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (font.Style & ui::fsUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (font.Style & ui::fsStrikeOut) ? TRUE : FALSE;
+  lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.Style & fsItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.Style & fsUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.Style & fsStrikeOut) ? TRUE : FALSE;
   lf.lfCharSet = static_cast<BYTE>(font.Charset);
-  lf.lfPitchAndFamily = font.Pitch == ui::FontPitch::Fixed      ? FIXED_PITCH
-                        : font.Pitch == ui::FontPitch::Variable ? VARIABLE_PITCH
-                                                                : DEFAULT_PITCH;
+  lf.lfPitchAndFamily = font.Pitch == FontPitch::Fixed      ? FIXED_PITCH
+                        : font.Pitch == FontPitch::Variable ? VARIABLE_PITCH
+                                                            : DEFAULT_PITCH;
   CopyWhole(lf.lfFaceName, LF_FACESIZE, Widen(font.Name));
   return lf;
 }
@@ -111,7 +111,7 @@ COLORREF Win32Backend::ToColorRef(TColor color) {
   return bits & 0x00FFFFFFu;
 }
 
-HFONT Win32Backend::FontHandle(const ui::Font& font) {
+HFONT Win32Backend::FontHandle(const Font& font) {
   for (auto& [known, handle] : fonts_)
     if (known == font) return handle.get();
   LOGFONTW lf = ToLogFont(font);
@@ -415,7 +415,7 @@ HWND DialogOwner(ui::Application* app, HWND fallback) {
 }
 }  // namespace
 
-bool Win32Backend::RunFontDialog(ui::Font& font) {
+bool Win32Backend::RunFontDialog(Font& font) {
   LOGFONTW lf = ToLogFont(font);
   CHOOSEFONTW cf{};
   cf.lStructSize = sizeof cf;
@@ -428,10 +428,10 @@ bool Win32Backend::RunFontDialog(ui::Font& font) {
   font.Height = lf.lfHeight;
   font.Charset = lf.lfCharSet;
   font.Color = static_cast<TColor>(cf.rgbColors);
-  font.Style = static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? ui::fsBold : 0) |
-                                         (lf.lfItalic ? ui::fsItalic : 0) |
-                                         (lf.lfUnderline ? ui::fsUnderline : 0) |
-                                         (lf.lfStrikeOut ? ui::fsStrikeOut : 0));
+  font.Style = static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? fsBold : 0) |
+                                         (lf.lfItalic ? fsItalic : 0) |
+                                         (lf.lfUnderline ? fsUnderline : 0) |
+                                         (lf.lfStrikeOut ? fsStrikeOut : 0));
   return true;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/font.h"
 #include "os/win32/unique_handle.h"
 #include "ui/application.h"
 #include "ui/backend.h"
-#include "ui/font.h"
 
 namespace tavlo::win32 {
 
@@ -28,7 +28,7 @@ class Win32Backend : public ui::Backend {
   HWND ApplicationWindow() const { return appWindow_; }
   ui::Application* App() const { return app_; }
   // A font handle for this font, made once and kept for the run.
-  HFONT FontHandle(const ui::Font& font);
+  HFONT FontHandle(const Font& font);
   // The window class for a top-level form, registered on first use.
   const wchar_t* FormClass(const std::string& formName);
   static COLORREF ToColorRef(TColor color);
@@ -62,7 +62,7 @@ class Win32Backend : public ui::Backend {
   // The shell's broadcast after a restart of the taskbar.
   UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
   void TaskbarCreated();
-  bool RunFontDialog(ui::Font& font) override;
+  bool RunFontDialog(Font& font) override;
   bool RunColorDialog(std::int32_t& color) override;
   bool RunOpenDialog(std::string& fileName) override;
 
@@ -91,7 +91,7 @@ class Win32Backend : public ui::Backend {
   bool quit_ = false;
   std::vector<ui::Form*> modalForms_;  // innermost last
   std::map<std::string, std::wstring> formClasses_;
-  std::vector<std::pair<ui::Font, UniqueFont>> fonts_;
+  std::vector<std::pair<Font, UniqueFont>> fonts_;
   std::map<UINT_PTR, ui::Timer*> timers_;
   UINT_PTR nextTimerId_ = 1;
   COLORREF customColors_[16] = {};

@@ -1,12 +1,13 @@
 #pragma once
 // A font as the program describes it: face, height, character set, colour,
-// style and pitch. A plain value; controls and dialogs hold copies.
+// style and pitch. A plain value; controls, dialogs and the stored files hold
+// copies.
 #include <cstdint>
 #include <string>
 
 #include "base/types.h"
 
-namespace tavlo::ui {
+namespace tavlo {
 
 enum FontStyle : std::uint8_t {
   fsBold = 1,
@@ -31,4 +32,4 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
-}  // namespace tavlo::ui
+}  // namespace tavlo
