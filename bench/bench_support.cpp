@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "base/convert.h"
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 namespace tavlo::bench {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/errors.h"
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 #include "store/note_label.h"
 
 using namespace tavlo;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/line_list.h"
-#include "store/note_lines.h"
+#include "format/line_list.h"
+#include "format/note_lines.h"
 
 using namespace tavlo;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 #include "support/program_fixture.h"
 
 using namespace tavlo;

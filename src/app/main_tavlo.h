@@ -11,9 +11,9 @@
 
 #include "base/errors.h"
 #include "command/command_block.h"
+#include "format/line_list.h"
+#include "format/note_record.h"
 #include "os/services.h"
-#include "store/line_list.h"
-#include "store/note_record.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
@@ -81,7 +81,7 @@ class TfrmMain : public ui::Form {
   void WMTrayNotify(std::intptr_t mouseMessage);
   void btHideClick();
 
-  // ---- Settings (store/settings.cpp) ----
+  // ---- Settings (store/settings.cpp; the file's lines in format/line_list.h) ----
   void LoadSettings();
   void SaveSettings();
   // "font.dat" and "color.dat", written at every exit.
@@ -89,7 +89,7 @@ class TfrmMain : public ui::Form {
   // The settings buffer in the current format after an import of older notes.
   void ConvertLegacySettings();
 
-  // ---- Notes on disk (store/note_store.cpp, store/note_recycle.cpp) ----
+  // ---- Notes on disk (store/note_store.cpp, store/note_recycle.cpp; their files: format/) ----
   void NewNoteDefaults(store::NoteRecord& record);
   void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
   // Both do nothing while the notes load: a note's number may then still be
@@ -118,7 +118,7 @@ class TfrmMain : public ui::Form {
   // Tells the user once which files were set aside at start-up.
   void ReportSetAsideFiles();
 
-  // ---- Notes of the older format (store/legacy_import.cpp) ----
+  // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
 
   // ---- Note windows (note/) ----
@@ -286,7 +286,7 @@ class TfrmMain : public ui::Form {
 
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);
-  // staged: the paths are staged names of a switch (store/file_switch.h),
+  // staged: the paths are staged names of a switch (format/file_switch.h),
   // which are written plainly; any other name is replaced atomically.
   void WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path, const std::string& datPath,
                       bool staged = false);

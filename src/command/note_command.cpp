@@ -11,8 +11,8 @@
 #include "app/main_tavlo.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
+#include "format/note_reader.h"
 #include "note/def_tavlo.h"
-#include "store/note_reader.h"
 
 static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::store::kMaxNoteTextBytes);
 

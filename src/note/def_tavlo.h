@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/types.h"
-#include "store/note_flags.h"
+#include "format/note_flags.h"
 #include "ui/control.h"
 #include "ui/form.h"
 

@@ -1,8 +1,8 @@
 // Editing a note's text inside the note: the label gives way to the editor,
 // and the editor's lines come back into the label.
 #include "app/main_tavlo.h"
+#include "format/note_reader.h"
 #include "note/def_tavlo.h"
-#include "store/note_reader.h"
 
 namespace tavlo {
 

@@ -1,7 +1,7 @@
 #include "store/default_files.h"
 
-#include "store/component_stream.h"
-#include "store/stored_font.h"
+#include "format/component_stream.h"
+#include "format/stored_font.h"
 
 namespace tavlo::store {
 

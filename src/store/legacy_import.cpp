@@ -6,9 +6,9 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "base/errors.h"
+#include "format/legacy_label.h"
+#include "format/note_lines.h"
 #include "note/def_tavlo.h"
-#include "store/legacy_label.h"
-#include "store/note_lines.h"
 
 namespace tavlo {
 

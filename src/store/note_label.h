@@ -1,12 +1,12 @@
 #pragma once
 // A note's label and its stream: what the program stores of the label, and
 // how a stored label is put back on one. The stream format itself is in
-// store/note_label_data.h.
+// format/note_label_data.h.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "store/note_label_data.h"
+#include "format/note_label_data.h"
 #include "ui/control.h"
 
 namespace tavlo::store {
@@ -23,7 +23,7 @@ std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuR
 class NoteLabelStream {
  public:
   static NoteLabelStream Parse(std::string_view bytes);
-  // A label already read (store/note_reader.h).
+  // A label already read (format/note_reader.h).
   static NoteLabelStream Of(NoteLabelData data);
   // Sets what the stream holds, in the order the program stores it; the font's
   // stored fields go over the label's font as it stands.

@@ -2,7 +2,7 @@
 // link, key, icon size) and "Label" N ".dat" (the label: text and font),
 // rewritten whole after every change. At start-up the notes take the numbers
 // 1 ... n in listing order; the files change over to the new numbers in one
-// switch (store/file_switch.h), so that no stop can lose or double a note.
+// switch (format/file_switch.h), so that no stop can lose or double a note.
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -10,12 +10,12 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "base/errors.h"
+#include "format/file_switch.h"
+#include "format/note_file_names.h"
+#include "format/note_lines.h"
+#include "format/note_reader.h"
 #include "note/def_tavlo.h"
-#include "store/note_file_names.h"
 #include "store/note_label.h"
-#include "store/file_switch.h"
-#include "store/note_lines.h"
-#include "store/note_reader.h"
 
 namespace tavlo {
 

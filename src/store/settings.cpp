@@ -4,8 +4,8 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "base/errors.h"
+#include "format/file_switch.h"
 #include "store/default_files.h"
-#include "store/file_switch.h"
 
 namespace tavlo {
 

@@ -2,8 +2,8 @@
 // one brings its note to the front, launches its file or beeps, and is then
 // switched off or moved on to its next date-time.
 #include "app/main_tavlo.h"
+#include "format/note_record.h"
 #include "note/def_tavlo.h"
-#include "store/note_record.h"
 #include "timer/timer_rules.h"
 
 namespace tavlo {

@@ -6,7 +6,7 @@
 
 #include "base/date_time.h"
 #include "base/types.h"
-#include "store/note_flags.h"
+#include "format/note_flags.h"
 
 namespace tavlo::timer {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "store/component_stream.h"
-#include "store/line_list.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 

@@ -13,9 +13,9 @@
 
 #include "base/shift_jis.h"
 #include "base/utf.h"
-#include "store/component_stream.h"
-#include "store/line_list.h"
-#include "store/note_reader.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
+#include "format/note_reader.h"
 #include "support/command_client.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"

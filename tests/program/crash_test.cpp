@@ -17,9 +17,9 @@
 #include <set>
 
 #include "base/shift_jis.h"
-#include "store/component_stream.h"
-#include "store/file_switch.h"
-#include "store/note_flags.h"
+#include "format/component_stream.h"
+#include "format/file_switch.h"
+#include "format/note_flags.h"
 #include "support/child_process.h"
 #include "support/program_fixture.h"
 

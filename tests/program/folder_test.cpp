@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "store/component_stream.h"
-#include "store/file_switch.h"
-#include "store/line_list.h"
-#include "store/note_reader.h"
+#include "format/component_stream.h"
+#include "format/file_switch.h"
+#include "format/line_list.h"
+#include "format/note_reader.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 

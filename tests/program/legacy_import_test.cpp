@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/date_time.h"
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/date_time_text.h"
 #include "support/program_fixture.h"
 

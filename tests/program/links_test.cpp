@@ -1,8 +1,8 @@
 // Linked notes: the link controls, the link menu, drops and launches.
 #include <gtest/gtest.h>
 
-#include "store/component_stream.h"
-#include "store/line_list.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "store/component_stream.h"
-#include "store/line_list.h"
-#include "store/note_lines.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
+#include "format/note_lines.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {

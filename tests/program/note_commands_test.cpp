@@ -1,8 +1,8 @@
 // The note as a user meets it: editing in place and the note menu.
 #include <gtest/gtest.h>
 
-#include "store/component_stream.h"
-#include "store/line_list.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {

@@ -3,7 +3,7 @@
 // monitors change; a window on a monitor, even in part, stays where it is.
 #include <gtest/gtest.h>
 
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/command_client.h"
 #include "support/program_fixture.h"
 

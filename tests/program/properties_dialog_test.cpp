@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/prop_tavlo.h"
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {

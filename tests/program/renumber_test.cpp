@@ -5,8 +5,8 @@
 #include <map>
 
 #include "base/convert.h"
-#include "store/file_switch.h"
-#include "store/line_list.h"
+#include "format/file_switch.h"
+#include "format/line_list.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 

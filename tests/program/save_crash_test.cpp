@@ -14,10 +14,10 @@
 #include <set>
 
 #include "base/convert.h"
-#include "store/component_stream.h"
-#include "store/file_switch.h"
-#include "store/line_list.h"
-#include "store/note_lines.h"
+#include "format/component_stream.h"
+#include "format/file_switch.h"
+#include "format/line_list.h"
+#include "format/note_lines.h"
 #include "support/child_process.h"
 #include "support/program_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 

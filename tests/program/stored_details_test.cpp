@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/prop_tavlo.h"
-#include "store/component_stream.h"
-#include "store/line_list.h"
+#include "format/component_stream.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 #include "support/repeat.h"
 #include "support/shift_jis_bytes.h"

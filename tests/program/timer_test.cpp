@@ -5,7 +5,7 @@
 
 #include "base/date_time.h"
 #include "dialogs/prop_tavlo.h"
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/date_time_text.h"
 #include "support/program_fixture.h"
 

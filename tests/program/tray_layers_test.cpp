@@ -1,7 +1,7 @@
 // The tray icon, the layer filter and the arrangement, driven as a user would.
 #include <gtest/gtest.h>
 
-#include "store/line_list.h"
+#include "format/line_list.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {

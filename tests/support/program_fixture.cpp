@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::testing {

@@ -9,9 +9,9 @@
 #include "base/convert.h"
 #include "base/errors.h"
 #include "dialogs/prop_tavlo.h"
+#include "format/component_stream.h"
 #include "note/def_tavlo.h"
 #include "os/posix/posix_file_system.h"
-#include "store/component_stream.h"
 #include "support/headless_backend.h"
 
 namespace tavlo::testing {

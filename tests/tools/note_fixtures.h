@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/errors.h"
+#include "format/line_list.h"
+#include "format/note_label_data.h"
+#include "format/note_lines.h"
+#include "format/note_record.h"
 #include "os/posix/posix_file_system.h"
-#include "store/note_label_data.h"
-#include "store/line_list.h"
-#include "store/note_lines.h"
-#include "store/note_record.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::notes::testing {

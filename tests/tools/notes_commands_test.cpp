@@ -10,10 +10,10 @@
 
 #include "commands.h"
 #include "encoding.h"
+#include "format/component_stream.h"
 #include "json.h"
 #include "note_fixtures.h"
 #include "note_json.h"
-#include "store/component_stream.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::notes::testing {

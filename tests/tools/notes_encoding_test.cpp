@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "encoding.h"
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::notes {

@@ -9,10 +9,10 @@
 #include "base/date_time.h"
 #include "base/shift_jis.h"
 #include "encoding.h"
+#include "format/component_stream.h"
 #include "note/def_tavlo.h"
 #include "note_fixtures.h"
 #include "note_folder.h"
-#include "store/component_stream.h"
 #include "store/default_files.h"
 
 namespace tavlo::notes::testing {

@@ -1,4 +1,4 @@
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "store/extended_float.h"
+#include "format/extended_float.h"
 #include "support/repeat.h"
 
 namespace tavlo::store {

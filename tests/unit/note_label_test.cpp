@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "base/errors.h"
-#include "store/component_stream.h"
+#include "format/component_stream.h"
+#include "format/note_label_data.h"
 #include "store/default_files.h"
-#include "store/note_label_data.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::store {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/date_time.h"
+#include "format/note_file_names.h"
 #include "os/file_system.h"
-#include "store/note_file_names.h"
 
 namespace tavlo::store {
 namespace {

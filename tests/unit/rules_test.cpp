@@ -7,12 +7,12 @@
 #include "base/convert.h"
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "format/file_switch.h"
+#include "format/line_list.h"
+#include "format/note_flags.h"
+#include "format/note_lines.h"
+#include "format/note_record.h"
 #include "os/file_system.h"
-#include "store/file_switch.h"
-#include "store/line_list.h"
-#include "store/note_flags.h"
-#include "store/note_lines.h"
-#include "store/note_record.h"
 #include "support/shift_jis_bytes.h"
 
 namespace tavlo::store {

@@ -4,8 +4,8 @@
 
 #include "base/shift_jis.h"
 #include "base/utf.h"
+#include "format/note_flags.h"
 #include "request.h"
-#include "store/note_flags.h"
 
 namespace tavlo::cmd {
 

@@ -6,11 +6,11 @@
 #include "base/convert.h"
 #include "base/errors.h"
 #include "encoding.h"
+#include "format/component_stream.h"
 #include "host.h"
 #include "markdown.h"
 #include "note_folder.h"
 #include "note_json.h"
-#include "store/component_stream.h"
 
 namespace tavlo::notes {
 

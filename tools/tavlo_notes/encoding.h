@@ -1,6 +1,6 @@
 #pragma once
 // Everything the tool prints is UTF-8. The texts of a program folder are
-// decoded by the program's own store code (code page 932 by our own table,
+// decoded by the program's own format code (code page 932 by our own table,
 // base/shift_jis.h; the EF BB BF lines; the stream's wide and UTF-8 strings),
 // so tool and program read every text alike. What the tool adds is what a
 // person or a JSON reader needs: whatever in a text is no character (a byte
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 namespace tavlo::notes {
 

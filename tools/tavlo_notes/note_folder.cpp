@@ -8,12 +8,12 @@
 #include "base/errors.h"
 #include "base/font.h"
 #include "encoding.h"
+#include "format/line_list.h"
+#include "format/note_file_names.h"
+#include "format/note_label_data.h"
+#include "format/note_lines.h"
+#include "format/note_reader.h"
 #include "host.h"
-#include "store/line_list.h"
-#include "store/note_label_data.h"
-#include "store/note_file_names.h"
-#include "store/note_lines.h"
-#include "store/note_reader.h"
 
 namespace tavlo::notes {
 

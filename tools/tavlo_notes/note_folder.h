@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/types.h"
+#include "format/note_flags.h"
 #include "os/file_system.h"
-#include "store/note_flags.h"
 
 namespace tavlo::notes {
 

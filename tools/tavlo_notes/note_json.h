@@ -1,8 +1,8 @@
 #pragma once
 // Notes and component streams as JSON documents.
+#include "format/component_stream.h"
 #include "json.h"
 #include "note_folder.h"
-#include "store/component_stream.h"
 
 namespace tavlo::notes {
 

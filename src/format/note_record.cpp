@@ -1,4 +1,4 @@
-#include "store/note_record.h"
+#include "format/note_record.h"
 
 namespace tavlo::store {
 

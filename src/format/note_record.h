@@ -7,7 +7,7 @@
 
 #include "base/font.h"
 #include "base/types.h"
-#include "store/note_flags.h"
+#include "format/note_flags.h"
 
 namespace tavlo::store {
 

@@ -8,7 +8,7 @@
 
 #include "base/font.h"
 #include "base/types.h"
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 namespace tavlo::store {
 

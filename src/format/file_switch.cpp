@@ -1,10 +1,10 @@
-#include "store/file_switch.h"
+#include "format/file_switch.h"
 
 #include <algorithm>
 
 #include "base/convert.h"
 #include "base/errors.h"
-#include "store/line_list.h"
+#include "format/line_list.h"
 
 namespace tavlo::store {
 

@@ -1,4 +1,4 @@
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 #include <array>
 #include <bit>
@@ -9,7 +9,7 @@
 #include "base/errors.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
-#include "store/extended_float.h"
+#include "format/extended_float.h"
 
 namespace tavlo::store {
 

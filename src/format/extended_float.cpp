@@ -1,4 +1,4 @@
-#include "store/extended_float.h"
+#include "format/extended_float.h"
 
 #include <bit>
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "format/line_list.h"
+#include "format/note_label_data.h"
+#include "format/note_record.h"
 #include "os/file_system.h"
-#include "store/note_label_data.h"
-#include "store/line_list.h"
-#include "store/note_record.h"
 
 namespace tavlo::store {
 

@@ -1,4 +1,4 @@
-#include "store/note_file_names.h"
+#include "format/note_file_names.h"
 
 #include "base/convert.h"
 

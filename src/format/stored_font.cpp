@@ -1,4 +1,4 @@
-#include "store/stored_font.h"
+#include "format/stored_font.h"
 
 #include <utility>
 

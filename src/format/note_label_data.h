@@ -9,7 +9,7 @@
 
 #include "base/align.h"
 #include "base/types.h"
-#include "store/stored_font.h"
+#include "format/stored_font.h"
 
 namespace tavlo::store {
 

@@ -1,10 +1,10 @@
-#include "store/note_reader.h"
+#include "format/note_reader.h"
 
 #include <exception>
 #include <new>
 
 #include "base/errors.h"
-#include "store/note_lines.h"
+#include "format/note_lines.h"
 
 namespace tavlo::store {
 

@@ -1,4 +1,4 @@
-#include "store/note_lines.h"
+#include "format/note_lines.h"
 
 #include "base/convert.h"
 #include "base/date_time.h"

@@ -1,10 +1,10 @@
-#include "store/legacy_label.h"
+#include "format/legacy_label.h"
 
 #include <exception>
 
 #include "base/errors.h"
-#include "store/component_stream.h"
-#include "store/stored_font.h"
+#include "format/component_stream.h"
+#include "format/stored_font.h"
 
 namespace tavlo::store {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The eleven lines of a note's ".da2" file: place, size, flags, timer, colour,
 // linked file, key and icon size. The text and font live in the ".dat" file.
-#include "store/line_list.h"
-#include "store/note_record.h"
+#include "format/line_list.h"
+#include "format/note_record.h"
 
 namespace tavlo::store {
 

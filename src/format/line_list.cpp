@@ -1,4 +1,4 @@
-#include "store/line_list.h"
+#include "format/line_list.h"
 
 #include "base/shift_jis.h"
 

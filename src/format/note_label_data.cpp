@@ -1,6 +1,6 @@
-#include "store/note_label_data.h"
+#include "format/note_label_data.h"
 
-#include "store/component_stream.h"
+#include "format/component_stream.h"
 
 namespace tavlo::store {
 
