@@ -534,7 +534,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
 
 TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
   const std::int32_t codes[] = {
-      8, 5, 9, 11, 15, 98, 105, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
+      8, 5, 9, 11, 15, 98, 106, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
