@@ -42,8 +42,9 @@
  * never reads a text beyond its area. Every text of the commands 0 to 99 is
  * Shift-JIS (code page 932), and its lengths count Shift-JIS bytes: file
  * names, note texts, keys and font names, as peers of every version write
- * them. Only the commands 100 to 102 carry UTF-8, so that a note's text can
- * hold any Unicode character (see TAVLO_CMD_SET_TEXT_UTF8).
+ * them. Only the commands 100 to 102 and 105 carry UTF-8, so that a note's
+ * text and its linked file's name can hold any Unicode character (see
+ * TAVLO_CMD_SET_TEXT_UTF8 and TAVLO_CMD_SET_FILE_UTF8).
  *
  * Note reference: a nonzero 32-bit value naming one open note of the running
  * Tavlo. It stays valid while that note is open and means nothing else; it is
@@ -189,6 +190,29 @@
    Nothing is changed or saved. */
 #define TAVLO_CMD_READ_NOTE 104
 
+/* Linking a note to a file whose name Shift-JIS cannot hold, or that is longer
+   than Text1 takes: */
+
+/* Handle: note; Text2.File (all in): Total, the length in bytes of the whole
+   file name in UTF-8 (1 to TAVLO_MAX_FILE_NAME_UTF8); Offset, where this
+   piece starts in it; Length, the number of bytes in Piece (at most
+   TAVLO_FILE_PIECE_SIZE). A name that fits in Piece is sent once, with Offset
+   0 and Length equal to Total. A longer one is sent piece by piece, Offset 0
+   first, each next piece at the Offset where the previous one ended, all with
+   the same Handle and Total; pieces may be cut anywhere, even inside a
+   character. The pieces are only gathered: when the last one has arrived
+   (Offset + Length equals Total), the note is linked to the whole name as
+   TAVLO_CMD_CREATE links a new note to Text1 (its icon, or its launch button
+   where its flag word asks for one), replacing any file it was linked to, and
+   saved. A piece with Offset 0 starts a name afresh. A piece that does not
+   follow the previous one, a Length past Piece or past Total, or a whole name
+   that is not well-formed UTF-8 or holds a line break (CR or LF) or a zero
+   byte gives TAVLO_RESULT_BAD_VALUE, drops the pieces gathered so far and
+   changes nothing. */
+#define TAVLO_CMD_SET_FILE_UTF8 105
+/* The longest name Windows takes (32,767 UTF-16 units) at three bytes each. */
+#define TAVLO_MAX_FILE_NAME_UTF8 98301
+
 /* Any other code: Tavlo shows its user a message box saying that this version
    cannot do it, and the send returns only when the user has closed the box.
    Code keeps the code sent. */
@@ -257,6 +281,8 @@ typedef unsigned int tavlo_uint32;
 #define TAVLO_OFFSET_READ_LENGTH 272
 #define TAVLO_OFFSET_READ_PIECE 276
 #define TAVLO_READ_PIECE_SIZE 244
+/* Text2.File lies where Text2.Read does. */
+#define TAVLO_FILE_PIECE_SIZE 244
 #define TAVLO_OFFSET_NOTE_COLOR 284
 #define TAVLO_OFFSET_NOTE_TIMER 288
 #define TAVLO_OFFSET_NOTE_NUMBER 296
@@ -296,6 +322,13 @@ typedef struct TavloCommandBlock {
       tavlo_uint32 Length;
       char Piece[TAVLO_READ_PIECE_SIZE];
     } Read;
+    /* TAVLO_CMD_SET_FILE_UTF8: all in. */
+    struct {
+      tavlo_uint32 Offset;
+      tavlo_uint32 Total;
+      tavlo_uint32 Length;
+      char Piece[TAVLO_FILE_PIECE_SIZE];
+    } File;
     /* TAVLO_CMD_READ_NOTE: all out. Left to Flags lie where TAVLO_CMD_SET_BOUNDS
        and TAVLO_CMD_SET_FLAGS take them. */
     struct {
@@ -336,6 +369,10 @@ TAVLO_LAYOUT_CHECK_(read_offset, offsetof(TavloCommandBlock, Text2.Read.Offset) 
 TAVLO_LAYOUT_CHECK_(read_total, offsetof(TavloCommandBlock, Text2.Read.Total) == TAVLO_OFFSET_READ_TOTAL);
 TAVLO_LAYOUT_CHECK_(read_length, offsetof(TavloCommandBlock, Text2.Read.Length) == TAVLO_OFFSET_READ_LENGTH);
 TAVLO_LAYOUT_CHECK_(read_piece, offsetof(TavloCommandBlock, Text2.Read.Piece) == TAVLO_OFFSET_READ_PIECE);
+TAVLO_LAYOUT_CHECK_(file_offset, offsetof(TavloCommandBlock, Text2.File.Offset) == TAVLO_OFFSET_READ_OFFSET);
+TAVLO_LAYOUT_CHECK_(file_total, offsetof(TavloCommandBlock, Text2.File.Total) == TAVLO_OFFSET_READ_TOTAL);
+TAVLO_LAYOUT_CHECK_(file_length, offsetof(TavloCommandBlock, Text2.File.Length) == TAVLO_OFFSET_READ_LENGTH);
+TAVLO_LAYOUT_CHECK_(file_piece, offsetof(TavloCommandBlock, Text2.File.Piece) == TAVLO_OFFSET_READ_PIECE);
 TAVLO_LAYOUT_CHECK_(note_left, offsetof(TavloCommandBlock, Text2.Note.Left) == TAVLO_OFFSET_LEFT);
 TAVLO_LAYOUT_CHECK_(note_height, offsetof(TavloCommandBlock, Text2.Note.Height) == TAVLO_OFFSET_HEIGHT);
 TAVLO_LAYOUT_CHECK_(note_flags, offsetof(TavloCommandBlock, Text2.Note.Flags) == TAVLO_OFFSET_FLAGS);

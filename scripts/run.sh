@@ -8,8 +8,9 @@
 #
 # Ctrl+C ends Tavlo the way Windows ends programs at the end of a session
 # (wineboot --end-session): on a display no one sees, no one can click 終.
-# When Tavlo has ended, by Ctrl+C or by its own 終, the script stops what it
-# started: the Wine server of its prefix (run/prefix) and its display.
+# When Tavlo has ended, by Ctrl+C or by its own 終, the script says so with
+# Tavlo's exit code and stops what it started: the Wine server of its prefix
+# (run/prefix) and its display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,16 +36,22 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 scratch=$(mktemp -d)
 xvfb_pid=
 tavlo_pid=
-cleanup() {
-  trap - EXIT INT TERM
+# Ends a running Tavlo as Windows ends a session; the Wine server ends it if
+# it is still there after 30 seconds.
+end_tavlo() {
   if [ -n "$tavlo_pid" ] && kill -0 "$tavlo_pid" 2>/dev/null; then
     echo "Ending Tavlo (wineboot --end-session) ..."
     timeout 60 wine wineboot --end-session >/dev/null 2>&1 9>&- || true
     for _ in $(seq 300); do
-      kill -0 "$tavlo_pid" 2>/dev/null || break
+      kill -0 "$tavlo_pid" 2>/dev/null || return 0
       sleep 0.1
     done
+    timeout 60 wineserver -k >/dev/null 2>&1 9>&- || true
   fi
+}
+cleanup() {
+  trap - EXIT INT TERM
+  end_tavlo
   # Every Wine process of the prefix, Tavlo included if it is still there.
   timeout 60 wineserver -k >/dev/null 2>&1 9>&- || true
   if [ -n "$tavlo_pid" ]; then wait "$tavlo_pid" 2>/dev/null || true; fi
@@ -95,6 +102,18 @@ fi
 
 setsid wine "$program/tavlo.exe" 9>&- &
 tavlo_pid=$!
+# From here Ctrl+C (or TERM) ends Tavlo and lets the script go on to say so:
+# the wait below returns when Tavlo has ended, however it ended.
+signal_status=
+interrupted=
+on_signal() {
+  interrupted=1
+  [ -n "$signal_status" ] && return  # a second Ctrl+C while Tavlo ends
+  signal_status=$1
+  end_tavlo
+}
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
 cat <<EOF
 
 Tavlo runs in $program
@@ -109,8 +128,16 @@ or with its 終 button; the script then stops the Wine server and any display
 it started.
 
 EOF
-status=0
-wait "$tavlo_pid" || status=$?
+status=
+while [ -z "$status" ]; do
+  interrupted=
+  code=0
+  wait "$tavlo_pid" || code=$?
+  # A trap cuts the wait short with 128 + the signal's number; Tavlo's own
+  # exit code comes from waiting again.
+  if [ -n "$interrupted" ] && [ "$code" -gt 128 ]; then continue; fi
+  status=$code
+done
 tavlo_pid=
 echo "Tavlo has ended (exit code $status)."
-exit "$status"
+exit "${signal_status:-$status}"

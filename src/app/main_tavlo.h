@@ -163,6 +163,9 @@ class TfrmMain : public ui::Form {
 
   // ---- Links and launching (links/) ----
   void ShowFileLink(TfrmTavlo& note);
+  // Links the note to file (kNoName: to none) and shows its icon or launch
+  // button, as a note made with a file name gets them; the caller saves.
+  void LinkFile(TfrmTavlo& note, const std::string& file);
   void ApplyButtonMode(TfrmTavlo& note);
   void PrepareLinkMenu(TfrmTavlo& note);
   // The note the link menu was last prepared for, if it is still open.
@@ -272,6 +275,8 @@ class TfrmMain : public ui::Form {
   std::uint32_t FNextCommandReference = 1;
   // Set while a command runs, through any message loop it enters.
   bool FServingCommand = false;
+  // A linked file's name that a client is sending in pieces.
+  command::FileNamePieces FFileNamePieces;
 
  private:
   // ---- The menus, each built from its table (app/main_tavlo.cpp) ----

@@ -176,6 +176,46 @@ void PutTextPiece(Block block, const TextPiece& piece) {
   std::memcpy(area, piece.piece.data(), length);
 }
 
+FileNamePiece GetFileNamePiece(Block block) {
+  FileNamePiece piece;
+  piece.offset = GetU32(block, TAVLO_OFFSET_READ_OFFSET);
+  piece.total = GetU32(block, TAVLO_OFFSET_READ_TOTAL);
+  piece.length = GetU32(block, TAVLO_OFFSET_READ_LENGTH);
+  std::size_t length = std::min<std::size_t>(piece.length, TAVLO_FILE_PIECE_SIZE);
+  piece.bytes.assign(reinterpret_cast<const char*>(block.data() + TAVLO_OFFSET_READ_PIECE), length);
+  return piece;
+}
+
+FileNamePieces::Result FileNamePieces::Take(std::uint32_t note, const FileNamePiece& piece) {
+  auto forget = [this] {
+    open_ = false;
+    std::string().swap(gathered_);
+  };
+  auto refuse = [&] {
+    forget();
+    return Result{Outcome::Refused, {}};
+  };
+  if (piece.length > TAVLO_FILE_PIECE_SIZE || piece.total == 0 ||
+      piece.total > TAVLO_MAX_FILE_NAME_UTF8 || piece.offset > piece.total ||
+      piece.length > piece.total - piece.offset)
+    return refuse();
+  if (piece.offset == 0) {
+    open_ = true;
+    note_ = note;
+    total_ = piece.total;
+    gathered_.clear();
+  } else if (!open_ || note != note_ || piece.total != total_ || piece.offset != gathered_.size()) {
+    return refuse();
+  }
+  gathered_ += piece.bytes;
+  if (gathered_.size() < total_) return {Outcome::More, {}};
+  std::string name = std::move(gathered_);
+  forget();
+  if (!IsValidUtf8(name) || !FitsOnOneLine(name) || name.find('\0') != std::string::npos)
+    return {Outcome::Refused, {}};
+  return {Outcome::Whole, std::move(name)};
+}
+
 ClientText ForClient(std::string_view text, std::size_t maxBytes) {
   ClientText out;
   out.bytes = EncodeLine(text);
@@ -184,7 +224,8 @@ ClientText ForClient(std::string_view text, std::size_t maxBytes) {
   out.cut = true;
   if (out.utf8) {
     std::string_view rest = std::string_view(out.bytes).substr(kUtf8LineMark.size());
-    out.bytes = std::string(kUtf8LineMark) + std::string(Utf8Head(rest, maxBytes - kUtf8LineMark.size()));
+    out.bytes =
+        std::string(kUtf8LineMark) + std::string(Utf8Head(rest, maxBytes - kUtf8LineMark.size()));
     return out;
   }
   // Shift-JIS: a double-byte character that would straddle the end goes whole.

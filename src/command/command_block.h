@@ -110,6 +110,39 @@ std::optional<TextPiece> PieceOfText(std::string_view readable, std::uint32_t of
 // the piece and zero bytes to the end of the area.
 void PutTextPiece(Block block, const TextPiece& piece);
 
+// ---- A linked file's name in UTF-8, in pieces ----
+
+// What one send of command 105 holds: where its piece goes in the whole name,
+// the whole name's length, and the piece (at most the piece area, however
+// long the length the client wrote).
+struct FileNamePiece {
+  std::uint32_t offset = 0;
+  std::uint32_t total = 0;
+  std::uint32_t length = 0;
+  std::string bytes;
+};
+FileNamePiece GetFileNamePiece(Block block);
+
+// The pieces of one name for one note, gathered until the name is whole. No
+// piece changes the note: only the whole, checked name is handed out.
+class FileNamePieces {
+ public:
+  enum class Outcome { More, Whole, Refused };
+  struct Result {
+    Outcome outcome = Outcome::More;
+    std::string name;  // the whole name, with Whole
+  };
+  // note: the reference the piece was sent with. A refused piece drops what
+  // was gathered, so that no later piece can join a name gone wrong.
+  Result Take(std::uint32_t note, const FileNamePiece& piece);
+
+ private:
+  std::uint32_t note_ = 0;
+  std::uint32_t total_ = 0;
+  std::string gathered_;
+  bool open_ = false;
+};
+
 // ---- Walking the notes and reading one ----
 
 // What command 104 tells of a note. key and fileName in UTF-8 as the note

@@ -190,6 +190,23 @@ std::int32_t Delete(Serving& s) {
   return TAVLO_RESULT_OK;
 }
 
+// A linked file's name in UTF-8, which may come in pieces: once it is whole,
+// the note is linked to it the way a note made with a file name is.
+std::int32_t SetFileUtf8(Serving& s) {
+  command::FileNamePieces::Result taken =
+      s.main.FFileNamePieces.Take(command::GetHandle(s.block), command::GetFileNamePiece(s.block));
+  switch (taken.outcome) {
+    case command::FileNamePieces::Outcome::More:
+      return TAVLO_RESULT_OK;
+    case command::FileNamePieces::Outcome::Refused:
+      return TAVLO_RESULT_BAD_VALUE;
+    case command::FileNamePieces::Outcome::Whole:
+      break;
+  }
+  s.main.LinkFile(*s.note, taken.name);
+  return Saved(s);
+}
+
 // The piece of the note's text the client asked for. Only reads.
 std::int32_t ReadTextUtf8(Serving& s) {
   s.piece = command::PieceOfText(command::ReadableUtf8(s.note->lbNaiyou.Caption()),
@@ -236,6 +253,7 @@ constexpr CommandRow kCommands[] = {
     {TAVLO_CMD_READ_TEXT_UTF8, Needs::Note, ReadTextUtf8},
     {TAVLO_CMD_NOTE_AFTER, Needs::Notes, NoteAfter},
     {TAVLO_CMD_READ_NOTE, Needs::Note, ReadNote},
+    {TAVLO_CMD_SET_FILE_UTF8, Needs::Note, SetFileUtf8},
 };
 
 const CommandRow* FindCommand(std::int32_t code) {

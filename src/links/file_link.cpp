@@ -55,6 +55,11 @@ void TfrmMain::ShowFileLink(TfrmTavlo& note) {
   note.SetHelpContext(kLinkedHelpContext);
 }
 
+void TfrmMain::LinkFile(TfrmTavlo& note, const std::string& file) {
+  note.FFileName = file;
+  ShowFileLink(note);  // nothing for an unlinked note
+}
+
 void TfrmMain::ApplyButtonMode(TfrmTavlo& note) {
   ui::Image* image = note.FIconImage.get();
   ui::Button* button = note.FIconButton.get();

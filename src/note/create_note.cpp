@@ -36,9 +36,8 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
   note.FFlags = record.Flags;
   note.FIconWidth = record.IconWidth;
   note.FIconHeight = record.IconHeight;
-  note.FFileName = record.FileName ? *record.FileName : store::kNoName;
+  LinkFile(note, record.FileName ? *record.FileName : store::kNoName);
   record.FileName.reset();
-  ShowFileLink(note);  // nothing for an unlinked note
 
   if (note.FFlags.HasTimer()) {
     note.FTimerAt = record.TimerAt;

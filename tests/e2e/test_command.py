@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -73,11 +74,14 @@ class Client:
         return self.finish(self.start(*args))
 
     def text(self, reference):
-        """The note's text as `tavlo-cmd text REF` prints it: its exact UTF-8."""
+        """The note's text as `tavlo-cmd text REF` prints it: its exact UTF-8, and
+        a line feed after it, which the texts of these tests lack."""
         code, out, err = self.finish(self.start("text", reference), raw=True)
         if code != 0:
             raise AssertionError("tavlo-cmd text %s ended with %d: %r" % (reference, code, err))
-        return out.decode("utf-8")
+        if not out.endswith(b"\n"):
+            raise AssertionError("tavlo-cmd text %s printed no final line feed: %r" % (reference, out))
+        return out[:-1].decode("utf-8")
 
     def ok(self, *args):
         """Runs a command that must succeed; its printed result."""
@@ -183,6 +187,14 @@ class CommandTest(ProgramTestCase):
         self.assertEqual(self.tavlo.note_lines(1)[7], sjis(target))
         self.assertEqual(self.client.ok("find", " "), reference)
 
+        with self.subTest("a name Shift-JIS lacks links in UTF-8, however long"):
+            other = wine_path(self.tavlo.path("Café 😀.txt"))
+            self.client.ok("link", reference, other)
+            self.assertEqual(self.tavlo.note_lines(1)[7], b"\xef\xbb\xbf" + other.encode())
+            longer = "C:\\" + "資料 한국어\\" * 30 + "x.txt"  # 665 bytes in UTF-8
+            self.client.ok("create", "--file", longer)
+            self.assertEqual(self.tavlo.note_lines(2)[7], b"\xef\xbb\xbf" + longer.encode())
+
     def test_any_unicode_text_goes_in_and_comes_back_exactly_through_utf8(self):
         process = self.start_tavlo()
         text = "Café €5 ✓ 한국어 简体 😀"
@@ -253,13 +265,25 @@ class CommandTest(ProgramTestCase):
             self.assertIn("--action", err)
             self.assertEqual(self.tavlo.note_lines(1)[4:6], [b"0", b"0"])
 
-        with self.subTest("a timer already due fires and a daily one moves on to the future"):
-            self.client.ok("timer", first, "2000-01-01T00:00", "--action", "beep",
+        with self.subTest("a time already past is refused: it would fire at once"):
+            code, out, err = self.client.run("timer", first, "2000-01-01T00:00", "--action",
+                                             "beep", "--repeat", "daily")
+            self.assertEqual(code, 4, (out, err))
+            self.assertIn("設定された時間は無効です", err)
+            self.assertEqual(self.tavlo.note_lines(1)[4:6], [b"0", b"0"])
+
+        with self.subTest("a timer that falls due fires and a daily one moves on by a day"):
+            # Far enough ahead for tavlo-cmd to start on a loaded machine; in
+            # the time zone harness.py gives Wine.
+            now = datetime.datetime.now(zoneinfo.ZoneInfo("Asia/Tokyo")).replace(tzinfo=None)
+            due = now.replace(microsecond=0) + datetime.timedelta(seconds=40)
+            self.client.ok("timer", first, due.strftime("%Y-%m-%dT%H:%M:%S"), "--action", "beep",
                            "--repeat", "daily")
-            now = (datetime.date.today() - datetime.date(1899, 12, 30)).days
-            wait_for(lambda: float(self.tavlo.note_lines(1)[5]) >= now, what="the timer to fire")
+            days = (due - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+            wait_for(lambda: float(self.tavlo.note_lines(1)[5]) > days + 0.5,
+                     timeout=DEADLINE + 40, what="the timer to fire")
+            self.assertAlmostEqual(float(self.tavlo.note_lines(1)[5]), days + 1, places=6)
             self.assertEqual(self.tavlo.note_lines(1)[4], str(3 << 5 | 2 << 8).encode())
-            self.assertEqual(float(self.tavlo.note_lines(1)[5]) % 1, 0.0)  # midnight, as set
 
     def test_an_unlisted_code_shows_the_box_and_the_sender_waits_for_the_user(self):
         self.start_tavlo()

@@ -11,7 +11,7 @@ int tavlo_header_check(TavloCommandBlock* block) {
                               TAVLO_CMD_FIND_BY_KEY, TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_DELETE,
                               TAVLO_CMD_SET_TEXT_UTF8, TAVLO_CMD_APPEND_TEXT_UTF8,
                               TAVLO_CMD_READ_TEXT_UTF8, TAVLO_CMD_NOTE_AFTER,
-                              TAVLO_CMD_READ_NOTE};
+                              TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_FILE_UTF8};
   memset(block, 0, sizeof *block);
   strcpy(block->Text1, TAVLO_COMMAND_VERSION_TEXT);
   block->Text2.Bounds.Left = 1;
@@ -25,6 +25,13 @@ int tavlo_header_check(TavloCommandBlock* block) {
       block->Text2.Read.Total < block->Text2.Read.Offset)
     return -1;
   memcpy(block->Text2.Read.Piece, "Caf\xC3\xA9", 6);
+  block->Text2.File.Offset = 0u;
+  block->Text2.File.Total = 6u;
+  block->Text2.File.Length = 6u;
+  memcpy(block->Text2.File.Piece, "Caf\xC3\xA9", 6);
+  if (block->Text2.File.Total > TAVLO_MAX_FILE_NAME_UTF8 ||
+      block->Text2.File.Length > TAVLO_FILE_PIECE_SIZE)
+    return -2;
   if ((block->Text2.Note.Forms & (TAVLO_NOTE_KEY_UTF8 | TAVLO_NOTE_KEY_CUT | TAVLO_NOTE_FILE_UTF8 |
                                   TAVLO_NOTE_FILE_CUT)) != 0 &&
       block->Text2.Note.TimerAt > 0 && block->Text2.Note.Key[TAVLO_NOTE_KEY_SIZE - 1] != 0)

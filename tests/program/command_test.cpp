@@ -534,7 +534,7 @@ TEST(NoteCommands, AReferenceThatNamesNoOpenNoteChangesNothing) {
 
 TEST(UnlistedCodes, ShowTheBoxInFrontLeaveTheCodeAndStillResetTheTexts) {
   const std::int32_t codes[] = {
-      8, 5, 9, 11, 15, 98, 105, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
+      8, 5, 9, 11, 15, 98, 106, 200, -100, -1, std::numeric_limits<std::int32_t>::min()};
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
@@ -711,7 +711,7 @@ TEST(CommandsWhileBusy, DuringTheStartUpLoadEveryCommandButTheVersionIsBusy) {
       TAVLO_CMD_SET_TIMER,        TAVLO_CMD_SET_KEY,        TAVLO_CMD_FIND_BY_KEY,
       TAVLO_CMD_APPEND_TEXT,      TAVLO_CMD_DELETE,         TAVLO_CMD_SET_TEXT_UTF8,
       TAVLO_CMD_APPEND_TEXT_UTF8, TAVLO_CMD_READ_TEXT_UTF8, TAVLO_CMD_NOTE_AFTER,
-      TAVLO_CMD_READ_NOTE};
+      TAVLO_CMD_READ_NOTE,        TAVLO_CMD_SET_FILE_UTF8};
   ProgramFolder folder;
   folder.CopyFixture("two_notes");
   TavloRun run(folder);
@@ -1168,6 +1168,179 @@ TEST(ReadNoteCommand, KeysAndFileNamesShiftJisCannotHoldComeInTheNoteFilesForm) 
         EXPECT_EQ(DecodeLine(c.keyBytes), c.key);
       }
     }
+  });
+}
+
+// Sends the bytes [begin, end) of a linked file's name in UTF-8 with command
+// 105, in pieces of at most pieceSize bytes cut wherever they fall; the block
+// after each send.
+std::vector<TavloCommandBlock> SendFile(Client& client, std::uint32_t note, const std::string& name,
+                                        std::size_t pieceSize = TAVLO_FILE_PIECE_SIZE,
+                                        std::size_t begin = 0,
+                                        std::size_t end = std::string::npos) {
+  std::vector<TavloCommandBlock> answers;
+  end = std::min(end, name.size());
+  std::size_t offset = begin;
+  do {
+    std::string piece = name.substr(offset, std::min(pieceSize, end - offset));
+    answers.push_back(client.Send(TAVLO_CMD_SET_FILE_UTF8, [&](TavloCommandBlock& b) {
+      b.Handle = note;
+      b.Text2.File.Offset = static_cast<tavlo_uint32>(offset);
+      b.Text2.File.Total = static_cast<tavlo_uint32>(name.size());
+      b.Text2.File.Length = static_cast<tavlo_uint32>(piece.size());
+      std::memcpy(b.Text2.File.Piece, piece.data(), piece.size());
+    }));
+    offset += piece.size();
+  } while (offset < end);
+  return answers;
+}
+
+TEST(FileCommand, LinksANoteAsCreateLinksANewNoteWhateverTheNamesCharacters) {
+  // The same name through Text1 of command 1 and through command 105, with and
+  // without the launch button new notes get by default: the same note.
+  const std::string name = "C:\\Tools\\エディタ.exe";
+  for (int buttonMode : {0, 1}) {
+    SCOPED_TRACE(buttonMode);
+    ProgramFolder folder;
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      main.FDefaultButtonMode = buttonMode;
+      Client client(run, main);
+      client.Send(TAVLO_CMD_CREATE, [&](TavloCommandBlock& b) {
+        PutText(b.Text1, Sjis(name));
+        PutText(b.Text2.Text, "a");
+      });
+      std::uint32_t reference = client.Create("a");
+      TfrmTavlo& byCreate = *main.FNoteList[0];
+      TfrmTavlo& byFile = *main.FNoteList[1];
+      EXPECT_EQ(byFile.FFileName, " ");
+      EXPECT_FALSE(byFile.FIconImage);
+      std::vector<TavloCommandBlock> answers = SendFile(client, reference, name);
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers[0].Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(answers[0].Handle, reference);
+      ExpectTextsReset(answers[0]);
+
+      for (TfrmTavlo* note : {&byCreate, &byFile}) {
+        EXPECT_EQ(note->FFileName, name);
+        ASSERT_TRUE(note->FIconImage);
+        EXPECT_EQ(note->FIconImage->IconSource(), name);
+        EXPECT_EQ(note->FIconImage->Hint(), byCreate.FIconImage->Hint());
+        EXPECT_EQ(static_cast<bool>(note->FIconButton), buttonMode == 1);
+        EXPECT_EQ(note->FFlags.ButtonMode(), buttonMode == 1);
+        EXPECT_EQ(note->HelpContext(), 4);
+        EXPECT_EQ(note->FIconWidth, byCreate.FIconWidth);
+      }
+      // Saved with the link: the files differ only in the place of the note.
+      for (size_t line : {4u, 5u, 6u, 7u, 8u, 9u, 10u})
+        EXPECT_EQ(Da2Line(folder, 2, line), Da2Line(folder, 1, line)) << line;
+      EXPECT_NE(folder.Read("Label2.da2").find(Sjis(name)), std::string::npos);
+    });
+  }
+}
+
+TEST(FileCommand, ALongNameComesInPiecesAndLinksOnlyWhenWholeThenSurvivesARestart) {
+  // Longer than Text1 takes, with characters Shift-JIS lacks, cut inside them.
+  std::string name = "\\\\server\\共有";
+  while (name.size() < 700) name += "\\Café 😀 한국어";
+  name += "\\計画.xlsx";
+  ProgramFolder folder;
+  {
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      Client client(run, main);
+      std::uint32_t reference = client.Create("linked");
+      TfrmTavlo& note = *main.FNoteList[0];
+      const std::string before = folder.Read("Label1.da2");
+      // Every piece but the last three bytes: nothing may change before them.
+      const std::size_t last = name.size() - 3;
+      std::vector<TavloCommandBlock> answers = SendFile(client, reference, name, 100, 0, last);
+      ASSERT_EQ(answers.size(), (last + 99) / 100);
+      for (TavloCommandBlock& answer : answers) {
+        EXPECT_EQ(answer.Code, TAVLO_RESULT_OK);
+        ExpectTextsReset(answer);
+      }
+      EXPECT_EQ(note.FFileName, " ");
+      EXPECT_FALSE(note.FIconImage);
+      EXPECT_EQ(folder.Read("Label1.da2"), before);
+
+      answers = SendFile(client, reference, name, 100, last);
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers[0].Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(note.FFileName, name);
+      ASSERT_TRUE(note.FIconImage);
+      EXPECT_EQ(Da2Line(folder, 1, 7), name);
+      EXPECT_NE(folder.Read("Label1.da2").find("\r\n" + test::kUtf8Mark + name + "\r\n"),
+                std::string::npos);
+
+      // Linked again, to another file: the new name replaces the old.
+      answers = SendFile(client, reference, "D:\\ノート.txt");
+      EXPECT_EQ(answers[0].Code, TAVLO_RESULT_OK);
+      EXPECT_EQ(note.FFileName, "D:\\ノート.txt");
+      EXPECT_EQ(note.FIconImage->IconSource(), "D:\\ノート.txt");
+      answers = SendFile(client, reference, name);
+    });
+  }
+  TavloRun again(folder);
+  again.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_EQ(main.FNoteList[0]->FFileName, name);
+    EXPECT_TRUE(main.FNoteList[0]->FIconImage);
+  });
+}
+
+TEST(FileCommand, APieceOrANameThatCannotBeKeptIsRefusedAndChangesNothing) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    Client client(run, main);
+    std::uint32_t reference = client.Create("x");
+    std::uint32_t other = client.Create("y");
+    TfrmTavlo& note = *main.FNoteList[0];
+    SendFile(client, reference, "C:\\a.txt");
+    const std::string before = folder.Read("Label1.da2");
+    auto send = [&](std::uint32_t handle, tavlo_uint32 offset, tavlo_uint32 total,
+                    const std::string& piece) {
+      return client.Send(TAVLO_CMD_SET_FILE_UTF8, [&](TavloCommandBlock& b) {
+        b.Handle = handle;
+        b.Text2.File.Offset = offset;
+        b.Text2.File.Total = total;
+        b.Text2.File.Length = static_cast<tavlo_uint32>(piece.size());
+        std::memcpy(b.Text2.File.Piece, piece.data(), piece.size());
+      });
+    };
+    struct Case {
+      const char* what;
+      std::function<TavloCommandBlock()> last;
+      std::int32_t code;
+    } cases[] = {
+        {"a line break", [&] { return send(reference, 0, 6, "C:\\a\nb"); }, TAVLO_RESULT_BAD_VALUE},
+        {"no UTF-8", [&] { return send(reference, 0, 5, Sjis("C:\\表")); }, TAVLO_RESULT_BAD_VALUE},
+        {"a piece that skips",
+         [&] {
+           send(reference, 0, 10, "C:\\");
+           return send(reference, 4, 10, "bc.txt");
+         },
+         TAVLO_RESULT_BAD_VALUE},
+        {"the rest sent for another note",
+         [&] {
+           send(reference, 0, 8, "C:\\");
+           return send(other, 3, 8, "b.txt");
+         },
+         TAVLO_RESULT_BAD_VALUE},
+        {"a reference that names no note",
+         [&] { return send(reference + other + 1, 0, 5, "C:\\b"); }, TAVLO_RESULT_NO_NOTE},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TavloCommandBlock answer = c.last();
+      EXPECT_EQ(answer.Code, c.code);
+      ExpectTextsReset(answer);
+      EXPECT_EQ(note.FFileName, "C:\\a.txt");
+      EXPECT_EQ(main.FNoteList[1]->FFileName, " ");
+      EXPECT_EQ(folder.Read("Label1.da2"), before);
+    }
+    EXPECT_TRUE(run.backend.messages.empty());
   });
 }
 

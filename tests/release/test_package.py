@@ -37,6 +37,11 @@ GUIDE_TOPICS = {
     "layers and timers": ["階層", "タイマー"],
     "links": ["関連付け"],
     "the two tools": ["tavlo-cmd", "tavlo-notes"],
+    "an edit open at exit is kept": ["編集欄を開いたまま Tavlo を終了しても"],
+    "bringing a deleted note back": ["ごみ箱", "-削除-", "元に戻す", "もう一度起動"],
+    "the help key": ["F1"],
+    "every button of the main window": ["  新  ", "  設  ", "  鍵  ", "  特  ", "  層  ",
+                                        "文字のないボタン", "  消  ", "  終  "],
 }
 
 

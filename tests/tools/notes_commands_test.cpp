@@ -1,10 +1,12 @@
 // The command line: what each command prints, its exit code, its errors, and
 // that no folder or stream, however broken, makes it write, throw or crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 
@@ -27,6 +29,12 @@ CommandResult Tool(std::vector<std::string> args) {
 }
 
 std::string Path(const ProgramFolder& folder) { return folder.Path(); }
+
+// "tavlo-test-XXXXXX" of "/tmp/tavlo-test-XXXXXX/".
+std::string FolderNameOf(const ProgramFolder& folder) {
+  std::string path = folder.Path().substr(0, folder.Path().size() - 1);
+  return path.substr(path.rfind('/') + 1);
+}
 
 // Two notes that use every field: a daily timer on layer 2 with a link, and a
 // hidden auto-launch note whose flag word has its top bit set.
@@ -129,8 +137,8 @@ TEST(Commands, ExportMarkdownIsForAPersonToRead) {
       "\"二\"行目\t\n"
       "```\n"
       "\n"
-      "- 階層: 2 (仕事)\n"
-      "- タイマー: 2023-03-15T18:00:00 (毎日、動作 1)\n"
+      "- 階層: 仕事\n"
+      "- タイマー: 2023-03-15T18:00:00 (毎日、前面に出す)\n"
       "- リンク: `C:\\メモ.txt`\n"
       "\n"
       "## No.6\n"
@@ -144,9 +152,114 @@ TEST(Commands, ExportMarkdownIsForAPersonToRead) {
       "- リンク: `notepad.exe` (起動時に開きます)\n"
       "- 付箋キー: ``key`1``\n"
       "\n");
-  const std::string title = "# Tavlo の付箋: ";
+  const std::string title = "# Tavlo の付箋: " + FolderNameOf(folder) + "\n\n";
   ASSERT_EQ(r.out.substr(0, title.size()), title);
-  EXPECT_EQ(r.out.substr(r.out.find("\n\n") + 2), expected);
+  EXPECT_EQ(r.out.substr(title.size()), expected);
+}
+
+// The detail lines of the one note of a folder, as the Markdown export writes them.
+std::string MarkdownDetails(const store::NoteRecord& record, const std::string* settings) {
+  ProgramFolder folder;
+  WriteNote(folder, "Label1", record, Label("x"));
+  if (settings) folder.Write("tavlo.xxx", *settings);
+  std::string out = Tool({"export", Path(folder), "--format", "markdown"}).out;
+  size_t from = out.find("\n- ");
+  return from == std::string::npos ? "" : out.substr(from + 1);
+}
+
+TEST(Commands, ExportMarkdownNamesLayersAndTimersAsTheProgramShowsThem) {
+  std::vector<std::string> lines = {"130", "177", "33", "300", "400", "0",  "0",  "10", " ",
+                                    " ",   " ",   "一", "",    "三",  "四", "五", "六", "七"};
+  const std::string named = LineFile(lines);
+  lines[0] = "Tavlo";  // a settings file of an older version: no names
+  const std::string older = LineFile(lines);
+  struct Case {
+    unsigned layer;
+    const std::string* settings;
+    std::string shown;
+  } layers[] = {
+      {1, &named, "- 階層: 一\n"},
+      {7, &named, "- 階層: 七\n"},
+      {2, &named, "- 階層: 階層 2 (名前なし)\n"},
+      {3, nullptr, "- 階層: 階層３\n"},
+      {3, &older, "- 階層: 階層３\n"},
+      {0, &named, "- 階層: 全層\n"},
+  };
+  for (const Case& c : layers) {
+    store::NoteRecord record = Record(0, 0);
+    record.Flags.SetLayer(c.layer);
+    EXPECT_EQ(MarkdownDetails(record, c.settings), c.shown + "\n") << c.layer;
+  }
+
+  struct Timer {
+    unsigned action, repeat, weekday;
+    std::string shown;
+  } timers[] = {
+      {1, 0, 0, "(一回だけ、前面に出す)"},
+      {2, 1, 0, "(毎月、起動する)"},
+      {3, 2, 0, "(毎日、ビープ音を鳴らす)"},
+      {1, 3, 1, "(毎週 月曜日、前面に出す)"},
+      {1, 3, 7, "(毎週 日曜日、前面に出す)"},
+      {1, 3, 0, "(毎週、前面に出す)"},
+      {2, 4, 0, "(毎時、起動する)"},
+      // What another program stored and the dialog does not offer.
+      {5, 6, 0, "(不明な繰り返し 6、不明な動作 5)"},
+  };
+  for (const Timer& t : timers) {
+    store::NoteRecord record = Record(0, 0);
+    record.Flags.SetTimerAction(t.action);
+    record.Flags.SetRepeatKind(t.repeat);
+    record.Flags.SetRepeatWeekday(t.weekday);
+    record.TimerAt = 45000.75;
+    EXPECT_EQ(MarkdownDetails(record, &named),
+              "- 階層: 全層\n- タイマー: 2023-03-15T18:00:00 " + t.shown + "\n\n")
+        << t.action << " " << t.repeat;
+  }
+}
+
+// The working folder for a while, as a user's "." is.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& path) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+TEST(Commands, ExportMarkdownIsTitledByTheFoldersOwnNameHoweverItIsGiven) {
+  ProgramFolder folder;
+  WriteTwoNotes(folder);
+  const std::string dir = Path(folder);  // "/tmp/tavlo-test-XXXXXX/"
+  const std::string name = FolderNameOf(folder);
+  const std::string parent = dir.substr(0, dir.size() - name.size() - 1);
+  ASSERT_EQ(::mkdir((dir + "sub").c_str(), 0700), 0);
+  auto title = [](const std::vector<std::string>& args) {
+    std::string out = Tool(args).out;
+    return out.substr(0, out.find('\n'));
+  };
+  const std::string expected = "# Tavlo の付箋: " + name;
+  for (const std::string& given :
+       {dir, dir.substr(0, dir.size() - 1), dir + ".", dir + "./", dir + "sub/..", dir + "sub/../"})
+    EXPECT_EQ(title({"export", given, "--format", "markdown"}), expected) << given;
+  {
+    InFolder inside(dir);
+    for (const std::string& given :
+         {std::string("."), std::string("./"), std::string("sub/.."), "../" + name})
+      EXPECT_EQ(title({"export", given, "--format", "markdown"}), expected) << given;
+  }
+  {
+    InFolder above(parent);
+    for (const std::string& given : {name, name + "/", name + "//"})
+      EXPECT_EQ(title({"export", given, "--format", "markdown"}), expected) << given;
+  }
+  {
+    // The root has no name but itself.
+    EXPECT_EQ(title({"export", "/", "--format", "markdown"}), "# Tavlo の付箋: /");
+  }
+  ::rmdir((dir + "sub").c_str());
 }
 
 TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {

@@ -319,5 +319,112 @@ TEST(CommandBlockRead, TheAnswerIsWhereThePublicLayoutPutsIt) {
   }
 }
 
+TEST(CommandBlockFile, APieceIsReadWhereThePublicLayoutPutsItAndNeverBeyondItsArea) {
+  TavloCommandBlock in;
+  std::memset(&in, 0xEE, sizeof in);
+  in.Text2.File.Offset = 0x01020304u;
+  in.Text2.File.Total = 0x05060708u;
+  in.Text2.File.Length = 5;
+  std::memcpy(in.Text2.File.Piece, "C:\\\xC3\xA9x", 5);
+  Bytes bytes;
+  std::memcpy(bytes.data.data(), &in, sizeof in);
+  FileNamePiece piece = GetFileNamePiece(bytes.block());
+  EXPECT_EQ(piece.offset, 0x01020304u);
+  EXPECT_EQ(piece.total, 0x05060708u);
+  EXPECT_EQ(piece.length, 5u);
+  EXPECT_EQ(piece.bytes, "C:\\\xC3\xA9");
+
+  // A length past the area is read as far as the area goes (and refused later).
+  in.Text2.File.Length = 0xFFFFFFFFu;
+  std::memcpy(bytes.data.data(), &in, sizeof in);
+  piece = GetFileNamePiece(bytes.block());
+  EXPECT_EQ(piece.length, 0xFFFFFFFFu);
+  EXPECT_EQ(piece.bytes.size(), static_cast<std::size_t>(TAVLO_FILE_PIECE_SIZE));
+}
+
+FileNamePiece Piece(std::uint32_t offset, std::uint32_t total, const std::string& bytes) {
+  return {offset, total, static_cast<std::uint32_t>(bytes.size()), bytes};
+}
+
+TEST(CommandBlockFile, PiecesBecomeOneNameOnlyWhenTheyFollowEachOtherToTheEnd) {
+  using Outcome = FileNamePieces::Outcome;
+  const std::string name = "D:\\資料\\Café 😀.txt";  // cut below inside the 😀
+  const auto total = static_cast<std::uint32_t>(name.size());
+  const std::size_t cut = name.find("😀") + 2;
+  const std::string head = name.substr(0, cut), tail = name.substr(cut);
+  struct Send {
+    std::uint32_t note;
+    FileNamePiece piece;
+    Outcome outcome;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Send> sends;
+    std::string whole;  // the name handed out by the last send, if any
+  } cases[] = {
+      {"in one piece", {{7, Piece(0, total, name), Outcome::Whole}}, name},
+      {"in two pieces, the cut inside a character",
+       {{7, Piece(0, total, head), Outcome::More}, {7, Piece(cut, total, tail), Outcome::Whole}},
+       name},
+      {"a name begun again forgets the first start",
+       {{7, Piece(0, total, head), Outcome::More},
+        {7, Piece(0, total, head), Outcome::More},
+        {7, Piece(cut, total, tail), Outcome::Whole}},
+       name},
+      {"a piece for another note",
+       {{7, Piece(0, total, head), Outcome::More}, {8, Piece(cut, total, tail), Outcome::Refused}},
+       ""},
+      {"a piece with another total",
+       {{7, Piece(0, total, head), Outcome::More},
+        {7, Piece(cut, total + 1, tail), Outcome::Refused}},
+       ""},
+      {"a piece that leaves a gap",
+       {{7, Piece(0, total, head), Outcome::More},
+        {7, Piece(cut + 1, total, tail.substr(1)), Outcome::Refused}},
+       ""},
+      {"a piece that overlaps",
+       {{7, Piece(0, total, head), Outcome::More},
+        {7, Piece(cut - 1, total, name.substr(cut - 1)), Outcome::Refused}},
+       ""},
+      {"a piece without a start", {{7, Piece(cut, total, tail), Outcome::Refused}}, ""},
+      {"after a refusal nothing joins what came before",
+       {{7, Piece(0, total, head), Outcome::More},
+        {7, Piece(cut + 1, total, "x"), Outcome::Refused},
+        {7, Piece(cut, total, tail), Outcome::Refused}},
+       ""},
+      {"a piece past the total", {{7, Piece(0, 3, "abcd"), Outcome::Refused}}, ""},
+      {"no name at all", {{7, Piece(0, 0, ""), Outcome::Refused}}, ""},
+      {"a name longer than Windows takes",
+       {{7, Piece(0, TAVLO_MAX_FILE_NAME_UTF8 + 1, "C:"), Outcome::Refused}},
+       ""},
+      {"a length past the area",
+       {{7,
+         {0, 1000, TAVLO_FILE_PIECE_SIZE + 1, std::string(TAVLO_FILE_PIECE_SIZE, 'a')},
+         Outcome::Refused}},
+       ""},
+      {"a line break", {{7, Piece(0, 5, "a\nb.c"), Outcome::Refused}}, ""},
+      {"a carriage return", {{7, Piece(0, 5, "a\rb.c"), Outcome::Refused}}, ""},
+      {"a zero byte", {{7, Piece(0, 5, std::string("a\0b.c", 5)), Outcome::Refused}}, ""},
+      {"no UTF-8", {{7, Piece(0, 4, "\x83\x5C.c"), Outcome::Refused}}, ""},
+      {"a character cut by the end",
+       {{7, Piece(0, 2, head.substr(head.size() - 2)), Outcome::Refused}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    FileNamePieces pieces;
+    FileNamePieces::Result result;
+    for (const Send& send : c.sends) {
+      result = pieces.Take(send.note, send.piece);
+      EXPECT_EQ(result.outcome, send.outcome) << c.what;
+    }
+    EXPECT_EQ(result.name, c.whole) << c.what;
+  }
+
+  // A whole name starts the next one afresh: its pieces are not kept.
+  FileNamePieces pieces;
+  EXPECT_EQ(pieces.Take(7, Piece(0, total, name)).outcome, Outcome::Whole);
+  EXPECT_EQ(pieces.Take(7, Piece(total, total, "")).outcome, Outcome::Refused);
+}
+
 }  // namespace
 }  // namespace tavlo::command

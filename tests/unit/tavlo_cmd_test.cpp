@@ -167,6 +167,71 @@ TEST(TavloCmdParse, LongTextsGoInPiecesToTheSameNote) {
   EXPECT_EQ(Text(r.steps[3].block.Text2.Text), std::string(600 - 2 * 255, 'a'));
 }
 
+// Joins the UTF-8 file name command 105 carries in the steps from `from` on,
+// checking that each piece starts where the one before ended.
+std::string JoinedFileName(const Request& r, std::size_t from, std::uint32_t handle,
+                           bool fromPrevious) {
+  std::string joined;
+  for (std::size_t i = from; i < r.steps.size(); ++i) {
+    const Step& step = r.steps[i];
+    const auto& file = step.block.Text2.File;
+    EXPECT_EQ(step.block.Code, TAVLO_CMD_SET_FILE_UTF8);
+    EXPECT_EQ(step.handleFromPrevious, fromPrevious);
+    EXPECT_EQ(step.block.Handle, handle);
+    EXPECT_EQ(file.Offset, joined.size());
+    EXPECT_LE(file.Length, static_cast<std::uint32_t>(TAVLO_FILE_PIECE_SIZE));
+    std::string piece(file.Piece, file.Length);
+    EXPECT_TRUE(IsValidUtf8(piece)) << "a piece cuts a character";
+    joined += piece;
+    EXPECT_EQ(file.Total,
+              r.steps.back().block.Text2.File.Offset + r.steps.back().block.Text2.File.Length);
+  }
+  return joined;
+}
+
+TEST(TavloCmdParse, FileNamesShiftJisCannotHoldOrTooLongForText1GoInUtf8) {
+  struct Case {
+    std::string name;
+    std::size_t pieces;
+  } cases[] = {
+      {"C:\\Menü.pdf", 1},
+      {"報告書–最終.docx", 1},  // an en dash
+      {std::string(256, 'f'), 2},
+      // Shift-JIS holds it, but in 295 bytes: more than Text1 takes.
+      {"\\\\server\\" + Repeat("資料", 70) + "\\a.txt", 2},
+      {Repeat("😀", 200), 4},  // 800 bytes, cut at 244
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    // create: the note is made unlinked, then linked with its reference.
+    Request r = ParseRequest({"create", "--file", c.name, "--text", "本文"});
+    ASSERT_EQ(r.steps.size(), c.pieces + 2);
+    EXPECT_EQ(r.steps[0].block.Code, TAVLO_CMD_CREATE);
+    EXPECT_EQ(Text(r.steps[0].block.Text1), "");
+    EXPECT_EQ(r.steps.back().block.Code, TAVLO_CMD_SET_TEXT_UTF8);
+    EXPECT_TRUE(r.steps.back().handleFromPrevious);
+    Request files = r;
+    files.steps.pop_back();
+    EXPECT_EQ(JoinedFileName(files, 1, 0, true), c.name);
+    EXPECT_EQ(r.output, Output::Reference);
+
+    // link: every piece names the note.
+    r = ParseRequest({"link", "77", c.name});
+    ASSERT_EQ(r.steps.size(), c.pieces);
+    EXPECT_EQ(JoinedFileName(r, 0, 77, false), c.name);
+    EXPECT_EQ(r.output, Output::Nothing);
+  }
+
+  // link takes a name Shift-JIS holds just as well: there is no other command
+  // that links a note already made.
+  Request r = ParseRequest({"link", "5", "C:\\メモ.txt"});
+  EXPECT_EQ(JoinedFileName(r, 0, 5, false), "C:\\メモ.txt");
+  // A name that fits Text1 in Shift-JIS goes there, as every Tavlo takes it.
+  r = ParseRequest({"create", "--file", std::string(255, 'f')});
+  ASSERT_EQ(r.steps.size(), 1u);
+  EXPECT_EQ(Text(r.steps[0].block.Text1), std::string(255, 'f'));
+}
+
 TEST(TavloCmdParse, SplitTextKeepsCharactersWhole) {
   struct Case {
     std::string text;
@@ -223,7 +288,12 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
       {"create", "--text"},
       {"create", "--text", "a", "--text", "b"},
       {"create", "--colour", "1"},
-      {"create", "--file", std::string(256, 'f')},
+      {"link", "1"},
+      {"link", "0", "C:\\a.txt"},
+      {"link", "1", ""},
+      {"link", "1", "C:\\a\nb.txt"},
+      {"link", "1", std::string(TAVLO_MAX_FILE_NAME_UTF8 + 1, 'f')},
+      {"create", "--file", "C:\\Menü\r.pdf"},
       {"bounds", "1", "2", "3", "4"},
       {"bounds", "1", "2", "3", "4", "x"},
       {"bounds", "1", "2", "3", "4", "2147483648"},
@@ -258,8 +328,6 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
       {"key", "1", "Zoë"},
       {"find", "€"},
       {"find", "한국어"},
-      {"create", "--file", "C:\\Menü.pdf"},
-      {"create", "--file", "報告書–最終.docx"},  // an en dash
       {"font", "1", "Noto Sans 简体", "9", "0", "0"},
       // 128 double-byte characters: 256 bytes in Shift-JIS, one too many.
       {"key", "1", Repeat("仕", 128)},
@@ -459,6 +527,9 @@ TEST(TavloCmdList, EveryNoteInTavlosOrderWithItsPlaceKeyAndFirstLine) {
   EXPECT_EQ(none.Codes(), std::vector<std::int32_t>{TAVLO_CMD_NOTE_AFTER});
 }
 
+// A moment before every time the timer tests set.
+constexpr double kNow = 45999.5;
+
 TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
   const std::uint32_t others = 0xFFF0F81Fu & ~(7u << 5) & ~(7u << 8);  // every other bit set
   struct Case {
@@ -478,7 +549,8 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
     SCOPED_TRACE(c.name);
     FakeTavlo tavlo;
     tavlo.notes = {{1, Facts(1, 0, 0, " "), ""}, {2, Facts(2, 0, 0, " ", c.flags), ""}};
-    ChangeTimer(tavlo.Talk(), {2, 46000.25, c.action, c.repeat});
+    tavlo.notes[1].facts.fileName = "C:\\app.exe";
+    ChangeTimer(tavlo.Talk(), {2, 46000.25, c.action, c.repeat}, kNow);
     EXPECT_EQ(tavlo.notes[1].facts.flags, c.word);
     EXPECT_EQ(tavlo.notes[1].facts.timerAt, 46000.25);
     EXPECT_EQ(tavlo.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER,
@@ -489,7 +561,8 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
   // A time alone moves a running timer and leaves its flags.
   FakeTavlo running;
   running.notes = {{7, Facts(1, 0, 0, " ", (2u << 5) | (1u << 8)), ""}};
-  ChangeTimer(running.Talk(), {7, 46001, std::nullopt, std::nullopt});
+  running.notes[0].facts.fileName = "C:\\app.exe";
+  ChangeTimer(running.Talk(), {7, 46001, std::nullopt, std::nullopt}, kNow);
   EXPECT_EQ(running.notes[0].facts.flags, (2u << 5) | (1u << 8));
   EXPECT_EQ(running.notes[0].facts.timerAt, 46001);
   EXPECT_EQ(running.Codes(), (std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE, TAVLO_CMD_SET_TIMER}));
@@ -497,18 +570,73 @@ TEST(TavloCmdTimer, ChangesOnlyTheActionAndRepeatAndSetsTheTimeFirst) {
   // A time alone on a note without a timer would never fire: refused, nothing set.
   FakeTavlo idle;
   idle.notes = {{7, Facts(1, 0, 0, " ", 1u << 8), ""}};
-  EXPECT_THROW(ChangeTimer(idle.Talk(), {7, 46001, std::nullopt, kDaily}), CannotDo);
+  EXPECT_THROW(ChangeTimer(idle.Talk(), {7, 46001, std::nullopt, kDaily}, kNow), CannotDo);
   EXPECT_EQ(idle.Codes(), std::vector<std::int32_t>{TAVLO_CMD_READ_NOTE});
   EXPECT_EQ(idle.notes[0].facts.timerAt, 0.0);
 
   // A reference Tavlo does not know.
   try {
-    ChangeTimer(idle.Talk(), {8, 46001, kTimerBeep, std::nullopt});
+    ChangeTimer(idle.Talk(), {8, 46001, kTimerBeep, std::nullopt}, kNow);
     ADD_FAILURE() << "not refused";
   } catch (const Refused& refused) {
     EXPECT_EQ(refused.code, TAVLO_RESULT_NO_NOTE);
     EXPECT_EQ(refused.sent.Handle, 8u);
   }
+}
+
+TEST(TavloCmdTimer, APastTimeOrALaunchWithNothingToLaunchIsRefusedBeforeAnythingIsSet) {
+  const double now = 46000.5;  // 2025-12-08 12:00
+  const double second = 1.0 / 86400;
+  struct Case {
+    const char* what;
+    double at;
+    std::optional<unsigned> action;
+    std::uint32_t flags;  // the note's own
+    std::string file;     // the note's linked file, "" for none
+    const char* refusal;  // a part of the message; nullptr: done
+  } cases[] = {
+      {"a second ago", now - second, kTimerBeep, 0, "", "設定された時間は無効です"},
+      {"now itself", now, kTimerFront, 0, "C:\\a.exe", "設定された時間は無効です"},
+      {"years ago, the time alone", 45000, std::nullopt, 1u << 5, "", "設定された時間は無効です"},
+      {"a second ahead", now + second, kTimerBeep, 0, "", nullptr},
+      {"launch, nothing linked", now + 1, kTimerLaunch, 0, "", "関連付けられていない"},
+      {"the note's own launch, nothing linked", now + 1, std::nullopt, 2u << 5, "",
+       "関連付けられていない"},
+      {"launch, linked", now + 1, kTimerLaunch, 0, "C:\\a.exe", nullptr},
+      {"launch, linked to a name Shift-JIS lacks", now + 1, kTimerLaunch, 0, "C:\\😀.txt", nullptr},
+      {"front, nothing linked", now + 1, kTimerFront, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTavlo tavlo;
+    tavlo.notes = {{7, Facts(1, 0, 0, " ", c.flags), ""}};
+    tavlo.notes[0].facts.fileName = c.file;
+    try {
+      ChangeTimer(tavlo.Talk(), {7, c.at, c.action, std::nullopt}, now);
+      EXPECT_EQ(c.refusal, nullptr) << "not refused";
+      EXPECT_EQ(tavlo.notes[0].facts.timerAt, c.at);
+    } catch (const CannotDo& refused) {
+      ASSERT_NE(c.refusal, nullptr) << refused.what();
+      EXPECT_NE(std::string(refused.what()).find(c.refusal), std::string::npos) << refused.what();
+      EXPECT_EQ(tavlo.notes[0].facts.timerAt, 0.0);
+      EXPECT_EQ(tavlo.notes[0].facts.flags, c.flags);
+    }
+  }
+  // The past is said in exactly the words the timer tab says it in.
+  try {
+    ChangeTimer(FakeTavlo().Talk(), {7, now - 1, kTimerBeep, std::nullopt}, now);
+    ADD_FAILURE() << "not refused";
+  } catch (const CannotDo& refused) {
+    EXPECT_STREQ(refused.what(), "設定された時間は無効です");
+  }
+}
+
+TEST(TavloCmdText, APrintedTextEndsWithOneLineFeed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\n"},         {"a", "a\n"},     {"a\n", "a\n"},         {"a\n\n", "a\n\n"},
+      {"a\r\n", "a\r\n"}, {"a\r", "a\r\n"}, {"一\n二", "一\n二\n"},
+  };
+  for (const auto& [text, printed] : cases) EXPECT_EQ(TextForPrinting(text), printed) << text;
 }
 
 }  // namespace

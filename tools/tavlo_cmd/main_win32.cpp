@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "base/utf.h"
 #include "notes.h"
 #include "os/win32/unique_handle.h"
@@ -97,6 +98,9 @@ std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
         case TAVLO_CMD_SET_TEXT_UTF8:
         case TAVLO_CMD_APPEND_TEXT_UTF8:
           return "Tavlo が本文を受け付けませんでした: 正しい UTF-8 ではありません";
+        case TAVLO_CMD_SET_FILE_UTF8:
+          return "Tavlo がファイル名を受け付けませんでした: 正しい UTF-8 ではないか、改行を"
+                 "含みます";
         case TAVLO_CMD_READ_TEXT_UTF8:
           return "Tavlo が本文のオフセット " + std::to_string(sent.Text2.Read.Offset) +
                  " を受け付けませんでした";
@@ -111,6 +115,22 @@ std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
                ") を実行しませんでした: 別のコマンドを処理中か、この版の知らないコマンドです";
       return "Tavlo の答えのコード: " + std::to_string(code);
   }
+}
+
+// The local date-time as the timer's stored number counts it, as Tavlo reads
+// its clock.
+double LocalNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  tavlo::DateTimeParts parts;
+  parts.year = now.wYear;
+  parts.month = now.wMonth;
+  parts.day = now.wDay;
+  parts.hour = now.wHour;
+  parts.minute = now.wMinute;
+  parts.second = now.wSecond;
+  parts.millisecond = now.wMilliseconds;
+  return tavlo::EncodeDateTime(parts);
 }
 
 class Session {
@@ -193,11 +213,12 @@ class Session {
     try {
       if (request.output == Output::Text) {
         // Printed exactly as the note holds it.
-        Write(STD_OUTPUT_HANDLE, tavlo::cmd::ReadText(exchange, request.steps.at(0).block.Handle));
+        Write(STD_OUTPUT_HANDLE, tavlo::cmd::TextForPrinting(tavlo::cmd::ReadText(
+                                     exchange, request.steps.at(0).block.Handle)));
         return kDone;
       }
       if (request.output == Output::Timer) {
-        tavlo::cmd::ChangeTimer(exchange, request.timer);
+        tavlo::cmd::ChangeTimer(exchange, request.timer, LocalNow());
         return kDone;
       }
       Write(STD_OUTPUT_HANDLE, tavlo::cmd::FormatList(tavlo::cmd::ListNotes(exchange)));

@@ -73,6 +73,11 @@ std::string ReadText(const Exchange& exchange, std::uint32_t reference) {
   return reader.Text();
 }
 
+std::string TextForPrinting(std::string text) {
+  if (text.empty() || text.back() != '\n') text += '\n';
+  return text;
+}
+
 std::vector<ListedNote> ListNotes(const Exchange& exchange) {
   std::vector<ListedNote> notes;
   std::uint32_t at = 0;
@@ -115,15 +120,26 @@ std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat) {
   return word.Word();
 }
 
-void ChangeTimer(const Exchange& exchange, const TimerChange& change) {
-  std::uint32_t flags = Send(exchange, Ask(TAVLO_CMD_READ_NOTE, change.reference)).Text2.Note.Flags;
-  store::NoteFlags now(flags);
-  unsigned action = change.action.value_or(now.TimerAction());
+void ChangeTimer(const Exchange& exchange, const TimerChange& change, double now) {
+  // Tavlo fires a timer whose time has come at its next tick: a time already
+  // past would go off the moment it is set.
+  if (!(change.at > now)) throw CannotDo(kTimeNotValid);
+  TavloCommandBlock read = Send(exchange, Ask(TAVLO_CMD_READ_NOTE, change.reference));
+  std::uint32_t flags = read.Text2.Note.Flags;
+  store::NoteFlags held(flags);
+  unsigned action = change.action.value_or(held.TimerAction());
   if (action == 0)
     throw CannotDo("付箋 " + std::to_string(change.reference) +
                    " にはタイマーの動作がありません。--action front|launch|beep で動作を指定して"
                    "ください (時刻だけではタイマーは働きません)");
-  unsigned repeat = change.repeat.value_or(change.action ? kOnce : now.RepeatKind());
+  // The answer names the linked file in Text1, empty for a note without one.
+  if (action == kTimerLaunch && Area(read.Text1, sizeof read.Text1).empty())
+    throw CannotDo("付箋 " + std::to_string(change.reference) +
+                   " にはファイルが関連付けられていないので、タイマーで起動するものがありません。"
+                   "先に tavlo-cmd link " +
+                   std::to_string(change.reference) +
+                   " PATH でファイルを関連付けるか、--action front か beep を指定してください");
+  unsigned repeat = change.repeat.value_or(change.action ? kOnce : held.RepeatKind());
 
   TavloCommandBlock time = Ask(TAVLO_CMD_SET_TIMER, change.reference);
   time.Text2.TimerAt = change.at;

@@ -46,6 +46,11 @@ struct ListedNote {
 // ReadError.
 std::string ReadText(const Exchange& exchange, std::uint32_t reference);
 
+// A note's text as `text REF` prints it: with a line feed at the end only when
+// the text does not end with one already, so that what follows starts on a
+// line of its own and a text that ends its last line is not given a second.
+std::string TextForPrinting(std::string text);
+
 // Every open note in Tavlo's order: walked with TAVLO_CMD_NOTE_AFTER, each
 // read with TAVLO_CMD_READ_NOTE and the start of its text with
 // TAVLO_CMD_READ_TEXT_UTF8. Throws Refused.
@@ -70,9 +75,15 @@ struct TimerChange {
 // every other bit as it was.
 std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat);
 
+// What a timer says when its time is not later than now: it would fire at once.
+inline constexpr char kTimeNotValid[] = "設定された時間は無効です";
+
 // Reads the note's flags, sets the time, then the flag word with the new
 // action and repeat kind (the time first, so that the timer never stands on
-// with the old time in between). Throws Refused, CannotDo.
-void ChangeTimer(const Exchange& exchange, const TimerChange& change);
+// with the old time in between). now: the local date-time, in the stored
+// number's days. Throws Refused; CannotDo, before anything is set, for a time
+// not later than now, for a note without an action, and for launching from a
+// note linked to no file.
+void ChangeTimer(const Exchange& exchange, const TimerChange& change, double now);
 
 }  // namespace tavlo::cmd

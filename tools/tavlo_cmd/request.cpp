@@ -86,6 +86,28 @@ void AddText(Request& request, Step first, const std::string& text) {
   }
 }
 
+// A linked file's name in UTF-8 with command 105, in pieces cut between
+// characters; every piece goes to the note first names (handleFromPrevious:
+// the note the step before made).
+void AddFileName(Request& request, Step first, const std::string& path) {
+  if (path.empty()) Fail("ファイル名が空です");
+  if (path.size() > TAVLO_MAX_FILE_NAME_UTF8)
+    Fail("ファイル名が長すぎます (UTF-8 で " + std::to_string(TAVLO_MAX_FILE_NAME_UTF8) +
+         " バイトまで)");
+  if (path.find_first_of("\r\n") != std::string::npos) Fail("ファイル名に改行は入れられません");
+  std::size_t offset = 0;
+  for (const std::string& piece : SplitText(path, TAVLO_FILE_PIECE_SIZE)) {
+    Step step = first;
+    auto& file = step.block.Text2.File;
+    file.Offset = static_cast<std::uint32_t>(offset);
+    file.Total = static_cast<std::uint32_t>(path.size());
+    file.Length = static_cast<std::uint32_t>(piece.size());
+    std::memcpy(file.Piece, piece.data(), piece.size());
+    request.steps.push_back(step);
+    offset += piece.size();
+  }
+}
+
 // A key, file name or font name: Shift-JIS, in one area.
 void PutShiftJis(char* area, std::size_t areaSize, const std::string& utf8, const char* what) {
   std::string bytes = ToShiftJis(utf8, what);
@@ -292,12 +314,20 @@ Request ParseRequest(const std::vector<std::string>& args) {
       *target = args[i + 1];
     }
     Step first{EmptyBlock(TAVLO_CMD_CREATE), false};
-    if (file) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "ファイル名");
+    // A name Shift-JIS holds goes in Text1, as every Tavlo takes it; any other
+    // name links the note just made with the UTF-8 command.
+    std::optional<std::string> sjis = file ? Utf8ToShiftJis(*file) : std::nullopt;
+    bool inText1 = sjis && sjis->size() < sizeof first.block.Text1;
+    if (inText1) PutShiftJis(first.block.Text1, sizeof first.block.Text1, *file, "ファイル名");
     request.steps.push_back(first);
+    if (file && !inText1) AddFileName(request, {EmptyBlock(TAVLO_CMD_SET_FILE_UTF8), true}, *file);
     // The note is made empty and then given its text in UTF-8.
     if (text && !text->empty())
       AddText(request, {EmptyBlock(TAVLO_CMD_SET_TEXT_UTF8), true}, *text);
     request.output = Output::Reference;
+  } else if (command == "link") {
+    ExpectCount(args, 2, "link REF PATH");
+    AddFileName(request, NoteStep(TAVLO_CMD_SET_FILE_UTF8, ParseReference(args[1])), args[2]);
   } else if (command == "bounds") {
     ExpectCount(args, 5, "bounds REF LEFT TOP WIDTH HEIGHT");
     Step step = NoteStep(TAVLO_CMD_SET_BOUNDS, ParseReference(args[1]));
@@ -397,11 +427,13 @@ const char* Usage() {
          "                                             本文の 1 行目)\n"
          "  tavlo-cmd create [--text TEXT] [--file PATH]\n"
          "                                             付箋を作り (PATH にリンク)、参照を表示\n"
+         "  tavlo-cmd link REF PATH                    付箋を PATH にリンク (前のリンクは\n"
+         "                                             置き換わります)\n"
          "  tavlo-cmd bounds REF LEFT TOP WIDTH HEIGHT  付箋の位置と大きさ (画面のピクセル)\n"
          "  tavlo-cmd flags REF WORD                   付箋のフラグ全体を設定\n"
          "  tavlo-cmd text REF TEXT                    付箋の本文を置き換え\n"
          "  tavlo-cmd text REF                         付箋の本文を表示 (ファイルやパイプには\n"
-         "                                             UTF-8)\n"
+         "                                             UTF-8。最後に改行がなければ足します)\n"
          "  tavlo-cmd append REF TEXT                  本文の終わりに TEXT を足す\n"
          "  tavlo-cmd color REF COLOR                  付箋の色\n"
          "  tavlo-cmd font REF NAME SIZE COLOR STYLE   本文のフォント\n"
@@ -411,7 +443,9 @@ const char* Usage() {
          "                                             起動する (launch)、ビープ音 (beep)。\n"
          "                                             繰り返しは省略すると once (1 回)。\n"
          "                                             --action を省略すると付箋の今の動作と\n"
-         "                                             繰り返しのまま時刻だけを変えます\n"
+         "                                             繰り返しのまま時刻だけを変えます。\n"
+         "                                             今より前の時刻と、ファイルにリンク\n"
+         "                                             していない付箋の launch は受け付けません\n"
          "  tavlo-cmd key REF KEY                      付箋にキーを付ける\n"
          "  tavlo-cmd find KEY                         そのキーの最初の付箋の参照を表示\n"
          "                                             (\" \": キーのない付箋)\n"
@@ -423,9 +457,11 @@ const char* Usage() {
          "COLOR は Tavlo が保存する 0x00BBGGRR か #RRGGBB。SIZE はポイント。STYLE は\n"
          "0-15 か文字: b 太字、i 斜体、u 下線、s 取り消し線 (\"-\": なし)。DATETIME は\n"
          "現地時刻の YYYY-MM-DDTHH:MM[:SS] (または YYYY-MM-DD) か、1899-12-30 からの\n"
-         "日数。本文はどの文字でも送れます (UTF-8、255 バイトずつ)。キー、ファイル名、\n"
-         "フォント名は Shift-JIS で送ります: Shift-JIS にある文字だけ、255 バイト\n"
-         "(フォント名は 127) まで。\n"
+         "日数。本文はどの文字でも送れます (UTF-8、255 バイトずつ)。キーとフォント名は\n"
+         "Shift-JIS で送ります: Shift-JIS にある文字だけ、255 バイト (フォント名は\n"
+         "127) まで。ファイル名はどの文字でも送れます: create は Shift-JIS で書ける\n"
+         "255 バイトまでの名前を Shift-JIS で、ほかの名前と link のファイル名は UTF-8\n"
+         "(コード 105) で送ります。\n"
          "\n"
          "終了コード: 0 成功、1 find で付箋が見つからない、2 コマンドラインの誤り、\n"
          "3 Tavlo が動いていない・答えない、4 Tavlo がコマンドを実行しなかった。\n"

@@ -143,7 +143,8 @@ CommandResult Export(const std::string& dir, const std::string& folder, const st
                      os::FileSystem& files) {
   NoteFolder notes = ReadNoteFolder(files, folder);
   std::string warning = notes.notes.empty() ? NoNotesAt(dir) : "";
-  if (format == "markdown") return {kExitOk, FolderToMarkdown(notes, PathForPeople(dir)), warning};
+  if (format == "markdown")
+    return {kExitOk, FolderToMarkdown(notes, PathForPeople(FolderName(dir))), warning};
   return {kExitOk, FolderToJson(notes).Pretty() + "\n", warning};
 }
 

@@ -23,6 +23,9 @@ std::string AsFolderPath(std::string path);
 // (a byte of a POSIX name that is not UTF-8, a lone surrogate of a Windows
 // name) shows as U+FFFD.
 std::string PathForPeople(std::string_view path);
+// The folder's own name, the last part of its full path, whatever form it was
+// given in ("." or "..", a trailing separator); a root is shown whole.
+std::string FolderName(const std::string& path);
 
 // Writes UTF-8 to standard output or standard error; a Windows console gets
 // it as UTF-16, so Japanese shows whatever the console's code page.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "encoding.h"
 #include "host.h"
@@ -40,6 +41,17 @@ std::string AsFolderPath(std::string path) {
 }
 
 std::string PathForPeople(std::string_view path) { return Printable(path).text; }
+
+std::string FolderName(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) return path;
+  full = full.lexically_normal();
+  // "/a/b/" names b: its file name is empty, its parent path is "/a/b".
+  if (!full.has_filename() && full != full.root_path()) full = full.parent_path();
+  std::string name = full.filename().string();
+  return name.empty() ? full.string() : name;
+}
 
 void WriteOutput(std::string_view utf8) { WriteAll(STDOUT_FILENO, utf8); }
 void WriteError(std::string_view utf8) { WriteAll(STDERR_FILENO, utf8); }

@@ -78,6 +78,22 @@ std::string AsFolderPath(std::string path) {
 
 std::string PathForPeople(std::string_view path) { return Printable(path).text; }
 
+std::string FolderName(const std::string& path) {
+  std::wstring wide = win32::Widen(path);
+  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  // "C:\Tavlo\" names Tavlo; "C:\" is a root and has no name but itself.
+  while (full.size() > 1 && (full.back() == L'\\' || full.back() == L'/') &&
+         full[full.size() - 2] != L':')
+    full.pop_back();
+  std::string name = ExtractFileName(win32::Narrow(full));
+  return name.empty() ? win32::Narrow(full) : name;
+}
+
 void WriteOutput(std::string_view utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
 void WriteError(std::string_view utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
 

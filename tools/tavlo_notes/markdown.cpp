@@ -52,8 +52,11 @@ std::string TextBlock(const std::string& text) {
   return fence + "text\n" + plain + fence + "\n";
 }
 
+// The words below are the ones the properties dialog and the menus show, so
+// that a reader finds the same ones in the program.
 std::string RepeatText(const store::NoteFlags& flags) {
-  static const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
+  static const char* const kWeekdays[] = {"月曜日", "火曜日", "水曜日", "木曜日",
+                                          "金曜日", "土曜日", "日曜日"};
   switch (flags.RepeatKind()) {
     case 0:
       return "一回だけ";
@@ -63,13 +66,40 @@ std::string RepeatText(const store::NoteFlags& flags) {
       return "毎日";
     case 3: {
       unsigned day = flags.RepeatWeekday();
-      return day >= 1 && day <= 7 ? std::string("毎週 ") + kWeekdays[day - 1] + "曜日" : "毎週";
+      return day >= 1 && day <= 7 ? std::string("毎週 ") + kWeekdays[day - 1] : "毎週";
     }
     case 4:
       return "毎時";
     default:
-      return "繰り返し " + IntToStr(flags.RepeatKind());
+      // Another program may have stored a kind the dialog does not offer.
+      return "不明な繰り返し " + IntToStr(flags.RepeatKind());
   }
+}
+
+std::string ActionText(const store::NoteFlags& flags) {
+  switch (flags.TimerAction()) {
+    case 1:
+      return "前面に出す";
+    case 2:
+      return "起動する";
+    case 3:
+      return "ビープ音を鳴らす";
+    default:
+      return "不明な動作 " + IntToStr(flags.TimerAction());
+  }
+}
+
+// A layer by the name its menu item shows: the name given on the layer tab,
+// or, without a settings file that names them, the program's own captions.
+std::string LayerText(unsigned layer, const NoteFolder& folder) {
+  static const char* const kDefaultNames[] = {"階層１", "階層２", "階層３", "階層４",
+                                              "階層５", "階層６", "階層７"};
+  if (layer == 0) return "全層";
+  const std::optional<std::string>& name = folder.layerNames[layer - 1];
+  if (!name) return kDefaultNames[layer - 1];
+  // An empty name leaves the menu item blank; its place still tells it apart.
+  if (name->empty()) return "階層 " + IntToStr(layer) + " (名前なし)";
+  return Escaped(*name);
 }
 
 void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
@@ -88,16 +118,12 @@ void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
   };
   if (note.flags) {
     const store::NoteFlags& f = *note.flags;
-    unsigned layer = f.Layer();
-    std::string layerText = layer == 0 ? std::string("全層") : IntToStr(layer);
-    if (layer != 0 && folder.layerNames[layer - 1] && !folder.layerNames[layer - 1]->empty())
-      layerText += " (" + Escaped(*folder.layerNames[layer - 1]) + ")";
-    line("階層", layerText);
+    line("階層", LayerText(f.Layer(), folder));
     if (f.Hidden()) line("表示", "隠しています");
     if (f.HasTimer()) {
       std::optional<std::string> when = note.timerAt ? DateTimeText(*note.timerAt) : std::nullopt;
       line("タイマー", (when ? Escaped(*when) : std::string("日時不明")) + " (" + RepeatText(f) +
-                           "、動作 " + IntToStr(f.TimerAction()) + ")");
+                           "、" + ActionText(f) + ")");
     }
   }
   if (note.file) {

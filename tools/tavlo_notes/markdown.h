@@ -7,7 +7,7 @@
 
 namespace tavlo::notes {
 
-// title: the folder as shown to a person, UTF-8.
+// title: the folder's name as shown to a person, UTF-8.
 std::string FolderToMarkdown(const NoteFolder& folder, const std::string& title);
 
 }  // namespace tavlo::notes
