@@ -90,6 +90,12 @@ class Control {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
 
+  // The name a screen reader gives the control where its caption says too
+  // little (a button of one character); empty: the caption, as the system
+  // reads it. Read by the back end each time it is asked.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
+
   std::intptr_t Tag() const { return tag_; }
   void SetTag(std::intptr_t tag) { tag_ = tag; }
 
@@ -156,6 +162,7 @@ class Control {
   ui::Font font_;
   std::string hint_;
   bool showHint_ = false;
+  std::string accessibleName_;
   std::intptr_t tag_ = 0;
   ui::Align align_ = ui::Align::None;
   ui::PopupMenu* popupMenu_ = nullptr;
