@@ -105,6 +105,8 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
     button.SetCaption(layout.caption);
     button.SetHint(layout.hint);
     button.SetShowHint(layout.hint[0] != '\0');
+    // A screen reader says what the button does, not its one character.
+    button.SetAccessibleName(layout.hint);
     button.SetEnabled(layout.enabled);
     button.SetVisible(true);
     x += 32;
@@ -134,6 +136,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   app.OnQueryEndSession = [this] { return WMQueryEndSession(); };
   app.OnEndSession = [this](bool ending) { WMEndSession(ending); };
   app.OnDisplayChange = [this] { WMDisplayChange(); };
+  app.OnShowRequest = [this] { ShowMainWindow(); };
   OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) { MainDropFiles(files); };
   OnUserMessage = [this](ui::Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     return MainWindowMessage(message, wParam, lParam);
@@ -303,7 +306,10 @@ void TfrmMain::mnuAboutCreditClick() {
 }
 
 int RunTavlo(ui::Backend& backend, os::Services& services, os::InstanceLock& lock) {
-  if (lock.OtherInstanceRunning(kMutexName)) return 0;
+  if (lock.OtherInstanceRunning(kMutexName)) {
+    lock.AskRunningInstanceToShow();
+    return 0;
+  }
   lock.Acquire(kMutexName);
   {
     ui::Application app(backend);

@@ -79,6 +79,9 @@ class TfrmMain : public ui::Form {
   void AddTrayIcon();
   void RemoveTrayIcon();
   void WMTrayNotify(std::intptr_t mouseMessage);
+  // The main window visible and in front, whether it was hidden or not: the
+  // tray icon's left click, and what another start of the program asks for.
+  void ShowMainWindow();
   void btHideClick();
 
   // ---- Settings (store/settings.cpp; the file's lines in format/line_list.h) ----

@@ -15,12 +15,7 @@ void TfrmMain::RemoveTrayIcon() { App().GetBackend().RemoveTrayIcon(); }
 
 void TfrmMain::WMTrayNotify(std::intptr_t mouseMessage) {
   if (mouseMessage == kLeftButtonDown) {
-    // Hiding first and showing again brings the window to the front even when
-    // it was already visible.
-    SetVisible(false);
-    App().ProcessMessages();
-    SetVisible(true);
-    SetForeground();
+    ShowMainWindow();
   } else if (mouseMessage == kRightButtonDown) {
     // New note and settings are offered here only while the window and its
     // buttons are out of sight.
@@ -31,6 +26,15 @@ void TfrmMain::WMTrayNotify(std::intptr_t mouseMessage) {
     SetForeground();
     App().GetBackend().Popup(PopupMenu3, cursor.x, cursor.y);
   }
+}
+
+void TfrmMain::ShowMainWindow() {
+  // Hiding first and showing again brings the window to the front even when
+  // it was already visible.
+  SetVisible(false);
+  App().ProcessMessages();
+  SetVisible(true);
+  SetForeground();
 }
 
 void TfrmMain::btHideClick() { SetVisible(false); }

@@ -9,6 +9,7 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "base/errors.h"
+#include "base/shift_jis.h"
 #include "ui/application.h"
 
 namespace tavlo {
@@ -23,11 +24,12 @@ ui::FormStyle DialogStyle() {
           .systemMenu = true};
 }
 
-// A one-line label as wide as its text in the dialog's 12-pixel font: half a
-// full-width character per byte.
+// A one-line label as wide as its text in the dialog's 12-pixel font: six
+// pixels for each byte of the text in Shift-JIS, where a full-width character
+// takes two (UTF-8 takes three, and would make the label half as wide again).
 void PlaceLabel(ui::Label& label, int x, int y, const std::string& caption) {
   label.SetCaption(caption);
-  label.SetBounds(x, y, static_cast<int>(caption.size()) * 6 + 2, 13);
+  label.SetBounds(x, y, static_cast<int>(ShiftJisLength(caption)) * 6 + 2, 13);
 }
 
 const char* const kWeekdays[] = {"月曜日", "火曜日", "水曜日", "木曜日",

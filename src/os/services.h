@@ -31,6 +31,10 @@ class InstanceLock {
   // Creates the mutex, owned by this process, until Release.
   virtual void Acquire(const std::string& name) = 0;
   virtual void Release() = 0;
+  // Asks the running instance to show its main window, restored and in
+  // front: a second start is how a user looks for a program whose window and
+  // tray icon are out of sight. Returns at once; nothing waits for an answer.
+  virtual void AskRunningInstanceToShow() = 0;
 };
 
 class Shell {

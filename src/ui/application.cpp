@@ -98,6 +98,10 @@ void Application::NotifyDisplayChange() {
   if (OnDisplayChange) Guard([this] { OnDisplayChange(); });
 }
 
+void Application::NotifyShowRequest() {
+  if (OnShowRequest) Guard([this] { OnShowRequest(); });
+}
+
 void Application::ShowHelp(int context) {
   if (!helpFile_.empty()) backend_.ShowHelp(helpFile_, context);
 }

@@ -79,12 +79,16 @@ class Application {
   std::function<void(bool ending)> OnEndSession;
   // The monitors changed: one added or removed, a resolution changed.
   std::function<void()> OnDisplayChange;
+  // Another start of the program, which ends at once, asks this one to show
+  // itself.
+  std::function<void()> OnShowRequest;
 
   // Back end side. Nobody may answer a message box while the session ends:
   // failures of the session handlers are not reported.
   bool NotifyQueryEndSession();
   void NotifyEndSession(bool ending);
   void NotifyDisplayChange();
+  void NotifyShowRequest();
 
  private:
   void Adopt(std::unique_ptr<Form> form);

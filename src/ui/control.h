@@ -89,6 +89,12 @@ class Control {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
 
+  // The name a screen reader gives the control where its caption says too
+  // little (a button of one character); empty: the caption, as the system
+  // reads it. Read by the back end each time it is asked.
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
+
   std::intptr_t Tag() const { return tag_; }
   void SetTag(std::intptr_t tag) { tag_ = tag; }
 
@@ -155,6 +161,7 @@ class Control {
   tavlo::Font font_;
   std::string hint_;
   bool showHint_ = false;
+  std::string accessibleName_;
   std::intptr_t tag_ = 0;
   tavlo::Align align_ = tavlo::Align::None;
   ui::PopupMenu* popupMenu_ = nullptr;

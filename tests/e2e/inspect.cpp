@@ -16,6 +16,9 @@
 //   inspect.exe post|send <hwnd> <msg> <wparam> <lparam>
 //                                           deliver a window message from another
 //                                           process
+//   inspect.exe accname <hwnd>              the name a screen reader reads for the
+//                                           window (its accessible object's name)
+//   inspect.exe foreground                  the foreground window
 //
 // Exit code 0 when the command ran (an empty answer is not an error), 2 on a
 // usage error.
@@ -23,6 +26,7 @@
 // windows.h first: the other two need its types.
 // clang-format off
 #include <windows.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 // clang-format on
@@ -320,6 +324,42 @@ int CmdMessage(bool send, wchar_t** args) {
   return 0;
 }
 
+HWND WindowArgument(const wchar_t* text) {
+  long long window = 0;
+  if (!ParseNumber(text, window)) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<intptr_t>(window));
+}
+
+// As a screen reader asks: the window's accessible object, through the
+// window's own answer to WM_GETOBJECT or the system's stand-in.
+int CmdAccName(HWND window) {
+  if (!window) return Usage("accname wants a window handle");
+  HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Object object;
+  IAccessible* accessible = nullptr;
+  HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible));
+  object.Int("found", hr);
+  if (SUCCEEDED(hr) && accessible) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    object.Int("hr", accessible->get_accName(self, &name));
+    object.Str("name", Utf8(name ? std::wstring(name, SysStringLen(name)) : std::wstring()));
+    SysFreeString(name);
+    accessible->Release();
+  }
+  Emit(object);
+  if (SUCCEEDED(init)) CoUninitialize();
+  return 0;
+}
+
+int CmdForeground() {
+  Emit(Object().Int("hwnd", Handle(GetForegroundWindow())));
+  return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
   if (argc < 2) return Usage("no command (env, procs, windows, msgbox, ls, post, send)");
   std::wstring command = argv[1];
@@ -334,6 +374,8 @@ int Run(int argc, wchar_t** argv) {
   if (command == L"ls" && argc == 3) return CmdLs(argv[2]);
   if ((command == L"post" || command == L"send") && argc == 6)
     return CmdMessage(command == L"send", argv + 2);
+  if (command == L"accname" && argc == 3) return CmdAccName(WindowArgument(argv[2]));
+  if (command == L"foreground" && argc == 2) return CmdForeground();
   return Usage("unknown command or wrong number of arguments");
 }
 

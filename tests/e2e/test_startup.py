@@ -23,6 +23,10 @@ SETTINGS_FILES = ["font.dat", "color.dat", "tavlo.xxx"]
 MAIN_BUTTONS = [("新", True), ("設", True), ("鍵", False), ("特", False),
                 ("層", True), ("", True), ("消", True), ("終", True)]
 
+WM_SYSCOMMAND = 0x0112
+SC_MINIMIZE = 0xF020
+WS_MINIMIZE = 0x20000000
+
 BS_TYPEMASK = 0x0F
 PUSH_BUTTON_TYPES = (0x00, 0x01)  # BS_PUSHBUTTON, BS_DEFPUSHBUTTON
 
@@ -119,6 +123,38 @@ class StartupTest(ProgramTestCase):
         self.assertEqual([w["hwnd"] for w in mains], [main["hwnd"]], "the first instance's main window")
         self.assertEqual(folder_state(self.tavlo), before, "the second start changed the program folder")
         self.tavlo.screenshot("after-second-start")
+
+    def test_second_start_brings_the_first_instances_main_window_back_in_front(self):
+        # The main window out of sight (hidden with 消, or minimised) and the
+        # tray icon tucked away: starting the program again is how a user
+        # looks for it.
+        first = self.tavlo.start()
+        main = self.tavlo.wait_for_window("TfrmMain")[0]
+        for how in ("hidden", "minimised"):
+            with self.subTest(how=how):
+                if how == "hidden":
+                    self.tavlo.click_button("消")
+                    wait_for(lambda: not self.tavlo.windows_of_class("TfrmMain"), what="the main window to hide")
+                else:
+                    self.tavlo.inspect("post", str(main["hwnd"]), str(WM_SYSCOMMAND), str(SC_MINIMIZE), "0")
+                    wait_for(lambda: [w for w in self.tavlo.windows_of_class("TfrmMain") if w["style"] & WS_MINIMIZE],
+                             what="the main window to be minimised")
+
+                second = self.tavlo.start()
+                self.assertEqual(self.tavlo.wait_exit(second), 0, "exit code of the second tavlo.exe")
+
+                shown = wait_for(lambda: [w for w in self.tavlo.windows_of_class("TfrmMain")
+                                          if not w["style"] & WS_MINIMIZE],
+                                 what="the first instance's main window shown and restored")
+                self.assertEqual([w["hwnd"] for w in shown], [main["hwnd"]])
+                self.assertEqual(shown[0]["rect"], main["rect"], "the main window's place")
+                wait_for(lambda: self.tavlo.inspect("foreground")[0]["hwnd"] == main["hwnd"],
+                         what="the main window in the foreground")
+                self.assertIsNone(first.poll(), "the first tavlo.exe ended")
+                self.assertEqual(len(self.tavlo.processes()), 1, "tavlo.exe processes after the second start")
+                self.assertEqual([w["class"] for w in self.tavlo.windows() if w["class"] == "#32770"], [],
+                                 "a box was shown")
+        self.tavlo.screenshot("main-window-back-after-second-start")
 
     def test_note_files_load_as_windows_and_are_renumbered_in_listing_order(self):
         notes = {

@@ -67,6 +67,49 @@ TEST(PropertiesDialog, OpensOnTheDefaultsWithUpdateDisabledAndTheMainWindowOutOf
   });
 }
 
+// A one-line label is as wide as its text in the dialog's 12-pixel font: six
+// pixels a Shift-JIS byte (a full-width character is two), and two more.
+TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    run.backend.onModal = [&](ui::Form& form) {
+      TfrmPropTavlo& d = PropTavlo(form);
+      const struct {
+        ui::Label& label;
+        const char* caption;
+        std::array<int, 4> bounds;
+      } cases[] = {
+          {d.Label2, "幅", {16, 132, 14, 13}},
+          {d.Label3, "高さ", {100, 132, 26, 13}},
+          {d.lbKankaku, "整列時、付箋と付箋の間隔", {8, 60, 146, 13}},
+          {d.Label5, "日後", {33, 44, 26, 13}},
+          {d.Label7, "時間後", {35, 76, 38, 13}},
+          {d.Label8, "分後", {113, 76, 26, 13}},
+          {d.Label13, "年", {60, 196, 14, 13}},
+          {d.Label9, "月", {112, 196, 14, 13}},
+          {d.Label10, "日", {168, 196, 14, 13}},
+          {d.Label11, "時", {111, 221, 14, 13}},
+          {d.Label12, "分", {168, 221, 14, 13}},
+          {d.lbFileName, "関連付けられたファイル名", {24, 32, 146, 13}},
+          {d.lbKaisouName, "階層名", {48, 0, 38, 13}},
+          {d.lbKaisouAll, "全階層", {49, 226, 38, 13}},
+      };
+      for (const auto& c : cases) {
+        const ui::Label& l = c.label;
+        EXPECT_EQ(l.Caption(), c.caption) << l.Name();
+        EXPECT_EQ((std::array{l.Left(), l.Top(), l.Width(), l.Height()}), c.bounds) << l.Name();
+      }
+      // The spacing's label ends inside its panel and before its field.
+      EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.edKankaku.Left());
+      EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.Panel4.Width());
+      UserClick(d.btCancel);
+    };
+    UserClick(main.btProp);
+    EXPECT_EQ(run.backend.modalRuns, 1);
+  });
+}
+
 TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk) {
   enum class Ending { Ok, UpdateThenCancel, Cancel };
   struct Case {

@@ -25,9 +25,13 @@ TEST(Startup, EmptyFolderShowsTheMainWindowAndWritesTheThreeFilesAtExitInOrder) 
     EXPECT_EQ(run.backend.applicationTitle, "ruvのTavlo Ver1.33");
     ASSERT_EQ(main.Children().size(), 8u);
     const char* captions[] = {"新", "設", "鍵", "特", "層", "", "消", "終"};
+    // What a screen reader says for the button; none: its caption.
+    const char* names[] = {"新規作成", "デフォルト付箋の設定", "", "", "階層の設定が出来ます", "",
+                           "Tavloの非表示", "終了"};
     for (size_t i = 0; i < 8; ++i) {
       ui::Control& b = *main.Children()[i];
       EXPECT_EQ(b.Caption(), captions[i]);
+      EXPECT_EQ(b.AccessibleName(), names[i]);
       EXPECT_EQ(b.Left(), 8 + 32 * static_cast<int>(i));
       EXPECT_EQ(b.Top(), 8);
       EXPECT_EQ(b.Width(), 25);
@@ -47,15 +51,22 @@ TEST(Startup, EmptyFolderShowsTheMainWindowAndWritesTheThreeFilesAtExitInOrder) 
   EXPECT_FALSE(run.lock.held);
 }
 
-TEST(Startup, SecondInstanceEndsAtOnceAndTouchesNothing) {
+TEST(Startup, SecondInstanceAsksTheRunningOneToShowItselfAndEndsTouchingNothing) {
   ProgramFolder folder;
   TavloRun run(folder);
   run.lock.otherRunning = true;
   bool ran = false;
   EXPECT_EQ(run.Run([&](TfrmMain&) { ran = true; }), 0);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(run.lock.showRequests, 1);
+  EXPECT_FALSE(run.lock.held);
+  EXPECT_TRUE(run.backend.forms.empty());
   EXPECT_TRUE(folder.Names().empty());
   EXPECT_TRUE(run.backend.messages.empty());
+  // The first start asks nobody.
+  TavloRun first(folder);
+  first.Run();
+  EXPECT_EQ(first.lock.showRequests, 0);
 }
 
 TEST(Startup, HideAtStartupHidesTheMainWindowOnceAfterASecond) {

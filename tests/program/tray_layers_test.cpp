@@ -59,6 +59,24 @@ TEST(Tray, LeftClickBringsTheMainWindowBackAndRightClickOpensTheMenu) {
   EXPECT_EQ(shownItems, expected);
 }
 
+TEST(Tray, AnotherStartBringsTheMainWindowBackInFront) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    NewNote(main);
+    main.btHide.NotifyClick();
+    ASSERT_FALSE(main.Visible());
+    for (bool hidden : {true, false}) {
+      run.backend.frontOrder.clear();
+      run.backend.ShowRequest();
+      EXPECT_TRUE(main.Visible()) << hidden;
+      ASSERT_FALSE(run.backend.frontOrder.empty()) << hidden;
+      EXPECT_EQ(run.backend.frontOrder.back(), &main) << hidden;
+    }
+    EXPECT_TRUE(run.backend.messages.empty());
+  });
+}
+
 TEST(Tray, NewNoteItemMakesANote) {
   ProgramFolder folder;
   TavloRun run(folder);

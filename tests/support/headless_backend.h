@@ -76,6 +76,10 @@ class HeadlessBackend : public ui::Backend {
   bool EndSession(bool ending = true);
   // The monitors changed.
   void DisplayChange();
+  // Another start of the program asks this one to show itself.
+  void ShowRequest() {
+    if (app_) app_->NotifyShowRequest();
+  }
   // Top-level windows in existence, oldest first.
   std::vector<ui::Form*> forms;
 
@@ -231,9 +235,11 @@ class FakeInstanceLock : public os::InstanceLock {
  public:
   bool otherRunning = false;
   bool held = false;
+  int showRequests = 0;  // asked of the running instance
   bool OtherInstanceRunning(const std::string&) override { return otherRunning; }
   void Acquire(const std::string&) override { held = true; }
   void Release() override { held = false; }
+  void AskRunningInstanceToShow() override { ++showRequests; }
 };
 
 }  // namespace tavlo::testing

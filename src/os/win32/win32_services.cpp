@@ -7,6 +7,7 @@
 
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "tavlo_command.h"
 #include "ui/win32/text.h"
 
 namespace tavlo::win32 {
@@ -251,6 +252,17 @@ void Win32InstanceLock::Acquire(const std::string& name) {
 void Win32InstanceLock::Release() {
   held_.reset();
   mutex_.reset();
+}
+
+void Win32InstanceLock::AskRunningInstanceToShow() {
+  // The main window is found as other programs find it.
+  HWND main = FindWindowW(Widen(TAVLO_MAIN_WINDOW_CLASS).c_str(), Widen(TAVLO_MAIN_WINDOW_TITLE).c_str());
+  if (!main) return;
+  // The user started this process, which may therefore come to the front; it
+  // hands that right on to the running one before it ends.
+  DWORD pid = 0;
+  if (GetWindowThreadProcessId(main, &pid) && pid) AllowSetForegroundWindow(pid);
+  PostMessageW(main, RegisterWindowMessageW(kShowMainWindowMessage), 0, 0);
 }
 
 std::string ExecutablePath() {

@@ -43,11 +43,18 @@ class Win32InstanceLock : public os::InstanceLock {
   bool OtherInstanceRunning(const std::string& name) override;
   void Acquire(const std::string& name) override;
   void Release() override;
+  void AskRunningInstanceToShow() override;
 
  private:
   UniqueHandle mutex_;
   HeldMutex held_;  // given back before the handle is closed
 };
+
+// The window message, registered under a name of the program's own, by which
+// a second start asks the running instance's main window to show itself. A
+// registered message rather than a number of the program's range: an older
+// Tavlo ignores it, where it would answer an unknown command with a box.
+inline constexpr wchar_t kShowMainWindowMessage[] = L"Tavlo.ShowMainWindow";
 
 // Full path of the running executable, in UTF-8 (any length, any characters).
 std::string ExecutablePath();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "base/convert.h"
@@ -79,15 +80,23 @@ UniqueMenu BuildMenu(ui::MenuItem& parent, MenuBuild& build) {
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   g_backend = this;
+  // A single-threaded apartment for the user-interface thread: the shell's
+  // calls expect one, and the objects handed to screen readers are served
+  // through it.
+  comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
+  // The icon's own image of each size the system shows it in, rather than
+  // the 32-pixel one scaled (LoadIcon), which is blurred at 16 pixels.
+  largeIcon_ = LoadProgramIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  smallIcon_ = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &Win32Backend::AppWindowProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconW(instance, L"MAINICON");
-  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  wc.hIcon = LargeIcon();
+  wc.hIconSm = SmallIcon();
   wc.lpszClassName = kAppClass;
   RegisterClassExW(&wc);
   // The application's own window: never shown, it owns every form, so forms
@@ -95,13 +104,29 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
                                nullptr, nullptr, instance, nullptr);
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+  showRequest_ = RegisterWindowMessageW(kShowMainWindowMessage);
 }
 
 Win32Backend::~Win32Backend() {
   RemoveTrayIcon();
   for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
   if (appWindow_) DestroyWindow(appWindow_);
+  if (comInitialized_) CoUninitialize();
   g_backend = nullptr;
+}
+
+UniqueIcon Win32Backend::LoadProgramIcon(int width, int height) const {
+  return UniqueIcon(
+      static_cast<HICON>(LoadImageW(instance_, L"MAINICON", IMAGE_ICON, width, height, 0)));
+}
+
+HICON Win32Backend::LargeIcon() const {
+  // The system's own when the executable has none: it is shared, never destroyed.
+  return largeIcon_ ? largeIcon_.get() : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
+
+HICON Win32Backend::SmallIcon() const {
+  return smallIcon_ ? smallIcon_.get() : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 COLORREF Win32Backend::ToColorRef(TColor color) {
@@ -127,7 +152,8 @@ const wchar_t* Win32Backend::FormClass(const std::string& formName) {
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = &Win32Peer::FormProc;
   wc.hInstance = instance_;
-  wc.hIcon = LoadIconW(instance_, L"MAINICON");
+  wc.hIcon = LargeIcon();
+  wc.hIconSm = SmallIcon();
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = name.c_str();
   RegisterClassExW(&wc);
@@ -474,8 +500,7 @@ void Win32Backend::AddTrayIcon(ui::Form& owner, unsigned callbackMessage, const 
   trayIcon_.uID = 1;
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = callbackMessage;
-  trayIcon_.hIcon = LoadIconW(instance_, L"MAINICON");
-  if (!trayIcon_.hIcon) trayIcon_.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  trayIcon_.hIcon = SmallIcon();
   CopyWhole(trayIcon_.szTip, 64, Widen(tip));
   // A refused icon is not an error: the program goes on, and a taskbar created
   // later still gets the icon.

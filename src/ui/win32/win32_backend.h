@@ -61,6 +61,8 @@ class Win32Backend : public ui::Backend {
   void RemoveTrayIcon() override;
   // The shell's broadcast after a restart of the taskbar.
   UINT TaskbarCreatedMessage() const { return taskbarCreated_; }
+  // Another start of the program asks the main window to show itself.
+  UINT ShowRequestMessage() const { return showRequest_; }
   void TaskbarCreated();
   bool RunFontDialog(Font& font) override;
   bool RunColorDialog(std::int32_t& color) override;
@@ -79,16 +81,25 @@ class Win32Backend : public ui::Backend {
 
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // The program's icon (MAINICON) at this size; none when it has none.
+  UniqueIcon LoadProgramIcon(int width, int height) const;
+  // The icons windows and the tray show: large for Alt+Tab, small for
+  // captions and the notification area.
+  HICON LargeIcon() const;
+  HICON SmallIcon() const;
   void OnTimer(UINT_PTR id);
   void AfterMessage();
   // The window menus and dialogs belong to: the innermost modal form, or the main window.
   HWND OwnerWindow() const;
 
   HINSTANCE instance_;
+  // Kept for the whole run: the window classes and the tray icon use them.
+  UniqueIcon largeIcon_, smallIcon_;
   Win32Peer* createdOnShow_ = nullptr;
   HWND appWindow_ = nullptr;
   ui::Application* app_ = nullptr;
   bool quit_ = false;
+  bool comInitialized_ = false;
   std::vector<ui::Form*> modalForms_;  // innermost last
   std::map<std::string, std::wstring> formClasses_;
   std::vector<std::pair<Font, UniqueFont>> fonts_;
@@ -96,6 +107,7 @@ class Win32Backend : public ui::Backend {
   UINT_PTR nextTimerId_ = 1;
   COLORREF customColors_[16] = {};
   UINT taskbarCreated_ = 0;
+  UINT showRequest_ = 0;
   // The monitors as last read, and when (the tick count).
   std::vector<ui::Monitor> monitors_;
   std::optional<DWORD> monitorsReadAt_;

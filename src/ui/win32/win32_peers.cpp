@@ -9,6 +9,7 @@
 
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/text.h"
 #include "ui/win32/win32_dialog_peers.h"
 
@@ -45,6 +46,22 @@ void StackAmongSiblings(const ui::Control& control, HWND hwnd) {
   }
   // Placed after insertAfter in the order: beneath it.
   SetWindowPos(hwnd, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+// The window text of a label: its caption, for screen readers (the label
+// paints the caption itself). The system keeps window texts in a heap that
+// every program of the desktop shares, so a note of a megabyte lends it its
+// beginning only, as much as a reader reads out: no character cut in two.
+std::wstring WindowTextOf(const ui::Control& control) {
+  constexpr size_t kMaxUnits = 32767;
+  if (control.Kind() != ui::ControlKind::Label) return {};
+  std::wstring text = Widen(control.Caption());
+  if (text.size() > kMaxUnits) {
+    size_t keep = kMaxUnits;
+    if (IS_HIGH_SURROGATE(text[keep - 1])) --keep;
+    text.resize(keep);
+  }
+  return text;
 }
 
 }  // namespace
@@ -175,7 +192,7 @@ void Win32Peer::CreateControlWindow() {
         hwnd_ = CreateDialogControlWindow(backend_, control);
         break;
       }
-      hwnd_ = CreateWindowExW(0, LabelClass(instance), L"", WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(), control.Top(),
+      hwnd_ = CreateWindowExW(0, LabelClass(instance), WindowTextOf(control).c_str(), WS_CHILD | WS_CLIPSIBLINGS | visible, control.Left(), control.Top(),
                               DrawnWidth(control), DrawnHeight(control), WindowOf(*control.Parent()),
                               nullptr, instance, nullptr);
       break;
@@ -249,6 +266,9 @@ void Win32Peer::Changed(ui::Change what) {
       break;
     case ui::Change::Text:
       if (control_.Kind() == ui::ControlKind::Label) {
+        // The label paints its text itself; the window text, which shows
+        // nowhere, is what screen readers read.
+        SetWindowTextW(hwnd_, WindowTextOf(control_).c_str());
         InvalidateRect(hwnd_, nullptr, TRUE);
       } else {
         std::wstring text = Widen(control_.Caption());
@@ -519,6 +539,14 @@ LRESULT Win32Peer::HandleForm(UINT msg, WPARAM wp, LPARAM lp) {
         backend_.TaskbarCreated();
         return 0;
       }
+      if (msg == backend_.ShowRequestMessage() && msg != 0) {
+        if (&form == form.App().MainForm()) {
+          // Out of its icon first: showing an iconic window leaves it one.
+          if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+          form.App().NotifyShowRequest();
+        }
+        return 0;
+      }
       if (msg >= ui::kFirstUserMessage && msg < ui::kEndOfUserMessages) {
         // The handler sets no result of its own.
         if (form.NotifyUserMessage(msg, wp, lp)) return 0;
@@ -596,6 +624,10 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
       if (IsWindow(hwnd) && FromHandle(hwnd) == peer) control.NotifyMouseUp(button(), x, y);
       return result;
     }
+    case WM_GETOBJECT:
+      if (static_cast<DWORD>(lp) == static_cast<DWORD>(OBJID_CLIENT) && !control.AccessibleName().empty())
+        if (LRESULT named = AccessibleObjectNamed(hwnd, wp, Widen(control.AccessibleName()))) return named;
+      break;
     case WM_CONTEXTMENU:
       // A button shows the menu of its own or of its window; the editor none,
       // since its right button commits the text.

@@ -1,0 +1,14 @@
+#pragma once
+// A control's name for screen readers where its caption says too little.
+#include <windows.h>
+
+#include <string>
+
+namespace tavlo::win32 {
+
+// The answer to WM_GETOBJECT for the window's client area: the system's own
+// accessible object for it, with this name. 0 when it cannot be made; the
+// system then answers with its own.
+LRESULT AccessibleObjectNamed(HWND hwnd, WPARAM wParam, const std::wstring& name);
+
+}  // namespace tavlo::win32

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""What a screen reader finds in the real tavlo.exe under Wine: the names the
+system's accessibility layer gives the main window's buttons and a note's text.
+
+Run by hand: python3 tests/e2e/test_accessibility.py [-v] [AccessibilityTest.test_...]
+(see harness.py for the environment variables).
+"""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from actions import parts, screenshot  # noqa: E402
+from harness import ProgramTestCase, wait_for  # noqa: E402
+from test_command import Client  # noqa: E402
+
+# Left to right: the caption each button shows, and the name it is read by.
+MAIN_BUTTONS = [("新", "新規作成"), ("設", "デフォルト付箋の設定"), ("鍵", "鍵"), ("特", "特"),
+                ("層", "階層の設定が出来ます"), ("", ""), ("消", "Tavloの非表示"), ("終", "終了")]
+
+
+class AccessibilityTest(ProgramTestCase):
+
+    def name(self, window):
+        """The name of the window's accessible object, as a screen reader asks it."""
+        answer = self.tavlo.inspect("accname", str(window["hwnd"]))[0]
+        self.assertEqual(answer["found"], 0, "AccessibleObjectFromWindow: %r" % answer)
+        return answer["name"]
+
+    def note_text(self):
+        """The window that shows the only note's text."""
+        note = self.tavlo.wait_for_window("TfrmTavlo", children=True)[0]
+        return parts(note)["text"]
+
+    def test_the_main_windows_buttons_are_read_by_what_they_do(self):
+        self.tavlo.start()
+        main = self.tavlo.wait_for_window("TfrmMain", children=True)[0]
+        buttons = sorted((c for c in main["children"] if c["class"].lower() == "button"),
+                         key=lambda c: c["rect"][0])
+        self.assertEqual([(b["text"], self.name(b)) for b in buttons], MAIN_BUTTONS,
+                         "(caption shown, name read) of each button")
+        screenshot(self.tavlo, "main-window")
+
+    def test_a_notes_text_is_read_and_follows_every_change(self):
+        client = Client(self.tavlo, self.addCleanup)
+        self.tavlo.start()
+        self.tavlo.wait_for_window("TfrmMain")
+        reference = client.ok("create", "--text", "読み上げる付箋\n二行目")
+        for change in (None, "書き換えた文章", "Café ☕ 😀"):
+            with self.subTest(change=change):
+                if change is not None:
+                    client.ok("text", reference, change)
+                wanted = client.text(reference)
+                text = wait_for(lambda: (lambda t: t if t["text"] == wanted else None)(self.note_text()),
+                                what="the note's text window with the text %r" % wanted)
+                self.assertEqual(self.name(text), wanted)
+        screenshot(self.tavlo, "note")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
