@@ -9,6 +9,7 @@
 #include "os/file_system.h"
 #include "store/note_label_data.h"
 #include "store/line_list.h"
+#include "store/note_read_forms.h"
 #include "store/note_record.h"
 
 namespace tavlo::store {
@@ -42,6 +43,8 @@ struct NoteFilesRead {
   // so that no new note's values ever replace what an unreadable ".da2" holds.
   bool Loadable() const { return labelState == Label::Read && linesState != Lines::Unreadable; }
   std::string Why() const { return labelState != Label::Read ? labelError : linesError; }
+  // The bytes the note's texts were read from, for the note to keep.
+  NoteReadForms Forms() const;
 };
 
 // record holds the caller's values for a new note; the ".da2" lines go over
