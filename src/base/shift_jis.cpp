@@ -207,7 +207,8 @@ std::string Head(std::string_view text, std::size_t maxBytes, bool keepLead) {
       return true;
     }
     if (taken < maxBytes)
-      AppendUtf8(out, keepLead ? kEscapeBase + static_cast<unsigned char>(bytes[0]) : kLeadByteShown);
+      AppendUtf8(out,
+                 keepLead ? kEscapeBase + static_cast<unsigned char>(bytes[0]) : kLeadByteShown);
     return false;
   });
   return out;

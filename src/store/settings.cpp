@@ -153,7 +153,8 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::WriteDefaultFiles() {
   // The colour is written also when the font could not be; the font's failure is reported.
   try {
-    Services().files.WriteAtomic(FProgramDir + kFontFile, store::WriteFontDialog(FontDialog1, FFontNameForm));
+    Services().files.WriteAtomic(FProgramDir + kFontFile,
+                                 store::WriteFontDialog(FontDialog1, FFontNameForm));
   } catch (const FileError&) {
     Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
     throw;
