@@ -225,6 +225,9 @@ class TfrmMain : public ui::Form {
   store::LineList mmIni;
 
   ui::FontDialog FontDialog1;
+  // The bytes the default font's name was read from ("font.dat"), written
+  // again while the name is unchanged.
+  ReadForm FFontNameForm;
   ui::ColorDialog ColorDialog1;
 
   ui::Button btNew, btProp, btLock, btSpecial, btKaisou, btDummy2, btHide, btEnd;

@@ -100,9 +100,14 @@ bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-std::string ShiftJisToUtf8(std::string_view bytes) {
+namespace {
+// Decodes bytes; with otherForm, also tells whether some character was read
+// in a form that EncodeCodePoint does not write (one table look-up per
+// character beyond ASCII, no more).
+std::string Decode(std::string_view bytes, bool* otherForm) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
+  const std::array<std::uint16_t, 0x10000>* written = otherForm ? &EncodingTable() : nullptr;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
@@ -110,16 +115,33 @@ std::string ShiftJisToUtf8(std::string_view bytes) {
       continue;
     }
     if (IsLeadByte(byte) && i + 1 < bytes.size()) {
-      if (char16_t c = DecodePair(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+      auto trail = static_cast<unsigned char>(bytes[i + 1]);
+      if (char16_t c = DecodePair(byte, trail)) {
+        if (written && (*written)[c] != (byte << 8 | trail)) *otherForm = true;
         AppendUtf8(out, c);
         ++i;
         continue;
       }
     }
     char16_t single = kSingleByte[byte - 0x80];
+    if (written && single && (*written)[single] != byte) *otherForm = true;
     AppendUtf8(out, single ? single : kEscapeBase + byte);
   }
   return out;
+}
+}  // namespace
+
+std::string ShiftJisToUtf8(std::string_view bytes) { return Decode(bytes, nullptr); }
+
+std::string ShiftJisToUtf8(std::string_view bytes, ReadForm& form) {
+  bool otherForm = false;
+  std::string text = Decode(bytes, &otherForm);
+  form = {};
+  if (otherForm) {
+    form.text_ = text;
+    form.bytes_ = bytes;
+  }
+  return text;
 }
 
 bool HasUndecodableBytes(std::string_view utf8) {
@@ -170,7 +192,11 @@ std::size_t ShiftJisLength(std::string_view text) {
   return length;
 }
 
-std::string ShiftJisHead(std::string_view text, std::size_t maxBytes) {
+namespace {
+// The first maxBytes bytes of text's Shift-JIS form. Only a double-byte
+// character can straddle the cut: its lead byte stays, kept as the byte it is
+// or shown as the code page shows a byte that cannot be read.
+std::string Head(std::string_view text, std::size_t maxBytes, bool keepLead) {
   std::string out;
   std::size_t taken = 0;
   ForEachCharacter(text, [&](std::string_view utf8, std::string_view bytes) {
@@ -180,11 +206,21 @@ std::string ShiftJisHead(std::string_view text, std::size_t maxBytes) {
       taken += size;
       return true;
     }
-    // Only a double-byte character can straddle the cut: its lead byte stays.
-    if (taken < maxBytes) AppendUtf8(out, kLeadByteShown);
+    if (taken < maxBytes)
+      AppendUtf8(out,
+                 keepLead ? kEscapeBase + static_cast<unsigned char>(bytes[0]) : kLeadByteShown);
     return false;
   });
   return out;
+}
+}  // namespace
+
+std::string ShiftJisHead(std::string_view text, std::size_t maxBytes) {
+  return Head(text, maxBytes, false);
+}
+
+std::string ShiftJisCut(std::string_view text, std::size_t maxBytes) {
+  return Head(text, maxBytes, true);
 }
 
 std::string ShiftJisTail(std::string_view text, std::size_t skipBytes) {
@@ -212,6 +248,11 @@ std::string EncodeLine(std::string_view text) {
   return out;
 }
 
+std::string EncodeLine(std::string_view text, const ReadForm& form) {
+  if (const std::string* bytes = form.BytesFor(text)) return *bytes;
+  return EncodeLine(text);
+}
+
 bool HasUtf8LineMark(std::string_view bytes) {
   return bytes.substr(0, kUtf8LineMark.size()) == kUtf8LineMark;
 }
@@ -221,6 +262,19 @@ std::string DecodeLine(std::string_view bytes) {
   // Damaged, or holding bytes kept from Shift-JIS: every code point that
   // reads is kept.
   return RepairedUtf8(bytes.substr(kUtf8LineMark.size()));
+}
+
+std::string DecodeLine(std::string_view bytes, ReadForm& form) {
+  if (!HasUtf8LineMark(bytes)) return ShiftJisToUtf8(bytes, form);
+  // A line kept in UTF-8 by another writer may hold what Shift-JIS holds, or
+  // bytes that are not UTF-8: such lines are rare, and each is compared whole.
+  form = {};
+  std::string text = DecodeLine(bytes);
+  if (EncodeLine(text) != bytes) {
+    form.text_ = text;
+    form.bytes_ = bytes;
+  }
+  return text;
 }
 
 }  // namespace tavlo

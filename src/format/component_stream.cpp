@@ -714,6 +714,17 @@ Value Value::Text(std::string_view utf8) {
   return WideString(std::move(bytes));
 }
 
+Value Value::Text(std::string_view utf8, const ReadForm& form) {
+  if (const std::string* bytes = form.BytesFor(utf8)) return String(*bytes);
+  return Text(utf8);
+}
+
+std::string ValueToText(const Value& value, ReadForm& form) {
+  if (value.type == ValueType::String) return ShiftJisToUtf8(value.text, form);
+  form = {};
+  return ValueToText(value);
+}
+
 std::string ValueToText(const Value& value) {
   switch (value.type) {
     case ValueType::String:

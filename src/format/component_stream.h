@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shift_jis.h"
 #include "base/types.h"
 
 namespace tavlo::store {
@@ -70,6 +71,9 @@ struct Value {
   // when Shift-JIS holds all of it, else a WideString (UTF-16), which every
   // reader of the format reads back exactly.
   static Value Text(std::string_view utf8);
+  // The String of the bytes form keeps for utf8 when it keeps some (a text
+  // written back unchanged), else Text(utf8).
+  static Value Text(std::string_view utf8, const ReadForm& form);
   // The colour's identifier when it has one (clWhite, clBtnFace...), else Int.
   static Value Color(TColor color);
   // The charset's identifier when it has one (SHIFTJIS_CHARSET...), else Int.
@@ -127,6 +131,9 @@ const std::string& ValueToString(const Value& value);  // String, as stored
 const std::string& ValueToIdent(const Value& value);   // Ident, its name as stored
 // A String (Shift-JIS), WideString or Utf8String as UTF-8.
 std::string ValueToText(const Value& value);
+// The same, keeping in form the bytes of a String that Value::Text would not
+// write back as they are.
+std::string ValueToText(const Value& value, ReadForm& form);
 TColor ValueToColor(const Value& value);               // Int or a colour identifier
 int ValueToCharset(const Value& value);                // Int or a charset identifier
 // The place of name in names, an enumeration's identifiers in order, matched

@@ -1,7 +1,5 @@
 #include "format/line_list.h"
 
-#include "base/shift_jis.h"
-
 namespace tavlo::store {
 
 std::vector<std::string_view> LineList::StoredLines(std::string_view bytes, size_t maxLines) {
@@ -26,8 +24,31 @@ LineList LineList::ParseHead(std::string_view bytes, size_t maxLines) {
   LineList list;
   std::vector<std::string_view> stored = StoredLines(bytes, maxLines);
   list.lines_.reserve(stored.size());
-  for (std::string_view line : stored) list.lines_.push_back(DecodeLine(line));
+  for (std::string_view line : stored) {
+    ReadForm form;
+    list.lines_.push_back(DecodeLine(line, form));
+    if (form.Empty()) continue;
+    list.forms_.resize(list.lines_.size());
+    list.forms_.back() = std::move(form);
+  }
   return list;
+}
+
+void LineList::Append(std::string text, const ReadForm& form) {
+  lines_.push_back(std::move(text));
+  if (form.Empty()) return;
+  forms_.resize(lines_.size());
+  forms_.back() = form;
+}
+
+void LineList::Clear() {
+  lines_.clear();
+  forms_.clear();
+}
+
+const ReadForm& LineList::FormOf(size_t i) const {
+  static const ReadForm none;
+  return i < forms_.size() ? forms_[i] : none;
 }
 
 std::string LineList::Serialize() const {
@@ -35,8 +56,8 @@ std::string LineList::Serialize() const {
   size_t total = 0;
   for (const auto& line : lines_) total += line.size() + 2;
   out.reserve(total);
-  for (const auto& line : lines_) {
-    out += EncodeLine(line);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    out += EncodeLine(lines_[i], FormOf(i));
     out += "\r\n";
   }
   return out;
@@ -52,7 +73,7 @@ void LineList::Replace(size_t i, std::string text) {
 }
 
 std::string ReadSettingsLine(const LineList& settings, size_t i) {
-  return ShiftJisHead(settings.Get(i), kSettingsLineReadBytes);
+  return ShiftJisCut(settings.Get(i), kSettingsLineReadBytes);
 }
 
 }  // namespace tavlo::store

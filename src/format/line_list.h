@@ -2,11 +2,15 @@
 // A list of text lines as the settings file and the ".da2" files keep them:
 // loading splits at CR, LF or CR LF; saving ends every line with CR LF. The
 // lines are UTF-8 here and Shift-JIS on disk; a line Shift-JIS cannot hold is
-// stored as EF BB BF and its UTF-8 (EncodeLine in base/shift_jis.h).
+// stored as EF BB BF and its UTF-8 (EncodeLine in base/shift_jis.h). A line
+// parsed keeps the bytes it was read from where a fresh encoding would differ
+// (ReadForm), and is saved with them for as long as its text is unchanged.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/shift_jis.h"
 
 namespace tavlo::store {
 
@@ -28,19 +32,27 @@ class LineList {
   // The line's text, or "" for a line that does not exist.
   const std::string& Get(size_t i) const;
   // Replaces an existing line; does nothing for a line that does not exist.
+  // A line given back the text it was read as is saved as it was read.
   void Replace(size_t i, std::string text);
   void Append(std::string text) { lines_.push_back(std::move(text)); }
-  void Clear() { lines_.clear(); }
+  // A line with the bytes a text was read from elsewhere (a note's own).
+  void Append(std::string text, const ReadForm& form);
+  void Clear();
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The bytes line i was read from, where it keeps any.
+  const ReadForm& FormOf(size_t i) const;
 
  private:
   std::vector<std::string> lines_;
+  // Beside lines_, up to the last line that keeps a form; empty for a list
+  // where none does, as nearly always.
+  std::vector<ReadForm> forms_;
 };
 
 // A line of the settings buffer as a read hands it out: at most the first
-// 4096 bytes of its Shift-JIS form (cut as ShiftJisHead cuts). The buffer
-// keeps the line whole, so a line the program never replaces is saved again
-// unchanged.
+// 4096 bytes of its Shift-JIS form (cut as ShiftJisCut cuts, so that the line
+// as cut is saved as those 4096 bytes). The buffer keeps the line whole, so a
+// line the program never replaces is saved again unchanged.
 constexpr size_t kSettingsLineReadBytes = 4096;
 std::string ReadSettingsLine(const LineList& settings, size_t i);
 

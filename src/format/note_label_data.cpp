@@ -26,13 +26,13 @@ std::string WriteNoteLabel(const NoteLabelData& label) {
   addInt("Top", label.top);
   addInt("Width", label.width);
   addInt("Height", label.height);
-  if (label.hint) props.push_back({"Hint", Value::Text(*label.hint)});
+  if (label.hint) props.push_back({"Hint", Value::Text(*label.hint, label.hintForm)});
   if (label.align)
     props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(*label.align)])});
   addBool("AutoSize", label.autoSize);
-  if (label.caption) props.push_back({"Caption", Value::Text(*label.caption)});
+  if (label.caption) props.push_back({"Caption", Value::Text(*label.caption, label.captionForm)});
   if (label.color) props.push_back({"Color", Value::Color(*label.color)});
-  AddFontProperties(props, label.font);
+  AddFontProperties(props, label.font, label.fontNameForm);
   addBool("ParentColor", label.parentColor);
   addBool("ParentFont", label.parentFont);
   addBool("ParentShowHint", label.parentShowHint);
@@ -52,7 +52,7 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
   for (const Property& p : c.properties) {
     const std::string& n = p.name;
     const Value& v = p.value;
-    if (ReadFontProperty(p, label.font)) continue;
+    if (ReadFontProperty(p, label.font, &label.fontNameForm)) continue;
     if (n == "Tag") {
       label.tag = ValueToInt(v);
     } else if (n == "Left") {
@@ -64,13 +64,13 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
     } else if (n == "Height") {
       label.height = ValueToInt(v);
     } else if (n == "Hint") {
-      label.hint = ValueToText(v);
+      label.hint = ValueToText(v, label.hintForm);
     } else if (n == "Align") {
       label.align = kAligns[IndexOfIdent(kAlignNames, ValueToIdent(v))];
     } else if (n == "AutoSize") {
       label.autoSize = ValueToBool(v);
     } else if (n == "Caption") {
-      label.caption = ValueToText(v);
+      label.caption = ValueToText(v, label.captionForm);
     } else if (n == "Color") {
       label.color = ValueToColor(v);
     } else if (n == "ParentColor") {

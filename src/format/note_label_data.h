@@ -28,6 +28,10 @@ struct NoteLabelData {
   // The menu reference as stored ("frmMain.PopupMenu1"); unset for none or nil.
   std::optional<std::string> popupMenu;
   std::optional<bool> showHint, transparent, visible, wordWrap;
+  // The bytes the hint, the caption and the font's name were read from
+  // (ReadForm): set by ReadNoteLabel, and written back by WriteNoteLabel while
+  // they are unchanged.
+  ReadForm hintForm, captionForm, fontNameForm;
 
   bool operator==(const NoteLabelData&) const = default;
 };

@@ -16,7 +16,7 @@ std::optional<std::string> NameFromLine(const std::string& line) {
 }
 }  // namespace
 
-LineList RecordToLines(NoteRecord& record) {
+LineList RecordToLines(NoteRecord& record, const NoteReadForms& forms) {
   LineList lines;
   lines.Append(IntToStr(record.Left));
   lines.Append(IntToStr(record.Width));
@@ -25,8 +25,8 @@ LineList RecordToLines(NoteRecord& record) {
   lines.Append(IntToStr(record.Flags.Signed()));
   lines.Append(FloatToStr(record.TimerAt));
   lines.Append(IntToStr(record.Color));
-  lines.Append(NameLine(record.FileName));
-  lines.Append(NameLine(record.ExternalName));
+  lines.Append(NameLine(record.FileName), forms.fileName);
+  lines.Append(NameLine(record.ExternalName), forms.externalName);
   lines.Append(IntToStr(record.IconWidth));
   lines.Append(IntToStr(record.IconHeight));
   record.Text.reset();

@@ -2,13 +2,16 @@
 // The eleven lines of a note's ".da2" file: place, size, flags, timer, colour,
 // linked file, key and icon size. The text and font live in the ".dat" file.
 #include "format/line_list.h"
+#include "format/note_read_forms.h"
 #include "format/note_record.h"
 
 namespace tavlo::store {
 
 // Line order: Left, Width, Top, Height, Flags, TimerAt, Color, FileName,
 // ExternalName, IconWidth, IconHeight. Consumes the record's three strings.
-LineList RecordToLines(NoteRecord& record);
+// forms: the bytes the linked file and the key were read from, written again
+// while they are unchanged.
+LineList RecordToLines(NoteRecord& record, const NoteReadForms& forms = {});
 
 // Sets the record's fields from the lines in order and stops at the first line
 // that is missing or does not convert, leaving the fields from there on as they
@@ -17,6 +20,7 @@ LineList RecordToLines(NoteRecord& record);
 int LinesToRecord(const LineList& lines, NoteRecord& record);
 
 constexpr int kNoteLineCount = 11;
+constexpr size_t kFileNameLine = 7, kExternalNameLine = 8;
 
 // The older program kept each note's place, link, flags and timer in its
 // settings file: note N in the eight lines from 8N - 1 on (left, top, width,

@@ -23,6 +23,20 @@ std::optional<std::string> Failure(Step step) {
 }
 }  // namespace
 
+NoteReadForms NoteFilesRead::Forms() const {
+  NoteReadForms forms;
+  if (label) {
+    forms.hint = label->hintForm;
+    forms.caption = label->captionForm;
+    forms.fontName = label->fontNameForm;
+  }
+  if (linesState == Lines::Read) {
+    forms.fileName = lines.FormOf(kFileNameLine);
+    forms.externalName = lines.FormOf(kExternalNameLine);
+  }
+  return forms;
+}
+
 NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
                             const std::string& da2Path, NoteRecord& record) {
   NoteFilesRead read;

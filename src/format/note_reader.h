@@ -8,6 +8,7 @@
 
 #include "format/line_list.h"
 #include "format/note_label_data.h"
+#include "format/note_read_forms.h"
 #include "format/note_record.h"
 #include "os/file_system.h"
 
@@ -42,6 +43,8 @@ struct NoteFilesRead {
   // so that no new note's values ever replace what an unreadable ".da2" holds.
   bool Loadable() const { return labelState == Label::Read && linesState != Lines::Unreadable; }
   std::string Why() const { return labelState != Label::Read ? labelError : linesError; }
+  // The bytes the note's texts were read from, for the note to keep.
+  NoteReadForms Forms() const;
 };
 
 // record holds the caller's values for a new note; the ".da2" lines go over

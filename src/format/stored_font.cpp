@@ -33,11 +33,12 @@ void StoredFont::ApplyTo(Font& font) const {
   font.Style = style.value_or(0);
 }
 
-void AddFontProperties(std::vector<Property>& props, const StoredFont& font) {
+void AddFontProperties(std::vector<Property>& props, const StoredFont& font,
+                       const ReadForm& nameForm) {
   if (font.charset) props.push_back({"Font.Charset", Value::Charset(*font.charset)});
   if (font.color) props.push_back({"Font.Color", Value::Color(*font.color)});
   if (font.height) props.push_back({"Font.Height", Value::Int(*font.height)});
-  if (font.name) props.push_back({"Font.Name", Value::Text(*font.name)});
+  if (font.name) props.push_back({"Font.Name", Value::Text(*font.name, nameForm)});
   if (font.pitch)
     props.push_back({"Font.Pitch", Value::Ident(kPitchNames[static_cast<int>(*font.pitch)])});
   if (font.style) {
@@ -48,7 +49,7 @@ void AddFontProperties(std::vector<Property>& props, const StoredFont& font) {
   }
 }
 
-bool ReadFontProperty(const Property& p, StoredFont& font) {
+bool ReadFontProperty(const Property& p, StoredFont& font, ReadForm* nameForm) {
   if (p.name == "Font.Charset") {
     font.charset = ValueToCharset(p.value);
   } else if (p.name == "Font.Color") {
@@ -56,7 +57,8 @@ bool ReadFontProperty(const Property& p, StoredFont& font) {
   } else if (p.name == "Font.Height") {
     font.height = ValueToInt(p.value);
   } else if (p.name == "Font.Name") {
-    font.name = ValueToText(p.value);
+    ReadForm ignored;
+    font.name = ValueToText(p.value, nameForm ? *nameForm : ignored);
   } else if (p.name == "Font.Pitch") {
     font.pitch = static_cast<FontPitch>(IndexOfIdent(kPitchNames, ValueToIdent(p.value)));
   } else if (p.name == "Font.Style") {

@@ -35,11 +35,14 @@ struct StoredFont {
   bool operator==(const StoredFont&) const = default;
 };
 
-// Appends the fields that are set, in the order they are stored.
-void AddFontProperties(std::vector<Property>& properties, const StoredFont& font);
+// Appends the fields that are set, in the order they are stored; the name
+// with the bytes nameForm keeps for it, if any (ReadForm).
+void AddFontProperties(std::vector<Property>& properties, const StoredFont& font,
+                       const ReadForm& nameForm = {});
 // Reads one "Font.*" property into font; false when the name is not a font's.
 // Font details the program does not keep are stepped over. Throws StreamError
-// for a value of the wrong kind.
-bool ReadFontProperty(const Property& property, StoredFont& font);
+// for a value of the wrong kind. nameForm, when given, keeps the bytes the
+// name was read from.
+bool ReadFontProperty(const Property& property, StoredFont& font, ReadForm* nameForm = nullptr);
 
 }  // namespace tavlo::store

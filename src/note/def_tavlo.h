@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "format/note_flags.h"
+#include "format/note_read_forms.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
@@ -43,6 +44,9 @@ class TfrmTavlo : public ui::Form {
   TDateTime FTimerAt = 0;
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;
+  // The bytes its text, font name, hint, link and key were read from at
+  // start-up, written again for each of them no one has changed.
+  store::NoteReadForms FReadForms;
   int FIconWidth = 0, FIconHeight = 0;
   // How other programs name this note (command/); 0 until one asks.
   std::uint32_t FCommandReference = 0;

@@ -1,5 +1,7 @@
 #include "store/default_files.h"
 
+#include <utility>
+
 #include "format/component_stream.h"
 #include "format/stored_font.h"
 
@@ -10,9 +12,9 @@ constexpr char kFontDialogClass[] = "TFontDialog";
 constexpr char kColorDialogClass[] = "TColorDialog";
 }  // namespace
 
-std::string WriteFontDialog(const ui::FontDialog& dialog) {
+std::string WriteFontDialog(const ui::FontDialog& dialog, const ReadForm& nameForm) {
   Component c{kFontDialogClass, "FontDialog1", {}, {}};
-  AddFontProperties(c.properties, StoredFont::Of(dialog.Font));
+  AddFontProperties(c.properties, StoredFont::Of(dialog.Font), nameForm);
   if (dialog.MinFontSize != 0)
     c.properties.push_back({"MinFontSize", Value::Int(dialog.MinFontSize)});
   if (dialog.MaxFontSize != 0)
@@ -22,14 +24,15 @@ std::string WriteFontDialog(const ui::FontDialog& dialog) {
   return WriteComponentStream(c);
 }
 
-void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog) {
+void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& nameForm) {
   Component c = ReadComponentStream(bytes);
   CheckClass(c, kFontDialogClass);
   // What the stream holds is applied over the dialog as it stands.
   ui::FontDialog read = dialog;
   StoredFont font;
+  ReadForm readForm;
   for (const Property& p : c.properties) {
-    if (ReadFontProperty(p, font)) continue;
+    if (ReadFontProperty(p, font, &readForm)) continue;
     if (p.name == "MinFontSize")
       read.MinFontSize = ValueToInt(p.value);
     else if (p.name == "MaxFontSize")
@@ -41,6 +44,7 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog) {
   }
   font.ApplyTo(read.Font);
   dialog = read;
+  nameForm = std::move(readForm);
 }
 
 std::string WriteColorDialog(const ui::ColorDialog& dialog) {

@@ -5,12 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/shift_jis.h"
 #include "ui/dialogs.h"
 
 namespace tavlo::store {
 
-std::string WriteFontDialog(const ui::FontDialog& dialog);
-void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog);
+// nameForm: the bytes the font's name was read from (ReadForm), written again
+// while the name is unchanged; ReadFontDialog sets it with the dialog.
+std::string WriteFontDialog(const ui::FontDialog& dialog, const ReadForm& nameForm = {});
+void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& nameForm);
+inline void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog) {
+  ReadForm nameForm;
+  ReadFontDialog(bytes, dialog, nameForm);
+}
 
 std::string WriteColorDialog(const ui::ColorDialog& dialog);
 void ReadColorDialog(std::string_view bytes, ui::ColorDialog& dialog);

@@ -2,8 +2,12 @@
 
 namespace tavlo::store {
 
-NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef) {
+NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
+                              const NoteReadForms& forms) {
   NoteLabelData data;
+  data.hintForm = forms.hint;
+  data.captionForm = forms.caption;
+  data.fontNameForm = forms.fontName;
   data.name = label.Name();
   if (label.Tag() != 0) data.tag = label.Tag();
   data.left = label.Left();
@@ -33,8 +37,9 @@ NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMe
   return data;
 }
 
-std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef) {
-  return WriteNoteLabel(NoteLabelDataOf(label, popupMenuRef));
+std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef,
+                           const NoteReadForms& forms) {
+  return WriteNoteLabel(NoteLabelDataOf(label, popupMenuRef, forms));
 }
 
 NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {

@@ -7,16 +7,20 @@
 #include <string_view>
 
 #include "format/note_label_data.h"
+#include "format/note_read_forms.h"
 #include "ui/control.h"
 
 namespace tavlo::store {
 
 // What the program stores of label: every property that differs from a new
 // label's class defaults. popupMenuRef: "frmMain.PopupMenu1" once the note menu
-// was bound to the label, empty otherwise.
-NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef);
+// was bound to the label, empty otherwise. forms: the bytes its texts were
+// read from, for the texts that are still as read.
+NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
+                              const NoteReadForms& forms = {});
 
-std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef);
+std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef,
+                           const NoteReadForms& forms = {});
 
 // A note label's stream, checked whole before anything is applied: Parse
 // throws StreamError for a stream that cannot be read, ApplyTo never fails.

@@ -114,14 +114,14 @@ std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
   std::string menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1
                             ? std::string(kMainFormName) + ".PopupMenu1"
                             : std::string();
-  return store::WriteNoteLabel(note.lbNaiyou, menuRef);
+  return store::WriteNoteLabel(note.lbNaiyou, menuRef, note.FReadForms);
 }
 
 void TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
                               const std::string& datPath, bool staged) {
   store::NoteRecord record;
   NoteToRecord(note, record);
-  std::string da2 = store::RecordToLines(record).Serialize();
+  std::string da2 = store::RecordToLines(record, note.FReadForms).Serialize();
   std::string dat = LabelBytes(note);
   os::FileSystem& files = Services().files;
   if (staged) {
@@ -182,6 +182,7 @@ void TfrmMain::LoadAllNotes() {
     record.Text.reset();
     record.Font = nullptr;
     record.SkipSave = 1;
+    store::NoteReadForms forms = read.Forms();
     std::optional<store::NoteLabelStream> label =
         store::NoteLabelStream::Of(std::move(*read.label));
     // Only a ".da2" that is a file of the note's own goes with it; a folder
@@ -197,6 +198,7 @@ void TfrmMain::LoadAllNotes() {
       note.lbNaiyou.SetPopupMenu(&PopupMenu1);
     note.lbNaiyou.SetVisible(true);
     note.FLoadedFrom = datName;
+    note.FReadForms = std::move(forms);
     readFiles.push_back(datName);
     if (ownDa2) readFiles.push_back(da2Name);
     AutoLaunchAtStart(note, approved, asked);

@@ -32,7 +32,7 @@ void TfrmMain::LoadSettings() {
   // Each default file costs only its own default when it is missing or broken;
   // the settings and the notes are read in any case.
   try {
-    store::ReadFontDialog(files.ReadAll(FProgramDir + kFontFile), FontDialog1);
+    store::ReadFontDialog(files.ReadAll(FProgramDir + kFontFile), FontDialog1, FFontNameForm);
   } catch (const TavloError&) {
   }
   try {
@@ -153,7 +153,8 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::WriteDefaultFiles() {
   // The colour is written also when the font could not be; the font's failure is reported.
   try {
-    Services().files.WriteAtomic(FProgramDir + kFontFile, store::WriteFontDialog(FontDialog1));
+    Services().files.WriteAtomic(FProgramDir + kFontFile,
+                                 store::WriteFontDialog(FontDialog1, FFontNameForm));
   } catch (const FileError&) {
     Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
     throw;

@@ -12,6 +12,7 @@
 
 #include "format/component_stream.h"
 #include "format/line_list.h"
+#include "store/default_files.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 
@@ -169,6 +170,81 @@ TEST(AnyText, BytesThatAreNoCharacterAreWrittenBackAsTheyWere) {
   EXPECT_EQ(da2[8], "\xEF\xBB");
   EXPECT_EQ(*store::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption"),
             store::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40"));
+}
+
+// A folder made by another tool, holding the forms of code page 932 that
+// Windows does not write: ≒ as 87 90 (NEC row 13), ㈱ as FA 58 (IBM's
+// extensions), 纊 as ED 40 (NEC's copy of them). Starts, saves and exits
+// keep those bytes; only a text someone changes is written afresh.
+TEST(AnyText, TextsInTheOtherFormOfACharacterKeepTheirBytesUntilChanged) {
+  const std::string nec = "\x87\x90", ibm = "\xFA\x58", necIbm = "\xED\x40";
+  const std::string caption = nec + Sjis("メモ") + ibm, fontName = necIbm + " Font";
+  const std::string hint = "No." + ibm, link = "C:\\" + necIbm + ".txt", key = ibm + nec;
+  const std::string reserved = nec + ibm + necIbm, layer = ibm + Sjis("の層");
+  const std::string defaultFont = ibm + Sjis("ゴシック");
+
+  ProgramFolder folder;
+  std::vector<std::string> settings = SettingsLines();
+  settings[9] = reserved;
+  settings[12] = layer;
+  folder.Write("tavlo.xxx", Da2(settings));
+  store::Component label = store::ReadComponentStream(LabelStream(caption));
+  label.properties.push_back({"Font.Name", store::Value::String(fontName)});
+  label.properties.push_back({"Hint", store::Value::String(hint)});
+  label.properties.push_back({"ParentFont", store::Value::Bool(false)});
+  for (const char* name : {"Label1", "Label2"}) {
+    folder.Write(name + std::string(".da2"),
+                 Da2({"10", "177", "20", "33", "0", "0", "8454143", link, key, "32", "32"}));
+    folder.Write(name + std::string(".dat"), store::WriteComponentStream(label));
+  }
+  store::Component font = store::ReadComponentStream(store::WriteFontDialog(ui::FontDialog{}));
+  for (store::Property& p : font.properties)
+    if (p.name == "Font.Name") p.value = store::Value::String(defaultFont);
+  folder.Write("font.dat", store::WriteComponentStream(font));
+
+  const std::string edited = "≒メモ㈱ 纊";
+  auto expectKept = [&](int notes, const std::string& when) {
+    SCOPED_TRACE(when);
+    for (int n = 1; n <= notes; ++n) {
+      const store::Component dat = folder.Dat(n);
+      EXPECT_EQ(*dat.Find("Font.Name"), store::Value::String(fontName)) << n;
+      EXPECT_EQ(*dat.Find("Hint"), store::Value::String(hint)) << n;
+      const auto da2 = StoredLines(folder, "Label" + std::to_string(n) + ".da2");
+      ASSERT_EQ(da2.size(), 11u);
+      EXPECT_EQ(da2[7], link) << n;
+      EXPECT_EQ(da2[8], key) << n;
+    }
+    EXPECT_EQ(folder.DatCaptionBytes(1), caption);
+    const auto lines = StoredLines(folder, "tavlo.xxx");
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[9], reserved);
+    EXPECT_EQ(lines[12], layer);
+    EXPECT_EQ(*store::ReadComponentStream(folder.Read("font.dat")).Find("Font.Name"),
+              store::Value::String(defaultFont));
+  };
+
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    TfrmTavlo& moved = *main.FNoteList[0];
+    EXPECT_EQ(moved.lbNaiyou.Caption(), "≒メモ㈱");
+    EXPECT_EQ(moved.FFileName, "C:\\纊.txt");
+    UserDrag(moved.lbNaiyou, {{5, 5}, {25, 15}});
+    TfrmTavlo& typed = *main.FNoteList[1];
+    typed.lbNaiyou.NotifyDblClick();
+    typed.reNaiyou.NotifyText(edited);
+    typed.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+  });
+  EXPECT_TRUE(run.backend.messages.empty());
+  EXPECT_EQ(StoredLines(folder, "Label1.da2")[0], "30");  // the drag was saved
+  expectKept(2, "after the first run");
+  // The text the user typed is written as Windows writes it.
+  EXPECT_EQ(folder.DatCaptionBytes(2), Sjis(edited + "\n"));
+  EXPECT_EQ(folder.DatCaptionBytes(2).substr(0, 2), "\x81\xE0");
+
+  const std::map<std::string, std::string> after = folder.Files();
+  RunAndSaveEverything(folder, 2);
+  EXPECT_EQ(folder.Files(), after);
 }
 
 // Folders one inside the other under $TMPDIR, named as given, removed again.

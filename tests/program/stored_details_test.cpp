@@ -3,6 +3,7 @@
 // the file field of the properties dialog's recovery tab.
 #include <gtest/gtest.h>
 
+#include "base/utf.h"
 #include "dialogs/prop_tavlo.h"
 #include "format/component_stream.h"
 #include "format/line_list.h"
@@ -68,9 +69,15 @@ TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
   const std::string cutName = test::Repeat("あ", 2048);
   const std::string reserved(5000, 'r');
 
+  // Cut inside a double-byte character: its lead byte stays as read.
+  const std::string oddName = "a" + layerName;
+  std::string cutOdd = "a" + test::Repeat("あ", 2047);
+  AppendUtf8(cutOdd, 0xDC82);
+
   std::vector<std::string> lines = NumberedLayerSettings();
   lines[9] = reserved;
   lines[12] = Sjis(layerName);
+  lines[13] = Sjis(oddName);
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Da2(lines));
   TavloRun run(folder);
@@ -78,6 +85,7 @@ TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
     EXPECT_EQ(main.mnu3KaisouItems[2]->Caption, cutName);
     EXPECT_EQ(main.mnuKaisouItems[2]->Caption, cutName);
     EXPECT_EQ(main.mnu3KaisouItems[1]->Caption, "階層１");
+    EXPECT_EQ(main.mnu3KaisouItems[3]->Caption, cutOdd);
   });
   // The layer name is written back as it was read; the line the program
   // never replaces keeps all of its bytes.
@@ -85,6 +93,8 @@ TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
   ASSERT_EQ(saved.Count(), 18u);
   EXPECT_EQ(saved.Get(12), cutName);
   EXPECT_EQ(saved.Get(9), reserved);
+  EXPECT_EQ(store::LineList::StoredLines(folder.Read("tavlo.xxx"))[13],
+            Sjis(oddName).substr(0, 4096));
 }
 
 TEST(SettingsLines, AnOldNoteLinkLongerThanARead) {

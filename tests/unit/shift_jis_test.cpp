@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,84 @@ TEST(ShiftJis, OfTwoFormsTheOneWindowsWritesIsWritten) {
   }
 }
 
+// A file made by another tool may hold the form Windows does not write: a
+// text read so is written back with the bytes it was read from for as long
+// as it is unchanged, and encoded afresh once changed.
+TEST(ShiftJis, ATextReadInTheOtherFormKeepsItsBytesUntilItChanges) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"NEC row 13", "\x87\x90", "≒"},
+      {"IBM's extension", "\xFA\x58", "㈱"},
+      {"NEC's copy of IBM's extension", "\xED\x40", "纊"},
+      {"among other characters", "C:\\\x83\x81\x83\x82\xEE\xEF x\x87\x9A", "C:\\メモⅰ x∵"},
+      {"beside a kept byte", "\xFA\x54\x82", "￢\xED\xB2\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadForm form;
+    const std::string text = ShiftJisToUtf8(c.bytes, form);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text, ShiftJisToUtf8(c.bytes));
+    ASSERT_FALSE(form.Empty());
+    EXPECT_NE(Hex(EncodeLine(text)), Hex(c.bytes));
+    EXPECT_EQ(Hex(EncodeLine(text, form)), Hex(c.bytes));
+    const std::string changed = text + "!";
+    EXPECT_EQ(Hex(EncodeLine(changed, form)), Hex(EncodeLine(changed)));
+  }
+  // A form Windows writes keeps nothing.
+  for (std::string bytes : {"", "abc", "\x81\xE0", "\x87\x54\xFA\x5C", "ab\x82", "\xB1\xDF"}) {
+    ReadForm form;
+    ShiftJisToUtf8(bytes, form);
+    EXPECT_TRUE(form.Empty()) << Hex(bytes);
+  }
+}
+
+// Of every pair of the table, exactly those Windows would write otherwise
+// keep their bytes: 398 pairs, one form of each of the characters held twice.
+TEST(ShiftJis, EveryPairWindowsWritesOtherwiseKeepsItsBytes) {
+  int kept = 0;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+      ReadForm form;
+      const std::string text = ShiftJisToUtf8(bytes, form);
+      if (HasUndecodableBytes(text)) continue;
+      EXPECT_EQ(!form.Empty(), Utf8ToShiftJis(text) != bytes) << Hex(bytes);
+      EXPECT_EQ(Hex(EncodeLine(text, form)), Hex(bytes));
+      kept += !form.Empty();
+    }
+  }
+  EXPECT_EQ(kept, 398);
+}
+
+// A line another writer kept in UTF-8 although Shift-JIS holds it, or with
+// bytes UTF-8 does not read, is written back as it was until it changes.
+TEST(ShiftJis, AUtf8LineThatWouldBeWrittenOtherwiseKeepsItsBytes) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool kept;
+  } cases[] = {
+      {"a text Shift-JIS holds", kUtf8Mark + "メモ", true},
+      {"the mark alone", kUtf8Mark, true},
+      {"a byte that is no UTF-8", kUtf8Mark + "Zo\xFF", true},
+      {"as the program writes it", kUtf8Mark + "Zoë 😀", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadForm form;
+    const std::string text = DecodeLine(c.line, form);
+    EXPECT_EQ(text, DecodeLine(c.line));
+    EXPECT_EQ(!form.Empty(), c.kept);
+    EXPECT_EQ(Hex(EncodeLine(text, form)), Hex(c.line));
+    EXPECT_EQ(Hex(EncodeLine(text + "x", form)), Hex(EncodeLine(text + "x")));
+  }
+}
+
 TEST(ShiftJis, UndecodableBytesAreKeptAndWrittenBackAsTheyWere) {
   struct Case {
     const char* what;
@@ -238,6 +317,35 @@ TEST(ShiftJis, LengthHeadAndTailCountTheShiftJisForm) {
     EXPECT_EQ(ShiftJisLength(c.text), c.length);
     for (const auto& [bytes, head] : c.heads) EXPECT_EQ(ShiftJisHead(c.text, bytes), head) << bytes;
     for (const auto& [bytes, tail] : c.tails) EXPECT_EQ(ShiftJisTail(c.text, bytes), tail) << bytes;
+  }
+}
+
+// A cut kept as file bytes: a double-byte character cut in two leaves its
+// lead byte as the byte it is, so the text cut is written as exactly the
+// bytes before the cut.
+TEST(ShiftJis, ACutKeepsTheLeadByteItLeaves) {
+  struct Case {
+    const char* text;
+    size_t bytes;
+    std::string cut;
+  } cases[] = {
+      {"あいう", 0, ""},
+      {"あいう", 1, Kept(0x82)},
+      {"あいう", 3, "あ" + Kept(0x82)},
+      {"あいう", 4, "あい"},
+      {"あいう", 99, "あいう"},
+      {"a≒b", 2, "a" + Kept(0x81)},
+      {"a😀ア", 3, "a😀" + Kept(0x83)},
+      {"ｱ한ｲ", 2, "ｱ한"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + std::string(" at ") + std::to_string(c.bytes));
+    const std::string cut = ShiftJisCut(c.text, c.bytes);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(ShiftJisLength(cut), std::min(c.bytes, ShiftJisLength(c.text)));
+    if (std::optional<std::string> whole = Utf8ToShiftJis(c.text)) {
+      EXPECT_EQ(Hex(EncodeLine(cut)), Hex(whole->substr(0, c.bytes)));
+    }
   }
 }
 
