@@ -9,6 +9,7 @@
 #include "note/def_tavlo.h"
 #include "store/legacy_label.h"
 #include "store/note_lines.h"
+#include "store/note_reader.h"
 
 namespace tavlo {
 
@@ -49,7 +50,7 @@ void TfrmMain::ImportLegacyNotes() {
 
     store::LegacyLabel label;
     try {
-      store::ReadLegacyLabel(files.ReadAll(path), label);
+      store::ReadLegacyLabel(files.ReadAtMost(path, store::kMaxNoteFileBytes), label);
       readFiles.push_back(name);
     } catch (const TavloError&) {
       // The note is made from its lines with a new label's text, font and
