@@ -199,7 +199,7 @@ TEST(Folder, AReadOnlyNoteIsShownAndKeepsItsNumberAndFiles) {
     run.files = &disk;
     run.Run([&](TfrmMain& main) {
       std::map<int, std::string> open = OpenNotes(main);
-      EXPECT_EQ(open.size(), 5u);
+      ASSERT_EQ(open.size(), 5u);
       EXPECT_EQ(open[2], "n2");
       EXPECT_EQ(main.FNoteList[1]->Number(), 2) << "the list stays in number order";
       // Its place as read; the drag below reaches its ".da2", which may be written.
