@@ -89,6 +89,10 @@ class TfrmMain : public ui::Form {
   void SaveSettings();
   // "font.dat" and "color.dat", written at every exit.
   void WriteDefaultFiles();
+  // Throws the failed write of a settings or default file again, or
+  // RepeatedFileError when the user was already told of that cause: for the
+  // whole folder at start-up, or for one of these files (FSaveFailure).
+  [[noreturn]] void SettingsWriteFailed(const FileError& error);
   // The settings buffer in the current format after an import of older notes.
   void ConvertLegacySettings();
 
@@ -114,12 +118,17 @@ class TfrmMain : public ui::Form {
   // When the notes were not loaded, new notes are numbered past every note
   // file in the folder, so that none is overwritten.
   void ReserveUnloadedNoteNumbers();
+  // Numbers no note may take: those of folders and such under a note's name,
+  // and those of note files that cannot be replaced (FReadOnlyNoteFiles).
   void BlockObstacleNumbers();
   // Moves an unreadable note's files out of the loader's way, never deleting them.
   void SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path);
   void SetAsideFile(const std::string& path);
-  // Tells the user once which files were set aside at start-up.
-  void ReportSetAsideFiles();
+  // A note that cannot be read now waits under its own name and number for a
+  // later start; unread: its files that could not be read, named to the user.
+  void LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread);
+  // Tells the user once which note files were set aside or left to wait at start-up.
+  void ReportUnreadNoteFiles();
 
   // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
@@ -128,7 +137,10 @@ class TfrmMain : public ui::Form {
   int CreateNote(store::NoteRecord& record);
   // CreateNote for callers that go on with the note: the note made, or none
   // when it was closed while pending events ran.
-  TfrmTavlo* MakeNote(store::NoteRecord& record);
+  // ownNumber: the number the note keeps (its own files' at start-up), instead
+  // of the next one (NextNoteNumber).
+  TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0);
+  int NextNoteNumber() const;
   void BindNotePopup(TfrmTavlo& note);
   // The open note that reference names, or none: references held by menus
   // and entries are checked before use, so a deleted note is never reached.
@@ -259,20 +271,34 @@ class TfrmMain : public ui::Form {
   int FFirstFreeNumber = 1;
   // Note files that could not be read at start-up, set aside under these names.
   std::vector<std::string> FSetAside;
+  // Note files that could not be read at start-up but may be later, left
+  // under their own names.
+  std::vector<std::string> FLeftInPlace;
+  // Upper-cased names of note files the system keeps from being replaced
+  // (read-only): their notes keep their numbers and the files stay as they are.
+  std::set<std::string> FReadOnlyNoteFiles;
   // Numbers no note may take in this run: something that is not a note file
   // the program may replace holds the name (BlockObstacleNumbers), or an
   // unreadable note stayed where it was.
   std::set<int> FBlockedNumbers;
-  // The settings file is left as it is for this run (an older-format file
-  // whose import waits for an unfinished switch).
+  // The settings file is left as it is for this run: it is there but could
+  // not be read, or it is an older-format file whose import waits for an
+  // unfinished switch. Likewise the default files, when they could not be read.
   bool FKeepSettingsFile = false;
+  bool FKeepFontFile = false;
+  bool FKeepColorFile = false;
+  // The settings file's lines past the last the program reads, as they were
+  // read, each ended by a line end: saved again after the buffer's lines.
+  std::string FSettingsTail;
   // The last failed save, until a save succeeds: a failure of the same cause
   // is not reported again for the same note, nor for any note once the
-  // folder was found unwritable at start-up (folder).
+  // folder was found unwritable at start-up (folder). The settings and
+  // default files keep the cause of their own last failure (settingsCause).
   struct SaveFailure {
     std::string cause;
     int note = 0;
     bool folder = false;
+    std::string settingsCause;
   } FSaveFailure;
 
   // The command block, while other programs can reach it; none when the

@@ -34,6 +34,13 @@ class FileError : public TavloError {
   std::string cause_;
 };
 
+// A file larger than its reader takes: read no further, since no later read
+// would take it either.
+class FileTooLargeError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 // A save that failed for a cause the user was already told of (a folder that
 // cannot be written, or the same note failing the same way while dragged):
 // callers still learn of the failure, the general error report shows nothing.

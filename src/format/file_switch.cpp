@@ -1,6 +1,7 @@
 #include "format/file_switch.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/convert.h"
 #include "base/errors.h"
@@ -15,6 +16,9 @@ constexpr char kEnd[] = "end";
 constexpr char kRemove[] = "remove ";
 constexpr char kReplace[] = "replace ";
 constexpr char kStagedSuffix[] = ".new";
+// Far more than the journal of hundreds of thousands of notes; a larger one
+// is not the program's and is not trusted.
+constexpr std::uint64_t kMaxJournalBytes = 64u << 20;
 
 // The files a switch may delete: the notes.
 const char* const kNotePatterns[] = {"Label*.dat", "Label*.da2"};
@@ -131,7 +135,7 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
   if (files.Exists(dir + kJournalName)) {
     std::optional<FileSwitch> change;
     try {
-      change = ParseJournal(files.ReadAll(dir + kJournalName));
+      change = ParseJournal(files.ReadAtMost(dir + kJournalName, kMaxJournalBytes));
     } catch (const FileError&) {
     }
     if (!change) {

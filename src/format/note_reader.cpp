@@ -9,12 +9,16 @@
 namespace tavlo::store {
 
 namespace {
-// Runs step; a failure of any kind becomes its message.
+// Runs step; a failure of any kind becomes its message. tooLarge: set when
+// the step failed on a file over its size limit.
 template <typename Step>
-std::optional<std::string> Failure(Step step) {
+std::optional<std::string> Failure(Step step, bool* tooLarge = nullptr) {
   try {
     step();
     return std::nullopt;
+  } catch (const FileTooLargeError& error) {
+    if (tooLarge) *tooLarge = true;
+    return std::string(error.what());
   } catch (const std::bad_alloc&) {
     return std::string("メモリが足りません");
   } catch (const std::exception& error) {
@@ -40,8 +44,8 @@ NoteReadForms NoteFilesRead::Forms() const {
 NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
                             const std::string& da2Path, NoteRecord& record) {
   NoteFilesRead read;
-  if (auto failed =
-          Failure([&] { read.datBytes = files.ReadAtMost(datPath, kMaxNoteFileBytes); })) {
+  if (auto failed = Failure([&] { read.datBytes = files.ReadAtMost(datPath, kMaxNoteFileBytes); },
+                            &read.labelTooLarge)) {
     read.labelState = NoteFilesRead::Label::Unreadable;
     read.labelError = *failed;
   } else if (auto bad = Failure([&] { read.label = ReadNoteLabel(read.datBytes); })) {
@@ -54,10 +58,12 @@ NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
 
   if (!files.Exists(da2Path)) {
     read.linesState = NoteFilesRead::Lines::Missing;
-  } else if (auto failed = Failure([&] {
-               read.da2Bytes = files.ReadAtMost(da2Path, kMaxNoteFileBytes);
-               read.lines = LineList::ParseHead(read.da2Bytes, kNoteLineCount);
-             })) {
+  } else if (auto failed = Failure(
+                 [&] {
+                   read.da2Bytes = files.ReadAtMost(da2Path, kMaxNoteFileBytes);
+                   read.lines = LineList::ParseHead(read.da2Bytes, kNoteLineCount);
+                 },
+                 &read.linesTooLarge)) {
     read.linesState = NoteFilesRead::Lines::Unreadable;
     read.linesError = *failed;
   } else {

@@ -38,10 +38,24 @@ struct NoteFilesRead {
   int linesTaken = 0;  // into the record (LinesToRecord)
   std::string linesError;
 
+  // Unreadable for good: over kMaxNoteFileBytes, which no later read takes
+  // either; any other unreadable file may read at a later start (locked by
+  // another program, access denied, a placeholder that fails to download).
+  bool labelTooLarge = false;
+  bool linesTooLarge = false;
+
   // A note is made only from a label that reads and lines that are either
-  // read or missing; any other note is set aside whole, its ".da2" with it,
-  // so that no new note's values ever replace what an unreadable ".da2" holds.
+  // read or missing, so that no new note's values ever replace what an
+  // unreadable ".da2" holds.
   bool Loadable() const { return labelState == Label::Read && linesState != Lines::Unreadable; }
+  // A note that is not loadable now but may be at a later start: what failed
+  // is a file that could not be read, not one too large or a broken stream.
+  // It waits under its own name; any other is set aside whole.
+  bool ReadableLater() const {
+    if (Loadable()) return false;
+    if (labelState == Label::Unreadable) return !labelTooLarge;
+    return labelState == Label::Read && !linesTooLarge;
+  }
   std::string Why() const { return labelState != Label::Read ? labelError : linesError; }
   // The bytes the note's texts were read from, for the note to keep.
   NoteReadForms Forms() const;

@@ -1,4 +1,6 @@
 // Turning a note record into a note on the desktop.
+#include <algorithm>
+
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "note/def_tavlo.h"
@@ -10,13 +12,22 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
   return 0;
 }
 
-TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record) {
-  TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
+int TfrmMain::NextNoteNumber() const {
   // Numbers grow along the list; the folder is not searched for a free one.
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
   while (FBlockedNumbers.count(number)) ++number;
-  FNoteList.push_back(&note);
+  return number;
+}
+
+TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
+  TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
+  int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
+  // A note with a number of its own takes its place by number, so that the
+  // numbers still grow along the list.
+  auto at = std::upper_bound(FNoteList.begin(), FNoteList.end(), number,
+                             [](int n, const TfrmTavlo* other) { return n < other->Number(); });
+  FNoteList.insert(at, &note);
 
   note.SetColor(record.Color);
   note.lbNaiyou.SetColor(record.Color);

@@ -13,13 +13,15 @@ namespace tavlo::os {
 
 bool FileSystem::MoveToRecycleBin(const std::vector<std::string>&) { return false; }
 
+FileTooLargeError TooLargeError(const std::string& path, std::uint64_t limit) {
+  return FileTooLargeError("ファイルが大きすぎます", path, std::to_string(limit) + " バイトまで");
+}
+
 std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
-  auto tooLarge = [&] {
-    return FileError("ファイルが大きすぎます", path, std::to_string(limit) + " バイトまで");
-  };
-  if (std::optional<std::uint64_t> size = FileSize(path); size && *size > limit) throw tooLarge();
+  if (std::optional<std::uint64_t> size = FileSize(path); size && *size > limit)
+    throw TooLargeError(path, limit);
   std::string bytes = ReadAll(path);
-  if (bytes.size() > limit) throw tooLarge();
+  if (bytes.size() > limit) throw TooLargeError(path, limit);
   return bytes;
 }
 

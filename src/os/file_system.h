@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+
 namespace tavlo::os {
 
 class FileSystem {
@@ -18,9 +20,15 @@ class FileSystem {
   // pattern ('*' any run, '?' one character, ASCII letters in either case), in
   // the folder's listing order: names compared as the platform's file system
   // sorts them, upper-cased, byte by byte in their Shift-JIS form (SortListing).
-  // Regular files only, that the program may read and replace (on Windows a
-  // read-only file is left out: it cannot be replaced).
+  // Regular files only; read-only ones too (ListReadOnly).
   virtual std::vector<std::string> List(const std::string& dir, const std::string& pattern) = 0;
+  // The names List gives whose files the system keeps from being replaced or
+  // deleted although they can be read (on Windows the read-only attribute).
+  // None here, nor on POSIX, where replacing a file asks only for the right
+  // to write its folder. In no particular order.
+  virtual std::vector<std::string> ListReadOnly(const std::string&, const std::string&) {
+    return {};
+  }
   // Every name in dir that matches, whatever it is: files, folders, links,
   // devices. In no particular order.
   virtual std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) {
@@ -29,11 +37,13 @@ class FileSystem {
   // The size of a regular file; none when that cannot be known.
   virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
-  // The whole file; throws FileError when it cannot be read.
+  // The whole file; throws FileError when it cannot be read or is no regular
+  // file (a folder, a pipe, a device).
   virtual std::string ReadAll(const std::string& path) = 0;
-  // The whole file when it holds at most limit bytes; throws FileError when it
-  // is larger (without reading it, when its size is known) or cannot be read.
-  std::string ReadAtMost(const std::string& path, std::uint64_t limit);
+  // The whole of a regular file when it holds at most limit bytes; throws
+  // FileTooLargeError when it is larger, reading no more than limit + 1 bytes
+  // of it, and FileError when it cannot be read. Never waits on a pipe.
+  virtual std::string ReadAtMost(const std::string& path, std::uint64_t limit);
   // Replaces the file whole: the bytes go to a temporary file in the same
   // folder, reach the disk, and are renamed over the target, so a crash leaves
   // either the old file or the new one. Throws FileError.
@@ -56,8 +66,11 @@ class FileSystem {
   virtual bool MoveToRecycleBin(const std::vector<std::string>& paths);
 };
 
+// The error ReadAtMost throws for a file over limit bytes.
+FileTooLargeError TooLargeError(const std::string& path, std::uint64_t limit);
+
 // Names in dir that match pattern and are there, but are not files that
-// List gives: folders, links to nothing, devices, read-only files on Windows.
+// List gives: folders, links to nothing, pipes, devices.
 std::vector<std::string> ListObstacles(FileSystem& files, const std::string& dir,
                                        const std::string& pattern);
 

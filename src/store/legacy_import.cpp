@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "format/legacy_label.h"
 #include "format/note_lines.h"
+#include "format/note_reader.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -49,7 +50,7 @@ void TfrmMain::ImportLegacyNotes() {
 
     store::LegacyLabel label;
     try {
-      store::ReadLegacyLabel(files.ReadAll(path), label);
+      store::ReadLegacyLabel(files.ReadAtMost(path, store::kMaxNoteFileBytes), label);
       readFiles.push_back(name);
     } catch (const TavloError&) {
       // The note is made from its lines with a new label's text, font and

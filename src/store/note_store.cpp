@@ -169,12 +169,34 @@ void TfrmMain::LoadAllNotes() {
     std::string datPath = FProgramDir + datName;
     std::string da2Path = FProgramDir + da2Name;
 
+    // A note whose file the system keeps from being replaced (read-only)
+    // stays under the number of its own files: no other name could be
+    // written for it, nor its old one removed.
+    int ownNumber = store::NoteNumberInName(datName);
+    bool inPlace = FReadOnlyNoteFiles.count(UpperCase(datName)) ||
+                   FReadOnlyNoteFiles.count(UpperCase(da2Name));
+    if (inPlace && (ownNumber <= 0 || !store::SameFileName(datName, NoteName(ownNumber, ".dat")))) {
+      // A name the program would not write ("Label01.dat"): left as it is.
+      LeaveNoteFiles(datName, {datName});
+      continue;
+    }
+
     store::NoteRecord record;
     NewNoteDefaults(record);
     // The label is checked before the window is made, so an unreadable one
     // makes no note; nor does a ".da2" that is there but cannot be read, whose
     // place, link, key and timer a new note's values would otherwise replace.
     store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, record);
+    if (read.ReadableLater()) {
+      // Locked, refused or not downloaded now: the note waits under its own
+      // name for a start that can read it. Renamed, it would be gone from
+      // every computer a synced folder reaches.
+      std::vector<std::string> unread;
+      if (read.labelState != store::NoteFilesRead::Label::Read) unread.push_back(datName);
+      if (read.linesState == store::NoteFilesRead::Lines::Unreadable) unread.push_back(da2Name);
+      LeaveNoteFiles(datName, unread);
+      continue;
+    }
     if (!read.Loadable()) {
       SetAsideNoteFiles(datPath, da2Path);
       continue;
@@ -190,7 +212,7 @@ void TfrmMain::LoadAllNotes() {
     bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
     read = {};
 
-    TfrmTavlo* made = MakeNote(record);
+    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;
     label->ApplyTo(note.lbNaiyou);
@@ -199,8 +221,10 @@ void TfrmMain::LoadAllNotes() {
     note.lbNaiyou.SetVisible(true);
     note.FLoadedFrom = datName;
     note.FReadForms = std::move(forms);
-    readFiles.push_back(datName);
-    if (ownDa2) readFiles.push_back(da2Name);
+    if (!inPlace) {
+      readFiles.push_back(datName);
+      if (ownDa2) readFiles.push_back(da2Name);
+    }
     AutoLaunchAtStart(note, approved, asked);
   }
   EndSetUp();
@@ -221,7 +245,7 @@ void TfrmMain::LoadAllNotes() {
       // the numbers of the files they came from, so that a save can only ever
       // reach a note's own files.
       KeepNotesWhereTheyAre();
-      FSaveFailure = {error.Cause(), 0, true};
+      FSaveFailure = {error.Cause(), 0, true, {}};
       App().ShowMessageBox(
           "このフォルダーには書き込めません。付箋は表示しますが、変更は保存されません。"
           "書き込めるフォルダーに置いて起動し直してください。\n" +
@@ -274,6 +298,10 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
         // only by itself. A folder numbered 1 ... n costs no more than this.
         std::string readDat = note->FLoadedFrom;
         std::string readDa2 = store::Da2PathFor(readDat);
+        // Files that cannot be replaced stay as they were read.
+        if (FReadOnlyNoteFiles.count(UpperCase(readDat)) ||
+            FReadOnlyNoteFiles.count(UpperCase(readDa2)))
+          continue;
         rewritten.push_back(readDat);
         rewritten.push_back(readDa2);
         WriteNoteFiles(*note, FProgramDir + readDa2, FProgramDir + readDat);
@@ -339,31 +367,57 @@ void TfrmMain::SetAsideFile(const std::string& path) {
   }
 }
 
+void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread) {
+  FLeftInPlace.insert(FLeftInPlace.end(), unread.begin(), unread.end());
+  int number = store::NoteNumberInName(datName);
+  if (number <= 0) return;
+  // No note may take its number in this run, not even one made before it
+  // was met: that one moves on to a free number, before anything is written.
+  FBlockedNumbers.insert(number);
+  auto it = std::find_if(FNoteList.begin(), FNoteList.end(),
+                         [&](const TfrmTavlo* note) { return note->Number() == number; });
+  if (it == FNoteList.end()) return;
+  TfrmTavlo* moved = *it;
+  FNoteList.erase(it);
+  moved->SetTag(NextNoteNumber());
+  FNoteList.push_back(moved);
+}
+
 void TfrmMain::BlockObstacleNumbers() {
-  // A folder, a link to nothing or (on Windows) a read-only file under a
-  // note's name: no note may be written there, so its number stays out of use
-  // for the whole run and nothing under that name is touched.
-  for (const std::string& name : os::ListObstacles(Services().files, FProgramDir, "Label*")) {
+  auto noteNumber = [](const std::string& name) {
     bool noteName =
         os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
-    int number = noteName ? store::NoteNumberInName(name) : 0;
-    if (number <= 0) continue;
-    FBlockedNumbers.insert(number);
-    // A file that could be read but not replaced (read-only) is a note the
-    // program cannot keep: set aside whole, its partner with it, and named to
-    // the user. Its attribute is the user's and stays as it is.
-    if (Services().files.FileSize(FProgramDir + name))
-      SetAsideNoteFiles(NoteFileName(number, ".dat"), NoteFileName(number, ".da2"));
+    return noteName ? store::NoteNumberInName(name) : 0;
+  };
+  // A folder, a pipe or a link to nothing under a note's name: no note may be
+  // written there, so its number stays out of use for the whole run and
+  // nothing under that name is touched.
+  for (const std::string& name : os::ListObstacles(Services().files, FProgramDir, "Label*"))
+    if (int number = noteNumber(name); number > 0) FBlockedNumbers.insert(number);
+  // A note file the system keeps from being replaced (read-only on Windows)
+  // is read like any other, but its note keeps the number of its own file:
+  // no other note takes it, and the file stays as it is.
+  for (const std::string& name : Services().files.ListReadOnly(FProgramDir, "Label*")) {
+    if (int number = noteNumber(name); number > 0) {
+      FBlockedNumbers.insert(number);
+      FReadOnlyNoteFiles.insert(UpperCase(name));
+    }
   }
 }
 
-void TfrmMain::ReportSetAsideFiles() {
-  if (FSetAside.empty()) return;
-  std::string list;
-  for (const std::string& name : FSetAside) list += "\n" + ExtractFileName(name);
-  App().ShowMessageBox(
-      "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:" + list, kAppTitle,
-      ui::mbOK | ui::mbIconWarning);
+void TfrmMain::ReportUnreadNoteFiles() {
+  std::string message;
+  auto part = [&](const char* heading, const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (!message.empty()) message += "\n\n";
+    message += heading;
+    for (const std::string& path : paths) message += "\n" + ExtractFileName(path);
+  };
+  part("読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:", FSetAside);
+  part("今は読み込めない付箋ファイルがありました。名前も番号もそのままにしてあり、"
+       "次回の起動時に読み込みます:",
+       FLeftInPlace);
+  if (!message.empty()) App().ShowMessageBox(message, kAppTitle, ui::mbOK | ui::mbIconWarning);
 }
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {

@@ -1,5 +1,10 @@
 // The settings file "tavlo.xxx" and the default font and colour files.
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/main_tavlo.h"
 #include "base/convert.h"
@@ -25,19 +30,63 @@ void AppendDefaultLines(store::LineList& buffer, int width, int height, int left
     buffer.Append(line);
   while (buffer.Count() < kSettingsLines) buffer.Append(" ");
 }
+
+// No file the program writes comes near this; it is a note file's limit too.
+constexpr std::uint64_t kMaxSettingsFileBytes = 4u << 20;
+
+// The bytes of one of the three files, or none when it cannot be read:
+// missing, locked, access denied, too large, or no regular file at all (a
+// folder, a pipe, a device). present: something is there under the name all
+// the same, which the program must then leave as it is.
+std::optional<std::string> ReadSettingsFile(os::FileSystem& files, const std::string& dir,
+                                            const char* name, bool& present) {
+  try {
+    return files.ReadAtMost(dir + name, kMaxSettingsFileBytes);
+  } catch (const std::exception&) {
+  }
+  try {
+    present = !files.ListEntries(dir, name).empty();
+  } catch (const std::exception&) {
+    present = true;  // not known to be missing: left alone all the same
+  }
+  return std::nullopt;
+}
+
+// The lines after the first count, as read, ended by a line end; empty when
+// there are none. Nothing reads them, so they are kept without a string per
+// line: a file of millions of lines costs its own bytes and no more.
+std::string LinesAfter(std::string_view bytes, size_t count) {
+  std::vector<std::string_view> head = store::LineList::StoredLines(bytes, count);
+  if (head.size() < count) return {};
+  size_t at = static_cast<size_t>(head.back().data() - bytes.data()) + head.back().size();
+  // Past its line end: CR, LF or CR LF.
+  if (at < bytes.size() && bytes[at] == '\r') {
+    ++at;
+    if (at < bytes.size() && bytes[at] == '\n') ++at;
+  } else if (at < bytes.size() && bytes[at] == '\n') {
+    ++at;
+  }
+  std::string tail(bytes.substr(at));
+  if (!tail.empty() && tail.back() != '\r' && tail.back() != '\n') tail += "\r\n";
+  return tail;
+}
 }  // namespace
 
 void TfrmMain::LoadSettings() {
   os::FileSystem& files = Services().files;
-  // Each default file costs only its own default when it is missing or broken;
-  // the settings and the notes are read in any case.
-  try {
-    store::ReadFontDialog(files.ReadAll(FProgramDir + kFontFile), FontDialog1, FFontNameForm);
-  } catch (const TavloError&) {
+  // Each default file costs only its own default, whatever it holds; one that
+  // is there but cannot be read stays as it is, also at exit.
+  if (auto bytes = ReadSettingsFile(files, FProgramDir, kFontFile, FKeepFontFile)) {
+    try {
+      store::ReadFontDialog(*bytes, FontDialog1, FFontNameForm);
+    } catch (const std::exception&) {
+    }
   }
-  try {
-    store::ReadColorDialog(files.ReadAll(FProgramDir + kColorFile), ColorDialog1);
-  } catch (const TavloError&) {
+  if (auto bytes = ReadSettingsFile(files, FProgramDir, kColorFile, FKeepColorFile)) {
+    try {
+      store::ReadColorDialog(*bytes, ColorDialog1);
+    } catch (const std::exception&) {
+    }
   }
 
   // A change of note files that an earlier run did not finish is finished,
@@ -49,7 +98,7 @@ void TfrmMain::LoadSettings() {
   try {
     for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
       SetAsideFile(FProgramDir + name);
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     switchFinished = false;
     App().ShowMessageBox(
         "前回の起動で途中だった付箋ファイルの入れ替えを終えられませんでした。付箋は読み込まず、"
@@ -59,18 +108,19 @@ void TfrmMain::LoadSettings() {
   }
   BlockObstacleNumbers();
 
+  // The notes are loaded whatever the settings file holds, unless they are
+  // in the older format, whose lines only that file keeps.
+  bool loadNotes = switchFinished;
   bool notesLoaded = false;
   try {
-    std::string settingsBytes;
-    try {
-      settingsBytes = files.ReadAll(FProgramDir + kSettingsFile);
-    } catch (const FileError&) {
-      // There but unreadable (locked, access denied): this run goes on with
-      // the defaults and leaves the file as it is, never writing them over it.
-      if (files.Exists(FProgramDir + kSettingsFile)) FKeepSettingsFile = true;
-      throw;
-    }
-    mmIni = store::LineList::Parse(settingsBytes);
+    // There but unreadable (locked, access denied, a folder, too large): this
+    // run goes on with the defaults and leaves the file as it is, never
+    // writing them over it.
+    std::optional<std::string> bytes =
+        ReadSettingsFile(files, FProgramDir, kSettingsFile, FKeepSettingsFile);
+    if (!bytes) throw FileError("settings file not read");
+    mmIni = store::LineList::ParseHead(*bytes, kSettingsLines);
+    FSettingsTail = LinesAfter(*bytes, kSettingsLines);
     auto line = [&](size_t i) { return store::ReadSettingsLine(mmIni, i); };
     auto lineInt = [&](size_t i) { return StrToInt(line(i)); };
     const std::string mark = line(0);
@@ -91,11 +141,11 @@ void TfrmMain::LoadSettings() {
       FArrangeSpacing = lineInt(7);
       FHideAtStartup = line(8) != " ";
       LoadLayerNames();
-      if (switchFinished) {
-        LoadAllNotes();
-        notesLoaded = true;
-      }
     } else if (mark == kLegacyMark && switchFinished) {
+      loadNotes = false;
+      // The old note lines follow the settings: all of them are read.
+      mmIni = store::LineList::Parse(*bytes);
+      FSettingsTail.clear();
       mmIni.Replace(0, kCurrentMark);
       FDefaultWidth = lineInt(1);
       FDefaultHeight = lineInt(2);
@@ -116,8 +166,9 @@ void TfrmMain::LoadSettings() {
     } else {
       throw ConvertError("unknown settings format");
     }
-  } catch (const TavloError&) {
+  } catch (const std::exception&) {
     AppendDefaultLines(mmIni, 177, 33, 200, 240);
+    FSettingsTail.clear();
     FDefaultWidth = 177;
     FDefaultHeight = 33;
     FDefaultButtonMode = 0;
@@ -125,14 +176,28 @@ void TfrmMain::LoadSettings() {
     FArrangeSpacing = 10;
     StoreLayerNames();
   }
+  if (loadNotes) {
+    try {
+      LoadAllNotes();
+      notesLoaded = true;
+    } catch (const std::exception& error) {
+      // Nothing was deleted yet: the notes are closed again and wait on disk.
+      CloseLoadedNotes();
+      App().ShowMessageBox(
+          "付箋を読み込めませんでした。付箋ファイルはそのまま残し、次回の起動時に読み込みます。\n" +
+              std::string(error.what()),
+          kAppTitle, ui::mbOK | ui::mbIconError);
+    }
+  }
   // Note files left in the folder must never be overwritten by new notes
   // numbered from 1; they are loaded at the next start.
   if (!notesLoaded) ReserveUnloadedNoteNumbers();
-  ReportSetAsideFiles();
+  ReportUnreadNoteFiles();
 }
 
 void TfrmMain::ConvertLegacySettings() {
   AppendDefaultLines(mmIni, FDefaultWidth, FDefaultHeight, Left(), Top());
+  FSettingsTail.clear();
   StoreLayerNames();
 }
 
@@ -147,19 +212,45 @@ void TfrmMain::SaveSettings() {
   mmIni.Replace(7, IntToStr(FArrangeSpacing));
   mmIni.Replace(8, FHideAtStartup ? "1" : " ");
   StoreLayerNames();
-  Services().files.WriteAtomic(FProgramDir + kSettingsFile, mmIni.Serialize());
+  try {
+    Services().files.WriteAtomic(FProgramDir + kSettingsFile, mmIni.Serialize() + FSettingsTail);
+    FSaveFailure = {};
+  } catch (const FileError& error) {
+    SettingsWriteFailed(error);
+  }
+}
+
+void TfrmMain::SettingsWriteFailed(const FileError& error) {
+  // A folder that refuses one file refuses the next alike: the user hears of
+  // it once in a run, whether first at start-up or first here.
+  std::string cause = error.Cause();
+  bool told = cause == FSaveFailure.settingsCause ||
+              (FSaveFailure.folder && cause == FSaveFailure.cause);
+  // Only these files go quiet: a note that later fails to save alike is still
+  // told of, since the user must learn that it was not kept.
+  FSaveFailure.settingsCause = cause;
+  if (told) throw RepeatedFileError(error.what());
+  throw error;
 }
 
 void TfrmMain::WriteDefaultFiles() {
-  // The colour is written also when the font could not be; the font's failure is reported.
+  os::FileSystem& files = Services().files;
+  auto write = [&](const char* name, bool keep, const std::string& bytes) {
+    if (!keep) files.WriteAtomic(FProgramDir + name, bytes);
+  };
+  // The colour is written also when the font could not be; when both fail,
+  // the colour's failure is the one reported.
   try {
-    Services().files.WriteAtomic(FProgramDir + kFontFile,
-                                 store::WriteFontDialog(FontDialog1, FFontNameForm));
-  } catch (const FileError&) {
-    Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
-    throw;
+    try {
+      write(kFontFile, FKeepFontFile, store::WriteFontDialog(FontDialog1, FFontNameForm));
+    } catch (const FileError&) {
+      write(kColorFile, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
+      throw;
+    }
+    write(kColorFile, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
+  } catch (const FileError& error) {
+    SettingsWriteFailed(error);
   }
-  Services().files.WriteAtomic(FProgramDir + kColorFile, store::WriteColorDialog(ColorDialog1));
 }
 
 }  // namespace tavlo

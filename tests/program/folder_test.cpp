@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "format/component_stream.h"
 #include "format/file_switch.h"
 #include "format/line_list.h"
@@ -67,6 +69,12 @@ void ExpectSettingsKept(const ProgramFolder& folder, const std::string& context)
     EXPECT_EQ(lines.Get(11 + i), kLayerNames[i]) << context << " layer " << i + 1;
 }
 
+void Drag(TfrmTavlo& note, int dx) {
+  note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 5, 5);
+  note.lbNaiyou.NotifyMouseMove(5 + dx, 5);
+  note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 5 + dx, 5);
+}
+
 TEST(Folder, AFolderUnderANotesNameCostsNothingAtThisStartOrTheNext) {
   struct Case {
     const char* name;
@@ -119,45 +127,102 @@ TEST(Folder, AFolderUnderANotesNameCostsNothingAtThisStartOrTheNext) {
   }
 }
 
-TEST(Folder, ANoteThatCannotBeReadCostsOnlyItselfAndKeepsWhatItHolds) {
+TEST(Folder, ANoteThatCannotBeReadNowWaitsUnderItsOwnNameAndNumber) {
   struct Case {
     const char* name;
-    std::set<std::string> unreadable, unrenamable;
-    bool setAside;  // else left where it is
+    std::set<std::string> unreadable;
   };
   const Case cases[] = {
-      {"locked .da2, set aside", {"Label2.da2"}, {}, true},
-      {"locked .da2, cannot even be moved", {"Label2.da2"}, {"Label2.da2", "Label2.dat"}, false},
-      {"locked .dat, cannot even be moved", {"Label2.dat"}, {"Label2.da2", "Label2.dat"}, false},
+      {"locked .da2", {"Label2.da2"}},
+      {"locked .dat", {"Label2.dat"}},
+      {"both locked", {"Label2.dat", "Label2.da2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramFolder folder;
     folder.Write("tavlo.xxx", Settings());
-    for (int n : {1, 2, 3}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
+    // Listed in this order: the notes of Label10 and Label11 are met before
+    // Label2 and would take numbers 2 and 3.
+    for (int n : {1, 10, 11, 2}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
     const std::string da2 = folder.Read("Label2.da2"), dat = folder.Read("Label2.dat");
-    // Files another program holds open, or the user may not change.
+    // Files another program holds open, or a placeholder that cannot be
+    // downloaded now.
     FailingFileSystem disk;
     disk.failRead = FailingFileSystem::Names(c.unreadable);
-    disk.failRename = FailingFileSystem::Names(c.unrenamable);
     TavloRun run(folder);
     run.files = &disk;
     run.Run([&](TfrmMain& main) {
       std::map<int, std::string> open = OpenNotes(main);
-      EXPECT_EQ(open.size(), 2u);
-      EXPECT_EQ(open.count(2), c.setAside ? 1u : 0u) << "a note left in place keeps its number";
+      EXPECT_EQ(open.size(), 3u);
+      EXPECT_EQ(open.count(2), 0u) << "no note takes the number of one left in place";
       main.btNew.NotifyClick();
       EXPECT_NE(main.FNoteList.back()->Number(), 2);
       ASSERT_EQ(run.backend.messages.size(), 1u);
-      EXPECT_NE(run.backend.messages[0].text.find("Label2.da2"), std::string::npos)
-          << run.backend.messages[0].text;
-      EXPECT_NE(run.backend.messages[0].text.find("Label2.dat"), std::string::npos);
+      const std::string& told = run.backend.messages[0].text;
+      EXPECT_NE(told.find("次回の起動時に読み込みます"), std::string::npos) << told;
+      for (const std::string& name : c.unreadable) EXPECT_NE(told.find(name), std::string::npos);
+      EXPECT_EQ(told.find("Unreadable-"), std::string::npos) << told;
     });
-    // Place, colour, link, key and timer are still on disk, byte for byte.
-    std::string prefix = c.setAside ? "Unreadable-" : "";
-    EXPECT_EQ(folder.Read(prefix + "Label2.da2"), da2);
-    EXPECT_EQ(folder.Read(prefix + "Label2.dat"), dat);
+    // Place, colour, link, key, timer and text are still on disk under the
+    // note's own name, byte for byte, and nothing was staged over them.
+    EXPECT_EQ(folder.Read("Label2.da2"), da2);
+    EXPECT_EQ(folder.Read("Label2.dat"), dat);
+    EXPECT_FALSE(folder.Exists("Unreadable-Label2.dat"));
+    EXPECT_FALSE(HasStagedOrJournal(folder));
     ExpectSettingsKept(folder, c.name);
+    // Readable again: the next start takes it in with what it holds.
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) {
+      std::map<int, std::string> open = OpenNotes(main);
+      EXPECT_EQ(open.size(), 5u);
+      for (const TfrmTavlo* note : main.FNoteList)
+        if (note->lbNaiyou.Caption() == "n2") {
+          EXPECT_EQ(note->FExternalName, "key20");
+        }
+    });
+    EXPECT_TRUE(next.backend.messages.empty());
+  }
+}
+
+TEST(Folder, AReadOnlyNoteIsShownAndKeepsItsNumberAndFiles) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Settings());
+  // Listed 1, 10, 11, 2, 3: without its own number, note 2 would move.
+  for (int n : {1, 10, 11, 2, 3}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
+  const std::string dat = folder.Read("Label2.dat");
+  // The attribute on the ".dat" only, as an archive or a disc may leave it.
+  FailingFileSystem disk;
+  disk.readOnly = FailingFileSystem::Names({"Label2.dat"});
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    TavloRun run(folder);
+    run.files = &disk;
+    run.Run([&](TfrmMain& main) {
+      std::map<int, std::string> open = OpenNotes(main);
+      ASSERT_EQ(open.size(), 5u);
+      EXPECT_EQ(open[2], "n2");
+      EXPECT_EQ(main.FNoteList[1]->Number(), 2) << "the list stays in number order";
+      // Its place as read; the drag below reaches its ".da2", which may be written.
+      EXPECT_EQ(main.FNoteList[1]->Left(), start == 1 ? 20 : 26);
+      EXPECT_TRUE(run.backend.messages.empty()) << run.backend.messages[0].text;
+      // A change to it cannot be saved: told once, however often it fails.
+      TfrmTavlo& two = *main.FNoteList[1];
+      Drag(two, 3);
+      Drag(two, 3);
+      ASSERT_EQ(run.backend.messages.size(), 1u);
+      EXPECT_NE(run.backend.messages[0].text.find("付箋を保存できませんでした"), std::string::npos);
+      EXPECT_NE(run.backend.messages[0].text.find("Label2.dat"), std::string::npos);
+      // A new note never takes its number.
+      main.btNew.NotifyClick();
+      EXPECT_EQ(main.FNoteList.back()->Number(), 6);
+      main.DeleteNote(*main.FNoteList.back());
+    });
+    EXPECT_EQ(folder.Read("Label2.dat"), dat);
+    EXPECT_FALSE(HasStagedOrJournal(folder));
+    std::vector<std::string> numbered = {"Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat",
+                                         "Label3.da2", "Label3.dat", "Label4.da2", "Label4.dat",
+                                         "Label5.da2", "Label5.dat"};
+    EXPECT_EQ(folder.Names("Label"), numbered);
   }
 }
 
@@ -199,12 +264,6 @@ TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   ExpectSettingsKept(folder, "the next start");
 }
 
-void Drag(TfrmTavlo& note, int dx) {
-  note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 5, 5);
-  note.lbNaiyou.NotifyMouseMove(5 + dx, 5);
-  note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 5 + dx, 5);
-}
-
 TEST(Folder, AFolderThatCannotBeWrittenShowsItsNotesAndSaysSoOnce) {
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Settings());
@@ -241,6 +300,141 @@ TEST(Folder, AFolderThatCannotBeWrittenShowsItsNotesAndSaysSoOnce) {
     Drag(three, 1);
     EXPECT_EQ(run.backend.messages.size(), 2u);
   });
+}
+
+TEST(Folder, AFolderThatCannotBeWrittenIsToldOfOnceInTheWholeRun) {
+  struct Case {
+    const char* name;
+    std::vector<int> notes;
+  };
+  // With notes the start finds that it cannot write them; without, the first
+  // write is the exit's.
+  const Case cases[] = {{"with notes", {1, 3}}, {"without notes", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Settings());
+    for (int n : c.notes) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
+    const std::map<std::string, std::string> before = folder.Files();
+    FailingFileSystem disk;
+    disk.RefuseChanges("Read-only file system");
+    TavloRun run(folder);
+    run.files = &disk;
+    run.Run([&](TfrmMain& main) {
+      EXPECT_EQ(main.FNoteList.size(), c.notes.size());
+      EXPECT_EQ(run.backend.messages.size(), c.notes.empty() ? 0u : 1u);
+      // A setting changed while it runs cannot be kept either.
+      main.mnu3KaisouItems[2]->Click();
+      EXPECT_EQ(run.backend.messages.size(), 1u);
+      main.btEnd.NotifyClick();
+    });
+    // The exit's three files fail alike, without a word more.
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_NE(run.backend.messages[0].text.find("Read-only file system"), std::string::npos);
+    EXPECT_EQ(folder.Files(), before);
+  }
+}
+
+TEST(Folder, WhateverTheSettingsFilesHoldTheNotesLoadAndAnUnreadableOneStays) {
+  enum class Kind { Locked, Folder, Pipe, Device, Huge, EmptyLines };
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const Case kinds[] = {
+      {"locked", Kind::Locked},
+      {"a folder", Kind::Folder},
+      {"a pipe", Kind::Pipe},  // would hold the start for ever
+      {"/dev/zero", Kind::Device},
+      {"gigabytes", Kind::Huge},
+      {"5 MB of empty lines", Kind::EmptyLines},
+  };
+  for (const char* file : {"tavlo.xxx", "font.dat", "color.dat"}) {
+    for (const Case& c : kinds) {
+      SCOPED_TRACE(std::string(file) + ", " + c.name);
+      ProgramFolder folder;
+      folder.Write("tavlo.xxx", Settings());
+      for (int n : {1, 2, 3}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
+      const std::string path = folder.Path() + file;
+      std::filesystem::remove(path);
+      FailingFileSystem disk;
+      switch (c.kind) {
+        case Kind::Locked:
+          folder.Write(file, "held by a backup program");
+          disk.failRead = FailingFileSystem::Names({file});
+          break;
+        case Kind::Folder:
+          MakeDirectory(folder, file);
+          break;
+        case Kind::Pipe:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+          break;
+        case Kind::Device:
+          std::filesystem::create_symlink("/dev/zero", path);
+          break;
+        case Kind::Huge:
+          // Sparse: gigabytes that take no room on the disk.
+          std::ofstream(path) << "130";
+          std::filesystem::resize_file(path, 3ull << 30);
+          break;
+        case Kind::EmptyLines:
+          folder.Write(file, std::string(5 << 20, '\n'));
+          break;
+      }
+      auto state = [&] {
+        std::filesystem::file_status status = std::filesystem::symlink_status(path);
+        std::string what = std::to_string(static_cast<int>(status.type()));
+        if (status.type() == std::filesystem::file_type::regular)
+          what += " " + std::to_string(std::filesystem::file_size(path));
+        return what;
+      };
+      const std::string before = state();
+      const std::string bytes = c.kind == Kind::Locked ? folder.Read(file) : "";
+      TavloRun run(folder);
+      run.files = &disk;
+      run.Run([&](TfrmMain& main) {
+        EXPECT_EQ(OpenNotes(main),
+                  (std::map<int, std::string>{{1, "n1"}, {2, "n2"}, {3, "n3"}}));
+        if (std::string(file) == "tavlo.xxx") {
+          EXPECT_EQ(main.FDefaultWidth, 177);
+          EXPECT_EQ(main.mmIni.Get(11), "階層１");
+        } else {
+          EXPECT_EQ(main.Left(), 300);
+          EXPECT_EQ(main.mmIni.Get(11), "一");
+        }
+        EXPECT_EQ(main.FontDialog1.Font, ui::Font{});
+        EXPECT_EQ(main.ColorDialog1.Color, 8454143);
+      });
+      // The defaults apply without a word, and nothing is written over what
+      // could not be read, not even at exit.
+      EXPECT_TRUE(run.backend.messages.empty()) << run.backend.messages[0].text;
+      EXPECT_EQ(state(), before);
+      if (c.kind == Kind::Locked) {
+        EXPECT_EQ(folder.Read(file), bytes);
+      }
+      if (std::string(file) != "tavlo.xxx") ExpectSettingsKept(folder, file);
+    }
+  }
+}
+
+TEST(Folder, TheSettingsLinesPastTheLastReadAreKeptWithoutAStringEach) {
+  ProgramFolder folder;
+  // A million empty lines, then one without a line end.
+  std::string bytes = Settings() + std::string(1'000'000, '\n') + "last";
+  folder.Write("tavlo.xxx", bytes);
+  WriteNote(folder, 1, "n1", 10);
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_EQ(main.Left(), 300);
+    EXPECT_EQ(main.mmIni.Count(), 18u);
+    main.SetLeft(301);
+  });
+  // Saved again after the program's own lines as they were, the last one
+  // given its line end.
+  std::string saved = Settings();
+  saved.replace(saved.find("300"), 3, "301");
+  EXPECT_EQ(folder.Read("tavlo.xxx"), saved + std::string(1'000'000, '\n') + "last\r\n");
 }
 
 TEST(Folder, AHostileFileIsSetAsideAndEveryOtherNoteLoads) {

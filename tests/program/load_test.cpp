@@ -126,7 +126,7 @@ TEST(Load, DamagedFilesCostOnlyThemselves) {
   EXPECT_EQ(folder.Names("Label"), expected);
 }
 
-TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
+TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsAndTheNotesStillLoad) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;
@@ -148,16 +148,18 @@ TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsWithoutTouchingNotes) {
     folder.Write("Label4.dat", LabelStream("kept"));
     TavloRun run(folder);
     run.Run([&](TfrmMain& main) {
-      EXPECT_TRUE(main.FNoteList.empty()) << c.name;
+      ASSERT_EQ(main.FNoteList.size(), 1u) << c.name;
+      EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "kept");
+      EXPECT_EQ(main.FNoteList[0]->Left(), 1);
       EXPECT_EQ(main.FDefaultWidth, 177);
       EXPECT_EQ(main.FCurrentLayer, 0);
       EXPECT_EQ(main.mmIni.Count(), 18u) << c.name;
-      // A new note must not take the number of a note file left unloaded.
       main.btNew.NotifyClick();
-      ASSERT_EQ(main.FNoteList.size(), 1u);
-      EXPECT_EQ(main.FNoteList[0]->Number(), 5) << c.name;
+      ASSERT_EQ(main.FNoteList.size(), 2u);
+      EXPECT_EQ(main.FNoteList[1]->Number(), 2) << c.name;
     });
-    EXPECT_EQ(folder.Read("Label4.dat"), LabelStream("kept")) << c.name;
+    EXPECT_EQ(folder.DatCaption(1), "kept") << c.name;
+    EXPECT_TRUE(run.backend.messages.empty()) << c.name;
     store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
     EXPECT_EQ(saved.Get(0), "130") << c.name;
     EXPECT_EQ(saved.Count(), 18u);

@@ -1,6 +1,7 @@
 #pragma once
 // File systems for the tests of faults: a disk that refuses some reads and
 // changes, and one that writes down every write.
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -27,6 +28,10 @@ class FailingFileSystem : public os::PosixFileSystem {
   Rule failRead, failWrite, failDelete, failRename, failReplace;
   // Why the system refuses, as it words it; every error ends with it.
   std::string reason = "Permission denied";
+  // Files with the read-only attribute, as Windows keeps them: listed and
+  // read like any other, but a write over one, a replacement or a deletion of
+  // one is refused ("アクセスが拒否されました"); a rename of one goes through.
+  Rule readOnly;
   // A failed plain write (WriteDurable) leaves the first half of its bytes
   // behind, as a disk that fills up in the middle of a write does.
   bool cutShort = false;
@@ -47,16 +52,28 @@ class FailingFileSystem : public os::PosixFileSystem {
   }
   void AllowChanges() { failWrite = failDelete = failRename = failReplace = nullptr; }
 
+  std::vector<std::string> ListReadOnly(const std::string& dir, const std::string& pattern) override {
+    std::vector<std::string> names;
+    for (std::string& name : List(dir, pattern))
+      if (Takes(readOnly, name)) names.push_back(std::move(name));
+    return names;
+  }
   std::string ReadAll(const std::string& path) override {
     if (Takes(failRead, path)) Throw("ファイルを開けません", path);
     return os::PosixFileSystem::ReadAll(path);
   }
+  std::string ReadAtMost(const std::string& path, std::uint64_t limit) override {
+    if (Takes(failRead, path)) Throw("ファイルを開けません", path);
+    return os::PosixFileSystem::ReadAtMost(path, limit);
+  }
   void WriteAtomic(const std::string& path, std::string_view bytes) override {
+    if (Takes(readOnly, path)) ThrowReadOnly("ファイルを置き換えられません", path);
     if (Takes(failWrite, path)) Throw("ファイルに書き込めません", path);
     Writing(ExtractFileName(path));
     os::PosixFileSystem::WriteAtomic(path, bytes);
   }
   void WriteDurable(const std::string& path, std::string_view bytes) override {
+    if (Takes(readOnly, path)) ThrowReadOnly("ファイルを作成できません", path);
     if (Takes(failWrite, path)) {
       if (cutShort) os::PosixFileSystem::WriteDurable(path, bytes.substr(0, bytes.size() / 2));
       Throw("ファイルに書き込めません", path);
@@ -65,12 +82,13 @@ class FailingFileSystem : public os::PosixFileSystem {
     os::PosixFileSystem::WriteDurable(path, bytes);
   }
   bool Delete(const std::string& path) override {
-    return !Takes(failDelete, path) && os::PosixFileSystem::Delete(path);
+    return !Takes(readOnly, path) && !Takes(failDelete, path) && os::PosixFileSystem::Delete(path);
   }
   bool Rename(const std::string& from, const std::string& to) override {
     return !Takes(failRename, from) && os::PosixFileSystem::Rename(from, to);
   }
   void Replace(const std::string& from, const std::string& to) override {
+    if (Takes(readOnly, to)) ThrowReadOnly("ファイルを置き換えられません", to);
     if (Takes(failReplace, to)) Throw("ファイルを置き換えられません", to);
     os::PosixFileSystem::Replace(from, to);
   }
@@ -85,6 +103,9 @@ class FailingFileSystem : public os::PosixFileSystem {
   }
   [[noreturn]] void Throw(const char* what, const std::string& path) const {
     throw FileError(what, path, reason);
+  }
+  [[noreturn]] static void ThrowReadOnly(const char* what, const std::string& path) {
+    throw FileError(what, path, "アクセスが拒否されました");
   }
 };
 

@@ -4,6 +4,10 @@
 // nothing else in the folder, and fail loudly.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,45 @@ TEST(PosixFileSystem, AWholeFileWriteThatCannotBeMadeThrowsNamingTheFile) {
     EXPECT_EQ(folder.Read("Label1.dat"), "kept");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Label1.dat"});
   }
+}
+
+TEST(PosixFileSystem, ABoundedReadTakesOnlyARegularFileWithinItsLimitAndNeverWaits) {
+  os::PosixFileSystem files;
+  ProgramFolder folder;
+  const std::string dir = folder.Path();
+  folder.Write("small", "1234");
+  folder.Write("limit", std::string(1000, 'x'));
+  folder.Write("over", std::string(1001, 'x'));
+  std::filesystem::create_directory(dir + "folder");
+  ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);  // no writer: a plain open waits
+  std::filesystem::create_symlink("/dev/zero", dir + "zero");
+  std::ofstream(dir + "sparse") << "x";
+  std::filesystem::resize_file(dir + "sparse", 4ull << 30);
+  struct Case {
+    const char* name;
+    const char* result;  // the bytes read, or "large" / "error"
+  };
+  const Case cases[] = {
+      {"small", "1234"},     {"limit", "x1000"},   {"over", "large"}, {"sparse", "large"},
+      {"folder", "error"},   {"pipe", "error"},    {"zero", "error"}, {"missing", "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string got;
+    try {
+      std::string bytes = files.ReadAtMost(dir + c.name, 1000);
+      got = bytes == std::string(1000, 'x') ? "x1000" : bytes;
+    } catch (const FileTooLargeError&) {
+      got = "large";
+    } catch (const FileError& error) {
+      EXPECT_NE(std::string(error.what()).find(dir + c.name), std::string::npos);
+      got = "error";
+    }
+    EXPECT_EQ(got, c.result);
+  }
+  // Unbounded, it still takes regular files only.
+  for (const char* name : {"folder", "pipe", "zero"})
+    EXPECT_THROW(files.ReadAll(dir + name), FileError) << name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -103,25 +104,54 @@ bool PosixFileSystem::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string PosixFileSystem::ReadAll(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+};
+
+// A regular file, whole, when it holds at most limit bytes.
+std::string ReadRegular(const std::string& path, std::uint64_t limit) {
+  // Opened without waiting: a pipe under the name would otherwise hold the
+  // reader until some other program writes into it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) Fail("ファイルを開けません", path);
+  FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) Fail("ファイルを読めません", path);
+  // A folder, a pipe or a device (/dev/zero never ends) is no file of the program's.
+  if (!S_ISREG(st.st_mode)) throw FileError("ファイルを読めません", path, "通常のファイルではありません");
+  if (static_cast<std::uint64_t>(st.st_size) > limit) throw TooLargeError(path, limit);
   std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
       Fail("ファイルを読めません", path);
     }
     if (n == 0) break;
     data.append(buffer, static_cast<size_t>(n));
+    // A file that grew since it was measured is read no further than this.
+    if (data.size() > limit) throw TooLargeError(path, limit);
   }
-  ::close(fd);
   return data;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadAll(const std::string& path) {
+  return ReadRegular(path, UINT64_MAX);
+}
+
+std::string PosixFileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
+  return ReadRegular(path, limit);
 }
 
 void PosixFileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {

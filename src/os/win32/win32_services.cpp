@@ -58,10 +58,12 @@ const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
 
 namespace {
 
-// The names in dir that match pattern, in the folder's own order; with
-// keepableOnly, only files the program may keep a note in.
+enum class Entries { All, Files, ReadOnlyFiles };
+
+// The names in dir that match pattern, in the folder's own order, of the
+// entries asked for.
 std::vector<std::string> Listing(const std::string& dir, const std::string& pattern,
-                                 bool keepableOnly) {
+                                 Entries which) {
   std::vector<std::string> names;
   // Matched here on the long names alone: the system's own matching also
   // looks at short 8.3 names and would let "x.data" pass for "*.dat".
@@ -69,11 +71,11 @@ std::vector<std::string> Listing(const std::string& dir, const std::string& patt
   UniqueFind find(FindFirstFileW(Widen(dir + "*").c_str(), &data));
   if (!find) return names;
   do {
-    // A read-only file cannot be replaced, so it is no file the program may
-    // keep a note in; its attribute is the user's and stays.
-    if (keepableOnly &&
-        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-      continue;
+    DWORD attributes = data.dwFileAttributes;
+    if (which != Entries::All && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    // A read-only file can be read: it is listed with the others, and its
+    // attribute is the user's and stays.
+    if (which == Entries::ReadOnlyFiles && !(attributes & FILE_ATTRIBUTE_READONLY)) continue;
     std::string name = Narrow(data.cFileName);
     if (name != "." && name != ".." && os::MatchesPattern(name, pattern))
       names.push_back(std::move(name));
@@ -84,14 +86,19 @@ std::vector<std::string> Listing(const std::string& dir, const std::string& patt
 }  // namespace
 
 std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std::string& pattern) {
-  std::vector<std::string> names = Listing(dir, pattern, true);
+  std::vector<std::string> names = Listing(dir, pattern, Entries::Files);
   os::SortListing(names);
   return names;
 }
 
 std::vector<std::string> Win32FileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
-  return Listing(dir, pattern, false);
+  return Listing(dir, pattern, Entries::All);
+}
+
+std::vector<std::string> Win32FileSystem::ListReadOnly(const std::string& dir,
+                                                       const std::string& pattern) {
+  return Listing(dir, pattern, Entries::ReadOnlyFiles);
 }
 
 std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
@@ -107,15 +114,23 @@ bool Win32FileSystem::Exists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string Win32FileSystem::ReadAll(const std::string& path) {
+namespace {
+
+// A file on the disk, whole, when it holds at most limit bytes.
+std::string ReadFileAtMost(const std::string& path, std::uint64_t limit) {
   UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) Fail("ファイルを開けません", path);
+  // A pipe or a device under the name is no file of the program's.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw FileError("ファイルを読めません", path, "通常のファイルではありません");
   std::string data;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
-    data.reserve(static_cast<size_t>(size.QuadPart));
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) throw os::TooLargeError(path, limit);
+    if (size.QuadPart < (1LL << 31)) data.reserve(static_cast<size_t>(size.QuadPart));
+  }
   char buffer[65536];
   DWORD read = 0;
   for (;;) {
@@ -123,8 +138,20 @@ std::string Win32FileSystem::ReadAll(const std::string& path) {
       Fail("ファイルを読めません", path);
     if (read == 0) break;
     data.append(buffer, read);
+    // A file that grew since it was measured is read no further than this.
+    if (data.size() > limit) throw os::TooLargeError(path, limit);
   }
   return data;
+}
+
+}  // namespace
+
+std::string Win32FileSystem::ReadAll(const std::string& path) {
+  return ReadFileAtMost(path, UINT64_MAX);
+}
+
+std::string Win32FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
+  return ReadFileAtMost(path, limit);
 }
 
 void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {

@@ -9,9 +9,11 @@ class Win32FileSystem : public os::FileSystem {
  public:
   std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
   std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) override;
+  std::vector<std::string> ListReadOnly(const std::string& dir, const std::string& pattern) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
+  std::string ReadAtMost(const std::string& path, std::uint64_t limit) override;
   void WriteAtomic(const std::string& path, std::string_view bytes) override;
   void WriteDurable(const std::string& path, std::string_view bytes) override;
   bool Delete(const std::string& path) override;
