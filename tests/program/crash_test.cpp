@@ -53,7 +53,7 @@ NoteExpectation Planned(int i) {
   e.key = i % 7 == 0 ? (i % 14 ? "key" : "키") + std::to_string(i) : " ";
   const char* fontName = i % 2 ? "ＭＳ 明朝" : i % 10 ? "ＭＳ Ｐゴシック" : "맑은 고딕";
   e.font = Font{fontName, -12 - i % 5, kShiftJisCharset, clWindowText,
-                    static_cast<std::uint8_t>(i % 16)};
+                static_cast<std::uint8_t>(i % 16)};
   return e;
 }
 
