@@ -33,6 +33,7 @@ void TfrmMain::ExitSequence(bool quiet) {
     }
   };
   CommitOpenEdits(quiet);
+  StopFollowingFolder();
   step([&] { RemoveTrayIcon(); });
   step([&] { WriteDefaultFiles(); });
   // The end of the session may come while the notes load (between two notes,

@@ -259,6 +259,7 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   AddTrayIcon();
   LoadSettings();
+  StartFollowingFolder();
   Timer2.SetEnabled(true);
 }
 

@@ -4,6 +4,7 @@
 // operations. Each operation is defined in the room of its subsystem
 // (store/, note/, layers/, ...); this header is where they meet.
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "base/errors.h"
 #include "command/command_block.h"
 #include "format/line_list.h"
+#include "format/note_on_disk.h"
 #include "format/note_record.h"
 #include "os/services.h"
 #include "ui/application.h"
@@ -23,12 +25,18 @@
 namespace tavlo {
 
 class TfrmTavlo;
+namespace store {
+class NoteLabelStream;
+}
 
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
 inline constexpr char kMutexName[] = "ruvtavlo";
 inline constexpr char kHelpFile[] = "Tavlo.Hlp";
 // The tray icon's callback message (WM_USER + 400).
 inline constexpr unsigned WM_TRAYNOTIFY = 0x400 + 400;
+// The folder watch's message: the program folder changed (WM_USER + 410,
+// clear of the command interface's range).
+inline constexpr unsigned WM_FOLDERCHANGED = 0x400 + 410;
 
 class TfrmMain : public ui::Form {
  public:
@@ -129,6 +137,36 @@ class TfrmMain : public ui::Form {
   void LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread);
   // Tells the user once which note files were set aside or left to wait at start-up.
   void ReportUnreadNoteFiles();
+
+  // ---- Following the program folder while running (store/folder_follow.cpp) ----
+  // A pair is read once neither of its files changed for kFollowSettleMs;
+  // the follow timer counts the quiet time in ticks.
+  static constexpr unsigned kFollowTickMs = 250;
+  static constexpr unsigned kFollowSettleMs = 2000;
+  // Whatever the timer's phase when the change came: at least the settle time.
+  static constexpr int kFollowSettleTicks = kFollowSettleMs / kFollowTickMs + 1;
+  // The watch begins once the notes are loaded, and ends with the program.
+  void StartFollowingFolder();
+  void StopFollowingFolder();
+  // The watch's message (WM_FOLDERCHANGED): the pairs named wait to settle.
+  void WMFolderChanged();
+  // Note number's files changed: they are read once they have settled.
+  void NoteFilesChanged(int number);
+  void FollowTimerTick();
+  // Every pair in the folder and every note's files against what the
+  // program last knew of them; what differs waits to settle like a change.
+  void CompareFolderInFull();
+  bool NoteFilesDiffer(TfrmTavlo& note);
+  // Reads note number's pair and shows what changed elsewhere: the open note
+  // takes it, a new pair opens as a note, a pair that is gone closes its note.
+  void FollowNoteFiles(int number);
+  // The values read put onto an open note, as a start-up load puts them.
+  void ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
+                         const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
+  void OpenFollowedNote(int number, store::NoteRecord& record, const store::NoteLabelStream& label,
+                        store::NoteOnDisk onDisk);
+  void NoteFilesGone(TfrmTavlo& note);
+  TfrmTavlo* NoteByNumber(int number) const;
 
   // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
@@ -301,6 +339,14 @@ class TfrmMain : public ui::Form {
     std::string settingsCause;
   } FSaveFailure;
 
+  // Following the program folder: the timer while the program runs, the
+  // numbers whose files changed with the ticks they have been quiet, and
+  // whether the folder must be compared in full before each write (it
+  // cannot be watched, or its watch lost count).
+  std::unique_ptr<ui::Timer> FFollowTimer;
+  std::map<int, int> FUnsettled;
+  bool FCompareBeforeWrite = false;
+
   // The command block, while other programs can reach it; none when the
   // system could not make it.
   std::unique_ptr<os::SharedBlock> FCommandBlock;
@@ -323,10 +369,14 @@ class TfrmMain : public ui::Form {
 
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);
+  // The note's two files as a save would write them now.
+  store::NoteFileBytes NoteBytes(TfrmTavlo& note);
   // staged: the paths are staged names of a switch (format/file_switch.h),
-  // which are written plainly; any other name is replaced atomically.
-  void WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path, const std::string& datPath,
-                      bool staged = false);
+  // which are written plainly; any other name is the note's own file, replaced
+  // atomically only when its bytes differ from what the note last knew of it
+  // (FOnDisk, updated with each write). Returns the bytes of both files.
+  store::NoteFileBytes WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
+                                      const std::string& datPath, bool staged = false);
   // Writes every note under its number and removes the files the notes were
   // read from (names in the program folder), with the settings text when one
   // is given, as one switch that no stop can split. Throws FileError; the

@@ -24,6 +24,7 @@ void TfrmMain::WMTrayNotify(std::intptr_t mouseMessage) {
     ui::Point cursor = App().CursorPos();
     if (Visible()) BringOnScreen(*this);
     SetForeground();
+    ui::Application::NestedLoop nested(App());
     App().GetBackend().Popup(PopupMenu3, cursor.x, cursor.y);
   }
 }

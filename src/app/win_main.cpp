@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/main_tavlo.h"
+#include "os/win32/win32_folder_watch.h"
 #include "os/win32/win32_services.h"
 #include "ui/win32/win32_backend.h"
 
@@ -11,7 +12,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tavlo::win32::Win32Clock clock;
   tavlo::win32::Win32Shell shell;
   tavlo::win32::Win32SharedMemory sharedMemory;
+  tavlo::win32::Win32FolderWatch folderWatch;
   tavlo::os::Services services{files, clock, shell, sharedMemory, tavlo::win32::ExecutablePath()};
+  services.folderWatch = &folderWatch;
   tavlo::win32::Win32Backend backend(instance);
   return tavlo::RunTavlo(backend, services, lock);
 }

@@ -301,6 +301,10 @@ bool TfrmMain::MainWindowMessage(unsigned message, std::uintptr_t, std::intptr_t
     WMTrayNotify(lParam);
     return true;
   }
+  if (message == WM_FOLDERCHANGED) {
+    WMFolderChanged();
+    return true;
+  }
   return false;
 }
 

@@ -478,6 +478,7 @@ void TfrmPropTavlo::RadioGroup2Click() {
     case 2: {  // 毎週: the time, and which day of the week
       ShowDateFields(false, false, false, true);
       ui::Point at = App().CursorPos();
+      ui::Application::NestedLoop nested(App());
       App().GetBackend().Popup(PopupMenu1, at.x, at.y);
       break;
     }

@@ -16,7 +16,8 @@ int TfrmMain::NextNoteNumber() const {
   // Numbers grow along the list; the folder is not searched for a free one.
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
-  while (FBlockedNumbers.count(number)) ++number;
+  // Nor a number whose files came from elsewhere and wait to be followed.
+  while (FBlockedNumbers.count(number) || FUnsettled.count(number)) ++number;
   return number;
 }
 

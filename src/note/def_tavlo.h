@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "format/note_flags.h"
+#include "format/note_on_disk.h"
 #include "format/note_read_forms.h"
 #include "ui/control.h"
 #include "ui/form.h"
@@ -53,6 +54,9 @@ class TfrmTavlo : public ui::Form {
   // The ".dat" file (name only) this note was read from at start-up, until
   // the load has written the note under its number; empty otherwise.
   std::string FLoadedFrom;
+  // The bytes of the note's two files as the program last read or wrote
+  // them; a save writes only a file whose bytes would change.
+  store::NoteOnDisk FOnDisk;
 
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);

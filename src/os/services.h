@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/types.h"
 #include "os/file_system.h"
@@ -67,6 +68,32 @@ class SharedMemory {
   virtual std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size) = 0;
 };
 
+// What changed in a watched folder since it was last asked.
+struct FolderChanges {
+  // Names (without the folder) of files added, removed, modified or renamed
+  // (old and new name), each once, in no particular order.
+  std::vector<std::string> names;
+  // More changed than the system could tell: anything may have changed.
+  bool overflow = false;
+};
+
+// Reports the changes made to a folder while the program runs, whoever made
+// them (the program's own writes included). The system's report comes on a
+// thread of its own, which only posts a message to the program's window; the
+// changes are taken on the user-interface thread.
+class FolderWatch {
+ public:
+  virtual ~FolderWatch() = default;
+  // Watches dir (with a trailing separator): after a change, message is
+  // posted to window (ui::Backend::WindowHandle), once until the changes are
+  // taken. False when the folder cannot be watched.
+  virtual bool Start(const std::string& dir, std::uint32_t window, unsigned message) = 0;
+  // The changes reported since the last call.
+  virtual FolderChanges Take() = 0;
+  // No message is posted after it returns.
+  virtual void Stop() = 0;
+};
+
 struct Services {
   FileSystem& files;
   Clock& clock;
@@ -74,6 +101,8 @@ struct Services {
   SharedMemory& sharedMemory;
   // Full path of the running executable.
   std::string exePath;
+  // The program folder's changes; none where the system cannot watch folders.
+  FolderWatch* folderWatch = nullptr;
 };
 
 }  // namespace tavlo::os

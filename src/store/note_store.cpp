@@ -92,6 +92,7 @@ void TfrmMain::SaveFailed(const FileError& error, int number) {
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   if (FLoading) return;
+  if (FCompareBeforeWrite) CompareFolderInFull();
   try {
     WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
   } catch (const FileError& error) {
@@ -102,8 +103,13 @@ void TfrmMain::SaveNote(TfrmTavlo& note) {
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   if (FLoading) return;
+  if (FCompareBeforeWrite) CompareFolderInFull();
   try {
-    Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), LabelBytes(note));
+    std::string dat = LabelBytes(note);
+    if (note.FOnDisk.dat != dat) {
+      Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), dat);
+      note.FOnDisk.dat = std::move(dat);
+    }
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
   }
@@ -117,20 +123,32 @@ std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
   return store::WriteNoteLabel(note.lbNaiyou, menuRef, note.FReadForms);
 }
 
-void TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
-                              const std::string& datPath, bool staged) {
+store::NoteFileBytes TfrmMain::NoteBytes(TfrmTavlo& note) {
   store::NoteRecord record;
   NoteToRecord(note, record);
-  std::string da2 = store::RecordToLines(record, note.FReadForms).Serialize();
-  std::string dat = LabelBytes(note);
+  return {store::RecordToLines(record, note.FReadForms).Serialize(), LabelBytes(note)};
+}
+
+store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
+                                              const std::string& datPath, bool staged) {
+  store::NoteFileBytes bytes = NoteBytes(note);
   os::FileSystem& files = Services().files;
   if (staged) {
-    files.WriteDurable(da2Path, da2);
-    files.WriteDurable(datPath, dat);
-  } else {
-    files.WriteAtomic(da2Path, da2);
-    files.WriteAtomic(datPath, dat);
+    files.WriteDurable(da2Path, bytes.da2);
+    files.WriteDurable(datPath, bytes.dat);
+    return bytes;
   }
+  // A file whose bytes would not change is not written: on a synced folder
+  // every write is a new version that may clash with another PC's.
+  if (note.FOnDisk.da2 != bytes.da2) {
+    files.WriteAtomic(da2Path, bytes.da2);
+    note.FOnDisk.da2 = bytes.da2;
+  }
+  if (note.FOnDisk.dat != bytes.dat) {
+    files.WriteAtomic(datPath, bytes.dat);
+    note.FOnDisk.dat = bytes.dat;
+  }
+  return bytes;
 }
 
 void TfrmMain::SaveAllNotes() {
@@ -210,6 +228,8 @@ void TfrmMain::LoadAllNotes() {
     // Only a ".da2" that is a file of the note's own goes with it; a folder
     // under that name is no note's and never a target.
     bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
+    store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
+                             std::move(read.datBytes)};
     read = {};
 
     TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0);
@@ -221,6 +241,7 @@ void TfrmMain::LoadAllNotes() {
     note.lbNaiyou.SetVisible(true);
     note.FLoadedFrom = datName;
     note.FReadForms = std::move(forms);
+    note.FOnDisk = std::move(onDisk);
     if (!inPlace) {
       readFiles.push_back(datName);
       if (ownDa2) readFiles.push_back(da2Name);
@@ -289,13 +310,15 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
   store::FileSwitch change;
   // Names rewritten in place; like the replaced ones, they must stay.
   std::vector<std::string> rewritten;
+  // What the staged files hold, the notes' files once the switch is done.
+  std::vector<std::pair<TfrmTavlo*, store::NoteFileBytes>> staged;
   try {
     for (TfrmTavlo* note : FNoteList) {
       std::string datName = NoteName(note->Number(), ".dat");
       std::string da2Name = NoteName(note->Number(), ".da2");
       if (store::SameFileName(note->FLoadedFrom, datName)) {
-        // Its files are its own already: writing over them replaces the note
-        // only by itself. A folder numbered 1 ... n costs no more than this.
+        // Its files are its own already: only what changes is written over
+        // them, so a folder numbered 1 ... n is not written at all.
         std::string readDat = note->FLoadedFrom;
         std::string readDa2 = store::Da2PathFor(readDat);
         // Files that cannot be replaced stay as they were read.
@@ -310,8 +333,8 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
       // Its new names may still hold another note: it waits beside them.
       change.replaced.push_back(da2Name);
       change.replaced.push_back(datName);
-      WriteNoteFiles(*note, FProgramDir + store::StagedName(da2Name),
-                     FProgramDir + store::StagedName(datName), true);
+      staged.emplace_back(note, WriteNoteFiles(*note, FProgramDir + store::StagedName(da2Name),
+                                               FProgramDir + store::StagedName(datName), true));
     }
     if (settings) {
       change.replaced.push_back(store::kSettingsFileName);
@@ -332,6 +355,7 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
   // start to finish the switch.
   store::CommitSwitch(files, FProgramDir, change);
   for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
+  for (auto& [note, bytes] : staged) note->FOnDisk = {std::move(bytes.da2), std::move(bytes.dat)};
 }
 
 void TfrmMain::CloseLoadedNotes() {

@@ -66,16 +66,19 @@ void Application::FormClosed(Form& form) {
 }
 
 void Application::ProcessMessages() {
+  NestedLoop nested(*this);
   backend_.ProcessMessages();
   DestroyReleased();
 }
 
 int Application::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  NestedLoop nested(*this);
   return backend_.ShowMessageBox(text, caption, flags);
 }
 
 void Application::ShowException(const std::exception& error) {
   if (dynamic_cast<const RepeatedFileError*>(&error)) return;
+  NestedLoop nested(*this);
   backend_.ShowMessageBox(error.what(), title_, mbOK | mbIconError);
 }
 

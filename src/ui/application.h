@@ -65,6 +65,21 @@ class Application {
   }
   void ShowHelp(int context);
 
+  // Held while a loop runs inside an event handler (a modal form, a message
+  // box, a menu, a common dialog, pending events let run): events handled
+  // meanwhile must not take away what that handler holds.
+  class NestedLoop {
+   public:
+    explicit NestedLoop(Application& app) : app_(app) { ++app_.nestedLoops_; }
+    ~NestedLoop() { --app_.nestedLoops_; }
+    NestedLoop(const NestedLoop&) = delete;
+    NestedLoop& operator=(const NestedLoop&) = delete;
+
+   private:
+    Application& app_;
+  };
+  bool InNestedLoop() const { return nestedLoops_ > 0; }
+
   Point CursorPos() const { return backend_.CursorPos(); }
   Size ScreenSize() const { return backend_.ScreenSize(); }
   std::vector<Monitor> Monitors() const { return backend_.Monitors(); }
@@ -102,6 +117,7 @@ class Application {
   std::vector<Form*> released_;
   Form* mainForm_ = nullptr;
   bool terminated_ = false;
+  int nestedLoops_ = 0;
 };
 
 }  // namespace tavlo::ui

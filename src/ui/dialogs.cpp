@@ -6,6 +6,7 @@ namespace tavlo::ui {
 
 bool FontDialog::Execute(Application& app) {
   tavlo::Font chosen = Font;
+  Application::NestedLoop nested(app);
   if (!app.GetBackend().RunFontDialog(chosen)) return false;
   Font = chosen;
   return true;
@@ -13,6 +14,7 @@ bool FontDialog::Execute(Application& app) {
 
 bool ColorDialog::Execute(Application& app) {
   std::int32_t chosen = Color;
+  Application::NestedLoop nested(app);
   if (!app.GetBackend().RunColorDialog(chosen)) return false;
   Color = chosen;
   return true;
@@ -20,6 +22,7 @@ bool ColorDialog::Execute(Application& app) {
 
 bool OpenDialog::Execute(Application& app) {
   std::string chosen = FileName;
+  Application::NestedLoop nested(app);
   if (!app.GetBackend().RunOpenDialog(chosen)) return false;
   FileName = chosen;
   return true;

@@ -71,7 +71,10 @@ int Form::ShowModal() {
   modalResult_ = mrNone;
   modal_ = true;
   Show();
-  App().GetBackend().RunModal(*this);
+  {
+    Application::NestedLoop nested(App());
+    App().GetBackend().RunModal(*this);
+  }
   modal_ = false;
   SetVisible(false);
   return modalResult_;

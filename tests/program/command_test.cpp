@@ -308,7 +308,9 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
       EXPECT_EQ(block.Handle, reference);
       ExpectTextsReset(block, 'L', 'M');
       c.check(note, folder);
-      EXPECT_TRUE(log.Wrote("Label1.da2") && log.Wrote("Label1.dat")) << "not saved";
+      // Saved: the check reads the note's files, which are written only
+      // where the command changed them (an empty key on a note without one
+      // writes nothing).
       EXPECT_EQ(main.FNoteList.size(), 1u);
     });
     EXPECT_TRUE(run.backend.messages.empty());
@@ -853,7 +855,8 @@ TEST(Utf8TextCommands, SetAndAppendStoreAnyUnicodeTextAndSaveTheNote) {
       EXPECT_EQ(block.Handle, reference);
       ExpectTextsReset(block, 'L', c.lastOfText2);
       EXPECT_EQ(note.lbNaiyou.Caption(), c.caption);
-      EXPECT_TRUE(log.Wrote("Label1.da2") && log.Wrote("Label1.dat")) << "not saved";
+      // Only the text changed, which the ".dat" keeps.
+      EXPECT_FALSE(log.Wrote("Label1.da2"));
       EXPECT_EQ(folder.DatCaption(1), c.caption);
       EXPECT_EQ(ReadWhole(client, reference), c.caption);
     });

@@ -40,12 +40,14 @@ TfrmTavlo& Editing(TfrmMain& main, const std::string& typed) {
   return note;
 }
 
-// What every end writes, in this order, once: the notes still in editing,
-// then the default font and colour with the tray icon already gone, then the
-// settings.
-const std::vector<TrayWriteLog::Write> kExitWrites = {
-    {"Label1.da2", true}, {"Label1.dat", true}, {"Label3.da2", true}, {"Label3.dat", true},
-    {"font.dat", false},  {"color.dat", false}, {"tavlo.xxx", false}};
+// What every end writes, in this order, once: the texts still in editing
+// (a commit changes only the ".dat"), then the default font and colour with
+// the tray icon already gone, then the settings.
+const std::vector<TrayWriteLog::Write> kExitWrites = {{"Label1.dat", true},
+                                                      {"Label3.dat", true},
+                                                      {"font.dat", false},
+                                                      {"color.dat", false},
+                                                      {"tavlo.xxx", false}};
 
 TEST(Exit, EditsStillOpenAreCommittedHoweverTheProgramEnds) {
   struct Case {
@@ -113,7 +115,7 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
     TfrmTavlo& note = Editing(main, "kept");
     log.Clear();
     EXPECT_TRUE(run.backend.EndSession(false));
-    std::vector<std::string> committed = {"Label1.da2", "Label1.dat"};
+    std::vector<std::string> committed = {"Label1.dat"};
     EXPECT_EQ(log.written, committed) << "the edit alone, before the answer";
     EXPECT_EQ(folder.DatCaption(1), "kept\n");
     EXPECT_FALSE(note.reNaiyou.Visible());
@@ -126,7 +128,7 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
     log.Clear();
     UserClick(main.btEnd);
   });
-  std::vector<std::string> end = {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"};
+  std::vector<std::string> end = {"Label1.dat", "font.dat", "color.dat", "tavlo.xxx"};
   EXPECT_EQ(log.written, end);
   EXPECT_EQ(folder.DatCaption(1), "later\n");
 }
@@ -180,7 +182,7 @@ TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheOtherFilesAreStillWritten) {
       run.backend.EndSession(true);
     });
     std::vector<std::string> expected;
-    for (const char* name : {"Label1.da2", "Label1.dat", "font.dat", "color.dat", "tavlo.xxx"})
+    for (const char* name : {"Label1.dat", "font.dat", "color.dat", "tavlo.xxx"})
       if (name != std::string(failing)) expected.push_back(name);
     EXPECT_EQ(log.written, expected) << failing;
     EXPECT_TRUE(run.backend.messages.empty()) << failing;

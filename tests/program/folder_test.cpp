@@ -402,7 +402,7 @@ TEST(Folder, WhateverTheSettingsFilesHoldTheNotesLoadAndAnUnreadableOneStays) {
           EXPECT_EQ(main.Left(), 300);
           EXPECT_EQ(main.mmIni.Get(11), "一");
         }
-        EXPECT_EQ(main.FontDialog1.Font, ui::Font{});
+        EXPECT_EQ(main.FontDialog1.Font, tavlo::Font{});
         EXPECT_EQ(main.ColorDialog1.Color, 8454143);
       });
       // The defaults apply without a word, and nothing is written over what

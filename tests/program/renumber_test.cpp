@@ -87,9 +87,10 @@ TEST(Renumber, AFolderAlreadyInOrderIsOnlyRewrittenInPlace) {
   run.files = &disk;
   run.Run([&](TfrmMain& main) {
     ASSERT_EQ(main.FNoteList.size(), 4u);
-    // Two writes a note, as every start has always cost; nothing staged,
-    // no journal, nothing renamed or deleted.
-    EXPECT_EQ(disk.writes, 8);
+    // These labels lack what the program stores of a label (its number and
+    // hint): each ".dat" is written in place, the ".da2" files stay as they
+    // are; nothing staged, no journal, nothing renamed or deleted.
+    EXPECT_EQ(disk.writes, 4);
     EXPECT_EQ(disk.renames, 0);
     EXPECT_EQ(disk.deletions, 0);
     EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(0), "4");

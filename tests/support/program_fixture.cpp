@@ -120,6 +120,7 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
   os::Services services{*files, clock, shell, sharedMemory, programDir_ + "tavlo.exe"};
+  services.folderWatch = &folderWatch;
   return RunTavlo(backend, services, lock);
 }
 

@@ -13,6 +13,7 @@
 #include "note/def_tavlo.h"
 #include "os/posix/posix_file_system.h"
 #include "support/headless_backend.h"
+#include "support/headless_folder_watch.h"
 
 namespace tavlo::testing {
 
@@ -82,6 +83,8 @@ class TavloRun {
   os::FileSystem* files = &posixFiles;
   FakeInstanceLock lock;
   InMemorySharedMemory sharedMemory;
+  // The program folder's watch, which the test tells of changes.
+  HeadlessFolderWatch folderWatch{backend};
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.

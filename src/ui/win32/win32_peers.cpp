@@ -397,6 +397,7 @@ bool Win32Peer::ShowContextMenu(LPARAM lp) {
     if (ui::PopupMenu* menu = c->PopupMenu()) {
       POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       if (pt.x == -1 && pt.y == -1) GetCursorPos(&pt);  // from the keyboard
+      ui::Application::NestedLoop nested(control_.App());
       backend_.Popup(*menu, pt.x, pt.y);
       return true;
     }

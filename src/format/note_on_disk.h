@@ -1,0 +1,27 @@
+#pragma once
+// What the program last knew of a note's two files. Another writer of the
+// folder (a sync engine, the user, a backup tool) shows itself as bytes that
+// differ from these; the program's own unchanged values are never written
+// again.
+#include <optional>
+#include <string>
+
+namespace tavlo::store {
+
+// A note's two files as the program would write them.
+struct NoteFileBytes {
+  std::string da2;
+  std::string dat;
+};
+
+// The bytes last read from or written to each file; none for a file the
+// program does not know (missing when read, or its write failed), which the
+// next save writes whatever it holds.
+struct NoteOnDisk {
+  std::optional<std::string> da2;
+  std::optional<std::string> dat;
+
+  bool Knows(const NoteFileBytes& bytes) const { return da2 == bytes.da2 && dat == bytes.dat; }
+};
+
+}  // namespace tavlo::store
