@@ -105,14 +105,16 @@ void TfrmMain::mnuHideClick() {
 void TfrmMain::ReshowNote(ui::MenuItem& entry) {
   TfrmTavlo* note = FindNote(entry.Tag);
   if (note) {
+    // The bit goes first: showing may already write the note (when it comes
+    // back onto a monitor), and no write may keep it hidden.
+    note->FFlags.SetHidden(false);
     note->SetVisible(true);
     BringOnScreen(*note);  // also when it was shown already, on its layer
-    note->FFlags.SetHidden(false);
+    SaveNote(*note);
   }
   entry.OnClick = nullptr;
   entry.Tag = 0;
   mnu3Visible->Remove(entry);  // the entry is gone from here on; touch nothing of it
-  if (note) SaveNote(*note);
 }
 
 void TfrmMain::RemoveHiddenEntries(TfrmTavlo& note) {

@@ -250,6 +250,50 @@ TEST(NoteMenu, ADeletedNoteIsNeverReachedThroughTheMenu) {
   });
 }
 
+bool StoredHidden(std::string_view da2) {
+  return store::NoteFlags::FromSigned(std::stoi(store::LineList::Parse(std::string(da2)).Get(4)))
+      .Hidden();
+}
+
+TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) {
+  // Every write of the note's place and flags, with the entries listed then.
+  struct Watch : os::PosixFileSystem {
+    std::function<void(const std::string& name, std::string_view bytes)> onWrite;
+    void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      if (onWrite) onWrite(ExtractFileName(path), bytes);
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+  } disk;
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.files = &disk;
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main);
+    RightPress(note);
+    Item(main.PopupMenu1, "mnuHide").Click();
+    // Its monitor went while it was hidden: shown, it comes back onto the
+    // desktop and is saved there.
+    note.SetBounds(2000, 300, note.Width(), note.Height());
+    struct Write {
+      bool hidden;
+      size_t entries;
+    };
+    std::vector<Write> writes;
+    disk.onWrite = [&](const std::string& name, std::string_view bytes) {
+      if (name == "Label1.da2") writes.push_back({StoredHidden(bytes), main.mnu3Visible->Count()});
+    };
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(note.Visible());
+    EXPECT_EQ(note.Left(), 847);
+    ASSERT_FALSE(writes.empty());
+    for (const Write& write : writes) EXPECT_FALSE(write.hidden);
+    EXPECT_EQ(writes.back().entries, 1u) << "saved before the entry is removed";
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+    EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "847");
+  });
+}
+
 TEST(NoteMenu, RightPressBindsTheMenuWithTimerAndLayerChecks) {
   ProgramFolder folder;
   TavloRun run(folder);
