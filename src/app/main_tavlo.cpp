@@ -256,6 +256,7 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   AddTrayIcon();
   LoadSettings();
+  AddLoadedHiddenEntries();
   Timer2.SetEnabled(true);
 }
 

@@ -141,6 +141,10 @@ class TfrmMain : public ui::Form {
   void mnuFontClick();
   void mnuColorClick();
   void mnuHideClick();
+  // The entry in the tray menu's "表示" list that shows the hidden note again.
+  void AddHiddenEntry(TfrmTavlo& note);
+  // An entry for every note the start-up load made with its hidden bit set.
+  void AddLoadedHiddenEntries();
   void ReshowNote(ui::MenuItem& entry);
   // The caption of a hidden note's entry in the tray menu's "表示" list.
   static std::string HiddenEntryCaption(const std::string& text);

@@ -294,6 +294,65 @@ TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) 
   });
 }
 
+TEST(NoteMenu, NotesHiddenInAnEarlierRunAreListedAtStartAndShownAgain) {
+  constexpr std::int32_t kHidden = 1 << 19, kLayer3 = 3 << 16;
+  ProgramFolder folder;
+  folder.Write("Label1.da2", NoteDa2(100, 100, kHidden));
+  folder.Write("Label1.dat", LabelStream("hidden first\n"));
+  folder.Write("Label2.da2", NoteDa2(120, 120));
+  folder.Write("Label2.dat", LabelStream("shown\n"));
+  // On a layer that is not current: invisible from the start, listed all the same.
+  folder.Write("Label3.da2", NoteDa2(140, 140, kHidden | kLayer3));
+  folder.Write("Label3.dat", LabelStream("the third note, hidden on its layer\n"));
+  folder.Write("tavlo.xxx", Da2(SettingsLines("1")));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    TfrmTavlo& first = *main.FNoteList[0];
+    ASSERT_EQ(main.mnu3Visible->Count(), 2u);
+    EXPECT_EQ(main.mnu3Visible->Item(0).Caption, "hidden first");
+    EXPECT_EQ(main.mnu3Visible->Item(1).Caption, "the third note, hidd...");
+    EXPECT_FALSE(main.FNoteList[2]->Visible());
+    // Shown at start as before; the first release hides it again, and its
+    // entry brings it back for good.
+    EXPECT_TRUE(first.Visible());
+    first.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
+    first.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, 0);
+    EXPECT_FALSE(first.Visible());
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(first.Visible());
+    EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
+    first.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
+    first.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, 0);
+    EXPECT_TRUE(first.Visible());
+    ASSERT_EQ(main.mnu3Visible->Count(), 1u);
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(main.FNoteList[2]->Visible());
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+  });
+}
+
+TEST(NoteMenu, ANoteHiddenWhileTheNotesLoadIsListedOnce) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  TavloRun run(folder);
+  bool hidden = false;
+  run.backend.onProcessMessages = [&](ui::Application& app) {
+    TfrmMain& main = static_cast<TfrmMain&>(*app.MainForm());
+    if (hidden || main.FNoteList.empty()) return;
+    hidden = true;
+    RightPress(*main.FNoteList[0]);
+    Item(main.PopupMenu1, "mnuHide").Click();
+  };
+  run.Run([&](TfrmMain& main) {
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(main.mnu3Visible->Count(), 1u);
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(main.FNoteList[0]->Visible());
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+  });
+}
+
 TEST(NoteMenu, RightPressBindsTheMenuWithTimerAndLayerChecks) {
   ProgramFolder folder;
   TavloRun run(folder);
