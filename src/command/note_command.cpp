@@ -12,7 +12,7 @@
 #include "base/shift_jis.h"
 #include "base/utf.h"
 #include "note/def_tavlo.h"
-#include "store/note_reader.h"
+#include "store/note_text.h"
 
 static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::store::kMaxNoteTextBytes);
 

@@ -10,6 +10,7 @@
 #include "store/note_label_data.h"
 #include "store/line_list.h"
 #include "store/note_record.h"
+#include "store/note_text.h"
 
 namespace tavlo::store {
 
@@ -17,10 +18,6 @@ namespace tavlo::store {
 // kMaxNoteTextBytes, which a stream stores in at most twice as many bytes.
 // A larger ".dat" or ".da2" is set aside unread.
 inline constexpr std::uint64_t kMaxNoteFileBytes = 4u << 20;
-// The most a note may hold, in UTF-8 bytes; longer texts are refused
-// (TAVLO_MAX_NOTE_TEXT of the command interface).
-inline constexpr std::size_t kMaxNoteTextBytes = 1u << 20;
-inline bool FitsInNote(const std::string& text) { return text.size() <= kMaxNoteTextBytes; }
 
 struct NoteFilesRead {
   enum class Label { Read, Unreadable, BadStream };
