@@ -125,8 +125,10 @@
    text. */
 #define TAVLO_CMD_FIND_BY_KEY 13
 /* Handle: note; Text2.Text: appended to the note's text, with nothing put in
-   between. A note holds at most TAVLO_MAX_NOTE_TEXT bytes of text in UTF-8:
-   a command that would make it longer (this one, TAVLO_CMD_CREATE,
+   between. A note holds at most TAVLO_MAX_NOTE_TEXT bytes of text in UTF-8,
+   counted with the line feed (0x0A) that Tavlo's editor puts after a last
+   line that has none, so a text of exactly that size ends with one: a
+   command that would make it longer (this one, TAVLO_CMD_CREATE,
    TAVLO_CMD_SET_TEXT and their UTF-8 forms) gives TAVLO_RESULT_BAD_VALUE and
    changes nothing. */
 #define TAVLO_CMD_APPEND_TEXT 14

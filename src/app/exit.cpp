@@ -8,16 +8,21 @@
 namespace tavlo {
 
 void TfrmMain::CommitOpenEdits(bool quiet) {
-  // Nothing else keeps an edit that is still open: its text is only in the editor.
+  // Nothing else keeps an edit that is still open: its text is only in the
+  // editor. The end is under way: a note made for the rest of a long text
+  // lets in no timer, command or click that could show a box or close a note.
+  bool held = FHoldEvents;
+  FHoldEvents = true;
   std::vector<TfrmTavlo*> notes = FNoteList;
   for (TfrmTavlo* note : notes) {
     if (!note->reNaiyou.Visible()) continue;
     try {
-      CommitEdit(*note);
+      CommitEditInFull(*note);
     } catch (const std::exception& error) {
       if (!quiet) App().ShowException(error);
     }
   }
+  FHoldEvents = held;
 }
 
 void TfrmMain::ExitSequence(bool quiet) {

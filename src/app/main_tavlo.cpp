@@ -259,6 +259,7 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   AddTrayIcon();
   LoadSettings();
+  AddLoadedHiddenEntries();
   StartFollowingFolder();
   Timer2.SetEnabled(true);
 }

@@ -59,8 +59,8 @@ class TfrmMain : public ui::Form {
   static const std::string& CreditGreeting(int clicks);
 
   // ---- The end of the program and of the session (app/exit.cpp) ----
-  // Every note still in editing committed, as CommitEdit does. quiet: a
-  // failed save shows no box.
+  // Every note still in editing committed whole (CommitEditInFull), with no
+  // other event let in between. quiet: a failed save shows no box.
   void CommitOpenEdits(bool quiet);
   // What ending the program does, whatever ends it (終, the tray menu's
   // 終了, the end of the Windows session, a message loop that stopped): open
@@ -186,7 +186,14 @@ class TfrmMain : public ui::Form {
   // The note the note menu was last opened on, if it is still open.
   TfrmTavlo* ServedNote() const;
   void StartEdit(TfrmTavlo& note);
+  // Refuses, with a box, a text longer than the note may hold; the editor
+  // then stays open.
   void CommitEdit(TfrmTavlo& note);
+  // CommitEdit where no one could shorten the text (the program ends): what
+  // does not fit goes into as many new notes as it needs, and nothing is shown.
+  void CommitEditInFull(TfrmTavlo& note);
+  // The label takes the text, the editor closes, the note is saved.
+  void CloseEditor(TfrmTavlo& note, const std::string& text);
   void btNewClick();
   void mnuNewClick();
   void mnuCopyClick();
@@ -194,6 +201,10 @@ class TfrmMain : public ui::Form {
   void mnuFontClick();
   void mnuColorClick();
   void mnuHideClick();
+  // The entry in the tray menu's "表示" list that shows the hidden note again.
+  void AddHiddenEntry(TfrmTavlo& note);
+  // An entry for every note the start-up load made with its hidden bit set.
+  void AddLoadedHiddenEntries();
   void ReshowNote(ui::MenuItem& entry);
   // The caption of a hidden note's entry in the tray menu's "表示" list.
   static std::string HiddenEntryCaption(const std::string& text);
@@ -263,6 +274,8 @@ class TfrmMain : public ui::Form {
   bool FLoading = false;
   // Set once the exit sequence has run.
   bool FExited = false;
+  // While set, a note made lets no waiting event run (CommitOpenEdits).
+  bool FHoldEvents = false;
 
   int FDefaultWidth = 177;
   int FDefaultHeight = 33;

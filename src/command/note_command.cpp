@@ -13,6 +13,7 @@
 #include "base/utf.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
+#include "format/note_text.h"
 
 static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::store::kMaxNoteTextBytes);
 

@@ -10,6 +10,7 @@
 #include "format/note_label_data.h"
 #include "format/note_read_forms.h"
 #include "format/note_record.h"
+#include "format/note_text.h"
 #include "os/file_system.h"
 
 namespace tavlo::store {
@@ -18,10 +19,6 @@ namespace tavlo::store {
 // kMaxNoteTextBytes, which a stream stores in at most twice as many bytes.
 // A larger ".dat" or ".da2" is set aside unread.
 inline constexpr std::uint64_t kMaxNoteFileBytes = 4u << 20;
-// The most a note may hold, in UTF-8 bytes; longer texts are refused
-// (TAVLO_MAX_NOTE_TEXT of the command interface).
-inline constexpr std::size_t kMaxNoteTextBytes = 1u << 20;
-inline bool FitsInNote(const std::string& text) { return text.size() <= kMaxNoteTextBytes; }
 
 struct NoteFilesRead {
   enum class Label { Read, Unreadable, BadStream };

@@ -73,7 +73,7 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
         note.Show();
     }
     // Each note is painted the moment it is made, also during a bulk load.
-    App().ProcessMessages();
+    if (!FHoldEvents) App().ProcessMessages();
     if (record.SkipSave == 0) note.FSettingUp = false;
   };
   if (record.SkipSave == 0) {

@@ -1,10 +1,33 @@
 // Editing a note's text inside the note: the label gives way to the editor,
 // and the editor's lines come back into the label.
+#include <algorithm>
+#include <exception>
+
 #include "app/main_tavlo.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
+#include "format/note_text.h"
 
 namespace tavlo {
+
+namespace {
+
+// Every line ends with LF; an empty last editor line is not a line.
+std::string EditedText(const TfrmTavlo& note) {
+  std::string text;
+  for (const std::string& line : note.reNaiyou.Lines()) text += line + "\n";
+  return text;
+}
+
+// An edit may not make a text longer than a note may hold. A text that is
+// longer already (read from a file made elsewhere) may be kept or shortened:
+// no text the note held may keep its editor open.
+bool MayCommit(const TfrmTavlo& note, const std::string& text) {
+  return text.size() <=
+         std::max(store::kMaxNoteTextBytes, store::CommittedSize(note.lbNaiyou.Caption()));
+}
+
+}  // namespace
 
 void TfrmMain::StartEdit(TfrmTavlo& note) {
   // Only LF separates lines; a CR before it stays at the end of its line.
@@ -24,16 +47,53 @@ void TfrmMain::StartEdit(TfrmTavlo& note) {
 }
 
 void TfrmMain::CommitEdit(TfrmTavlo& note) {
-  // Every line ends with LF; an empty last editor line is not a line.
-  std::string text;
-  for (const std::string& line : note.reNaiyou.Lines()) text += line + "\n";
-  if (!store::FitsInNote(text)) {
+  std::string text = EditedText(note);
+  if (!MayCommit(note, text)) {
     // The editor stays open with everything the user wrote.
     App().ShowMessageBox("付箋に書ける文字は " + std::to_string(store::kMaxNoteTextBytes / 1024) +
                              " KB までです。短くしてください。",
                          kAppTitle, ui::mbOK | ui::mbIconWarning);
     return;
   }
+  CloseEditor(note, text);
+}
+
+void TfrmMain::CommitEditInFull(TfrmTavlo& note) {
+  std::string text = EditedText(note);
+  if (MayCommit(note, text)) {
+    CloseEditor(note, text);
+    return;
+  }
+  // No one is left to shorten the text: the note keeps what fits, and the
+  // rest goes on in new notes beside it, with its look and on its layer.
+  std::vector<std::string> pieces = store::SplitToFit(text, store::kMaxNoteTextBytes);
+  // The new notes first: until the note itself is written, its file keeps
+  // the text of its last commit, so a stop in between loses nothing.
+  std::exception_ptr failure;
+  for (size_t k = 1; k < pieces.size(); ++k) {
+    store::NoteRecord record;
+    NewNoteDefaults(record);
+    int step = 10 * static_cast<int>(k);
+    record.Left = note.Left() + step;
+    record.Top = note.Top() + step;
+    record.Width = note.Width();
+    record.Height = note.Height();
+    record.Font = &note.lbNaiyou.Font();
+    record.Color = note.Color();
+    record.Flags.SetLayer(note.FFlags.Layer());
+    record.Text = std::move(pieces[k]);
+    try {
+      MakeNote(record);
+    } catch (...) {
+      // Each piece is a note on the screen even when its files are not written.
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  CloseEditor(note, pieces[0]);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TfrmMain::CloseEditor(TfrmTavlo& note, const std::string& text) {
   note.lbNaiyou.SetCaption(text);
   note.lbNaiyou.SetVisible(true);
   // Closed before the save, so that a failed save does not leave the note stuck in editing.

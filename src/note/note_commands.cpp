@@ -94,25 +94,42 @@ std::string TfrmMain::HiddenEntryCaption(const std::string& text) {
 void TfrmMain::mnuHideClick() {
   TfrmTavlo* served = ServedNote();
   if (!served) return;
-  ui::MenuItem& entry = mnu3Visible->Add("", HiddenEntryCaption(served->lbNaiyou.Caption()));
-  entry.Tag = reinterpret_cast<std::intptr_t>(served);
-  entry.OnClick = [this](ui::MenuItem& item) { ReshowNote(item); };
+  AddHiddenEntry(*served);
   served->FFlags.SetHidden(true);
   SaveNote(*served);
   served->SetVisible(false);
 }
 
+void TfrmMain::AddHiddenEntry(TfrmTavlo& note) {
+  ui::MenuItem& entry = mnu3Visible->Add("", HiddenEntryCaption(note.lbNaiyou.Caption()));
+  entry.Tag = reinterpret_cast<std::intptr_t>(&note);
+  entry.OnClick = [this](ui::MenuItem& item) { ReshowNote(item); };
+}
+
+void TfrmMain::AddLoadedHiddenEntries() {
+  // A note hidden in an earlier run still shows at start, and its first
+  // release hides it again: without its entry nothing would bring it back.
+  for (TfrmTavlo* note : FNoteList) {
+    auto reference = reinterpret_cast<std::intptr_t>(note);
+    bool listed = std::any_of(mnu3Visible->Items().begin(), mnu3Visible->Items().end(),
+                              [&](const auto& item) { return item->Tag == reference; });
+    if (note->FFlags.Hidden() && !listed) AddHiddenEntry(*note);
+  }
+}
+
 void TfrmMain::ReshowNote(ui::MenuItem& entry) {
   TfrmTavlo* note = FindNote(entry.Tag);
   if (note) {
+    // The bit goes first: showing may already write the note (when it comes
+    // back onto a monitor), and no write may keep it hidden.
+    note->FFlags.SetHidden(false);
     note->SetVisible(true);
     BringOnScreen(*note);  // also when it was shown already, on its layer
-    note->FFlags.SetHidden(false);
+    SaveNote(*note);
   }
   entry.OnClick = nullptr;
   entry.Tag = 0;
   mnu3Visible->Remove(entry);  // the entry is gone from here on; touch nothing of it
-  if (note) SaveNote(*note);
 }
 
 void TfrmMain::RemoveHiddenEntries(TfrmTavlo& note) {

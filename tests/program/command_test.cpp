@@ -16,6 +16,7 @@
 #include "format/component_stream.h"
 #include "format/line_list.h"
 #include "format/note_reader.h"
+#include "format/note_text.h"
 #include "support/command_client.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
@@ -1349,35 +1350,62 @@ TEST(FileCommand, APieceOrANameThatCannotBeKeptIsRefusedAndChangesNothing) {
 
 TEST(TextCommands, ANoteNeverGrowsPastWhatItsFilesMayHold) {
   // The longest text in its largest stored form: a wide string, two bytes
-  // for each one-byte character.
-  const std::string longest = "한" + std::string(store::kMaxNoteTextBytes - 3 - 2, 'x');
+  // for each one-byte character. The limit counts the text as its editor
+  // commits it, a last line ended by LF, so that whatever a note takes also
+  // leaves its editor unchanged.
+  const std::string filler = "한" + std::string(store::kMaxNoteTextBytes - 3 - 8, 'x');
+  struct Case {
+    std::string tail;
+    bool taken;
+  } cases[] = {
+      {"1234567\n", true},    // the most there is
+      {"1234567", true},      // the editor adds the LF that makes the most
+      {"12345678", false},    // as long, but the editor would add an LF
+      {"12345678\n", false},  // one byte over
+  };
   ProgramFolder folder;
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     Client client(run, main);
     std::uint32_t reference = client.Create("a");
     TfrmTavlo& note = *main.FNoteList.back();
-    note.lbNaiyou.SetCaption(longest);
     for (std::int32_t code : {TAVLO_CMD_APPEND_TEXT, TAVLO_CMD_APPEND_TEXT_UTF8}) {
-      TavloCommandBlock block = client.SendText(code, reference, "abc");
-      EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE) << code;
-      EXPECT_EQ(note.lbNaiyou.Caption(), longest) << code;
+      for (const Case& c : cases) {
+        note.lbNaiyou.SetCaption(filler);
+        TavloCommandBlock block = client.SendText(code, reference, c.tail);
+        if (!c.taken) {
+          EXPECT_EQ(block.Code, TAVLO_RESULT_BAD_VALUE) << code << " " << c.tail;
+          EXPECT_TRUE(note.lbNaiyou.Caption() == filler) << code << " " << c.tail;
+          continue;
+        }
+        ASSERT_EQ(block.Code, TAVLO_RESULT_OK) << code << " " << c.tail;
+        // Opened and closed unchanged, it commits with no word.
+        note.lbNaiyou.NotifyDblClick();
+        note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+        EXPECT_FALSE(note.reNaiyou.Visible()) << code << " " << c.tail;
+        EXPECT_TRUE(note.lbNaiyou.Caption() == filler + "1234567\n") << code << " " << c.tail;
+      }
     }
-    EXPECT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, reference, "ab").Code, TAVLO_RESULT_OK);
+    EXPECT_TRUE(run.backend.messages.empty());
+    ASSERT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, reference, "1234567\n").Code, TAVLO_RESULT_OK);
     ASSERT_EQ(note.lbNaiyou.Caption().size(), store::kMaxNoteTextBytes);
     // Typed into the note, one byte more is refused and the editor stays.
     note.lbNaiyou.NotifyDblClick();
-    note.reNaiyou.NotifyText(note.lbNaiyou.Caption());  // one line more: its LF
+    const std::string opened = note.reNaiyou.Caption();
+    note.reNaiyou.NotifyText(opened + "x");
     note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
     EXPECT_TRUE(note.reNaiyou.Visible());
     ASSERT_EQ(run.backend.messages.size(), 1u);
     EXPECT_NE(run.backend.messages[0].text.find("1024 KB"), std::string::npos);
+    note.reNaiyou.NotifyText(opened);
+    note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+    EXPECT_FALSE(note.reNaiyou.Visible());
   });
   // What the program wrote it reads again; nothing is set aside.
   TavloRun next(folder);
   next.Run([&](TfrmMain& main) {
     ASSERT_EQ(main.FNoteList.size(), 1u);
-    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), longest + "ab");
+    EXPECT_TRUE(main.FNoteList[0]->lbNaiyou.Caption() == filler + "1234567\n");
   });
   EXPECT_TRUE(next.backend.messages.empty());
 }

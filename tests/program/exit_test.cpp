@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
+#include "format/note_text.h"
+#include "support/command_client.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
@@ -131,6 +133,66 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
   std::vector<std::string> end = {"Label1.dat", "font.dat", "color.dat", "tavlo.xxx"};
   EXPECT_EQ(log.written, end);
   EXPECT_EQ(folder.DatCaption(1), "later\n");
+}
+
+TEST(SessionEnd, ATextTooLongForItsNoteGoesOnInNewNotesAndNothingIsShown) {
+  const size_t kMax = store::kMaxNoteTextBytes;
+  // Two lines that do not fit in one note together; a line longer than a
+  // note, of three-byte characters after one of one byte, so that a cut at
+  // the limit would fall inside a character; a short last line.
+  const std::string a(600000, 'a'), b(600000, 'b');
+  std::string c = "x";
+  for (int i = 0; i < 900000; ++i) c += "日";
+  const std::string typed = a + "\r\n" + b + "\r\n" + c + "\r\nend";
+  // The note keeps what fits up to the end of a whole line; a line longer
+  // than a note is cut between characters, leaving room for the LF its
+  // editor adds.
+  const size_t firstCut = 1 + 3 * ((kMax - 2) / 3), secondCut = 3 * ((kMax - 1) / 3);
+  const std::vector<std::string> pieces = {a + "\n", b + "\n", c.substr(0, firstCut),
+                                           c.substr(firstCut, secondCut),
+                                           c.substr(firstCut + secondCut) + "\nend\n"};
+  struct Case {
+    const char* how;
+    void (*end)(TavloRun&, TfrmMain&);
+  } cases[] = {
+      {"the end of the session",
+       [](TavloRun& run, TfrmMain&) { EXPECT_TRUE(run.backend.EndSession(true)); }},
+      {"終", [](TavloRun&, TfrmMain& main) { UserClick(main.btEnd); }},
+  };
+  for (const Case& end : cases) {
+    ProgramFolder folder;
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      TfrmTavlo& note = Editing(main, typed);
+      note.FFlags.SetLayer(3);
+      // A command waiting meanwhile, of a code this program does not know,
+      // would show a box were it let in.
+      Client client(run, main);
+      run.backend.onProcessMessages = [&](ui::Application&) { client.Send(999); };
+      end.end(run, main);
+      run.backend.onProcessMessages = nullptr;
+      // All of it is on disk before the program has answered.
+      for (size_t k = 0; k < pieces.size(); ++k)
+        EXPECT_TRUE(folder.DatCaption(static_cast<int>(k) + 1) == pieces[k]) << end.how << " " << k;
+      ASSERT_EQ(main.FNoteList.size(), pieces.size()) << end.how;
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        const TfrmTavlo& made = *main.FNoteList[k];
+        EXPECT_FALSE(made.reNaiyou.Visible()) << end.how << " " << k;
+        EXPECT_TRUE(store::FitsInNote(made.lbNaiyou.Caption())) << end.how << " " << k;
+        EXPECT_EQ(made.Left(), note.Left() + 10 * static_cast<int>(k)) << end.how << " " << k;
+        EXPECT_EQ(made.Top(), note.Top() + 10 * static_cast<int>(k)) << end.how << " " << k;
+        EXPECT_EQ(made.FFlags.Layer(), 3u) << end.how << " " << k;
+      }
+    });
+    EXPECT_TRUE(run.backend.messages.empty()) << end.how;
+
+    TavloRun next(folder);
+    next.Run([&](TfrmMain& main) {
+      std::string joined;
+      for (const TfrmTavlo* made : main.FNoteList) joined += made->lbNaiyou.Caption();
+      EXPECT_TRUE(joined == a + "\n" + b + "\n" + c + "\nend\n") << end.how;
+    });
+  }
 }
 
 TEST(SessionEnd, WhileTheNotesLoadTheSettingsFileStaysAsItWas) {

@@ -250,6 +250,109 @@ TEST(NoteMenu, ADeletedNoteIsNeverReachedThroughTheMenu) {
   });
 }
 
+bool StoredHidden(std::string_view da2) {
+  return store::NoteFlags::FromSigned(std::stoi(store::LineList::Parse(std::string(da2)).Get(4)))
+      .Hidden();
+}
+
+TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) {
+  // Every write of the note's place and flags, with the entries listed then.
+  struct Watch : os::PosixFileSystem {
+    std::function<void(const std::string& name, std::string_view bytes)> onWrite;
+    void WriteAtomic(const std::string& path, std::string_view bytes) override {
+      if (onWrite) onWrite(ExtractFileName(path), bytes);
+      os::PosixFileSystem::WriteAtomic(path, bytes);
+    }
+  } disk;
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.files = &disk;
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main);
+    RightPress(note);
+    Item(main.PopupMenu1, "mnuHide").Click();
+    // Its monitor went while it was hidden: shown, it comes back onto the
+    // desktop and is saved there.
+    note.SetBounds(2000, 300, note.Width(), note.Height());
+    struct Write {
+      bool hidden;
+      size_t entries;
+    };
+    std::vector<Write> writes;
+    disk.onWrite = [&](const std::string& name, std::string_view bytes) {
+      if (name == "Label1.da2") writes.push_back({StoredHidden(bytes), main.mnu3Visible->Count()});
+    };
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(note.Visible());
+    EXPECT_EQ(note.Left(), 847);
+    ASSERT_FALSE(writes.empty());
+    for (const Write& write : writes) EXPECT_FALSE(write.hidden);
+    EXPECT_EQ(writes.back().entries, 1u) << "saved before the entry is removed";
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+    EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
+    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "847");
+  });
+}
+
+TEST(NoteMenu, NotesHiddenInAnEarlierRunAreListedAtStartAndShownAgain) {
+  constexpr std::int32_t kHidden = 1 << 19, kLayer3 = 3 << 16;
+  ProgramFolder folder;
+  folder.Write("Label1.da2", NoteDa2(100, 100, kHidden));
+  folder.Write("Label1.dat", LabelStream("hidden first\n"));
+  folder.Write("Label2.da2", NoteDa2(120, 120));
+  folder.Write("Label2.dat", LabelStream("shown\n"));
+  // On a layer that is not current: invisible from the start, listed all the same.
+  folder.Write("Label3.da2", NoteDa2(140, 140, kHidden | kLayer3));
+  folder.Write("Label3.dat", LabelStream("the third note, hidden on its layer\n"));
+  folder.Write("tavlo.xxx", Da2(SettingsLines("1")));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 3u);
+    TfrmTavlo& first = *main.FNoteList[0];
+    ASSERT_EQ(main.mnu3Visible->Count(), 2u);
+    EXPECT_EQ(main.mnu3Visible->Item(0).Caption, "hidden first");
+    EXPECT_EQ(main.mnu3Visible->Item(1).Caption, "the third note, hidd...");
+    EXPECT_FALSE(main.FNoteList[2]->Visible());
+    // Shown at start as before; the first release hides it again, and its
+    // entry brings it back for good.
+    EXPECT_TRUE(first.Visible());
+    first.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
+    first.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, 0);
+    EXPECT_FALSE(first.Visible());
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(first.Visible());
+    EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
+    first.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
+    first.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, 0);
+    EXPECT_TRUE(first.Visible());
+    ASSERT_EQ(main.mnu3Visible->Count(), 1u);
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(main.FNoteList[2]->Visible());
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+  });
+}
+
+TEST(NoteMenu, ANoteHiddenWhileTheNotesLoadIsListedOnce) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  TavloRun run(folder);
+  bool hidden = false;
+  run.backend.onProcessMessages = [&](ui::Application& app) {
+    TfrmMain& main = static_cast<TfrmMain&>(*app.MainForm());
+    if (hidden || main.FNoteList.empty()) return;
+    hidden = true;
+    RightPress(*main.FNoteList[0]);
+    Item(main.PopupMenu1, "mnuHide").Click();
+  };
+  run.Run([&](TfrmMain& main) {
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(main.mnu3Visible->Count(), 1u);
+    main.mnu3Visible->Item(0).Click();
+    EXPECT_TRUE(main.FNoteList[0]->Visible());
+    EXPECT_EQ(main.mnu3Visible->Count(), 0u);
+  });
+}
+
 TEST(NoteMenu, RightPressBindsTheMenuWithTimerAndLayerChecks) {
   ProgramFolder folder;
   TavloRun run(folder);

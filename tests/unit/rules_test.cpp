@@ -12,6 +12,7 @@
 #include "format/note_flags.h"
 #include "format/note_lines.h"
 #include "format/note_record.h"
+#include "format/note_text.h"
 #include "os/file_system.h"
 #include "support/shift_jis_bytes.h"
 
@@ -177,6 +178,33 @@ TEST(NoteLines, SingleSpaceMeansNoneButAnEmptyLineIsAText) {
   EXPECT_FALSE(record.FileName);
   ASSERT_TRUE(record.ExternalName);
   EXPECT_EQ(*record.ExternalName, "");
+}
+
+TEST(NoteText, ATextIsSharedOutInPiecesThatEachCommitWithinTheLimit) {
+  struct Case {
+    const char* text;
+    size_t limit;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"", 4, {""}},
+      {"abc\n", 4, {"abc\n"}},
+      {"abc", 4, {"abc"}},        // its LF still fits
+      {"abcd", 4, {"abc", "d"}},  // it would not
+      {"ab\ncd\nef\n", 6, {"ab\ncd\n", "ef\n"}},
+      {"a\nbcdefgh\ni\n", 4, {"a\n", "bcd", "efg", "h\ni\n"}},
+      // Never between the bytes of one character; one that begins in reach
+      // goes whole into the next piece.
+      {"x日本\n", 4, {"x", "日", "本\n"}},
+      {"日本語\n", 7, {"日本", "語\n"}},
+      // Bytes that begin no character: cut where the room ends.
+      {"\x80\x80\x80\x80\n", 3, {"\x80\x80", "\x80\x80\n"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> pieces = SplitToFit(c.text, c.limit);
+    EXPECT_EQ(pieces, c.pieces) << c.text << " in " << c.limit;
+    for (const std::string& piece : pieces)
+      EXPECT_LE(CommittedSize(piece), c.limit) << c.text << ": " << piece;
+  }
 }
 
 TEST(Conversions, StrToIntAcceptsWhatTheFilesHold) {
