@@ -84,7 +84,7 @@ template <typename Visit>
 void ForEachCharacter(std::string_view text, Visit visit) {
   for (std::size_t i = 0; i < text.size();) {
     CodePoint c = NextCodePoint(text, i);
-    char bytes[2];
+    char bytes[2] = {};
     int length = EncodeCodePoint(c.value, bytes);
     if (!visit(text.substr(i, c.length), std::string_view(bytes, static_cast<std::size_t>(length))))
       return;

@@ -150,6 +150,7 @@ void TfrmMain::FollowNoteFiles(int number) {
   // Half written, or not a note at all: it is looked at again at its next change.
   if (!read.Loadable()) return;
   bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
+  store::NoteReadForms forms = read.Forms();
   store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
                            std::move(read.datBytes)};
   // The program's own write, seen again.
@@ -158,9 +159,12 @@ void TfrmMain::FollowNoteFiles(int number) {
 
   if (!note) {
     OpenFollowedNote(number, record, label, std::move(onDisk));
-    return;
+    note = NoteByNumber(number);
+  } else {
+    ApplyFollowedNote(*note, record, label, std::move(onDisk));
   }
-  ApplyFollowedNote(*note, record, label, std::move(onDisk));
+  // Its texts are written back in the form they came in, until changed here.
+  if (note) note->FReadForms = std::move(forms);
 }
 
 void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
@@ -208,9 +212,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   // Hidden elsewhere: listed under 表示 here too; shown again elsewhere: the
   // entry goes. Whether it shows is the layer's, as at a start.
   if (note.FFlags.Hidden() && !wasHidden) {
-    ui::MenuItem& entry = mnu3Visible->Add("", HiddenEntryCaption(note.lbNaiyou.Caption()));
-    entry.Tag = reinterpret_cast<std::intptr_t>(&note);
-    entry.OnClick = [this](ui::MenuItem& item) { ReshowNote(item); };
+    AddHiddenEntry(note);
   } else if (!note.FFlags.Hidden() && wasHidden) {
     RemoveHiddenEntries(note);
   }
@@ -235,6 +237,8 @@ void TfrmMain::OpenFollowedNote(int number, store::NoteRecord& record,
   note.lbNaiyou.SetVisible(true);
   note.FSettingUp = false;
   note.FOnDisk = std::move(onDisk);
+  // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.
+  if (note.FFlags.Hidden()) AddHiddenEntry(note);
   // A note opened while the program runs never launches by itself.
 }
 
