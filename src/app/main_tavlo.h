@@ -179,6 +179,8 @@ class TfrmMain : public ui::Form {
   // of the next one (NextNoteNumber).
   TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0);
   int NextNoteNumber() const;
+  // Gives note its number: the window's and its label's Tag, and the hint.
+  static void NumberNote(TfrmTavlo& note, int number);
   void BindNotePopup(TfrmTavlo& note);
   // The open note that reference names, or none: references held by menus
   // and entries are checked before use, so a deleted note is never reached.

@@ -21,6 +21,12 @@ int TfrmMain::NextNoteNumber() const {
   return number;
 }
 
+void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
+  note.SetTag(number);
+  note.lbNaiyou.SetTag(number);
+  note.lbNaiyou.SetHint("No." + IntToStr(number));
+}
+
 TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
   int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
@@ -58,9 +64,7 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
     note.FTimerAt = 0;
   }
 
-  note.SetTag(number);
-  note.lbNaiyou.SetTag(number);
-  note.lbNaiyou.SetHint("No." + IntToStr(number));
+  NumberNote(note, number);
 
   auto finish = [&] {
     // Notes loaded at start-up do not take the focus one after another: the

@@ -292,9 +292,7 @@ void TfrmMain::KeepNotesWhereTheyAre() {
       App().Release(note);
       continue;
     }
-    note.SetTag(number);
-    note.lbNaiyou.SetTag(number);
-    note.lbNaiyou.SetHint("No." + IntToStr(number));
+    NumberNote(note, number);
     note.FLoadedFrom.clear();
     ++i;
   }
@@ -403,7 +401,7 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
   if (it == FNoteList.end()) return;
   TfrmTavlo* moved = *it;
   FNoteList.erase(it);
-  moved->SetTag(NextNoteNumber());
+  NumberNote(*moved, NextNoteNumber());
   FNoteList.push_back(moved);
 }
 
