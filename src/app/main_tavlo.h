@@ -27,6 +27,9 @@ namespace tavlo {
 class TfrmTavlo;
 namespace store {
 class NoteLabelStream;
+struct NoteFilePair;
+struct NoteFilesRead;
+struct NoteLabelData;
 }
 
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
@@ -121,8 +124,10 @@ class TfrmMain : public ui::Form {
   void DeleteNote(TfrmTavlo& note);
   // A deleted note's two files, to the Recycle Bin under a name no live note
   // can hold (store/note_recycle.cpp); deleted where there is no bin.
-  void RecycleNoteFiles(int number);
+  void RecycleNoteFiles(const TfrmTavlo& note);
   std::string NoteFileName(int number, const char* extension) const;
+  // Where note's files are: "Label" N, or the names of its own it came under.
+  std::string NotePath(const TfrmTavlo& note, const char* extension) const;
   // When the notes were not loaded, new notes are numbered past every note
   // file in the folder, so that none is overwritten.
   void ReserveUnloadedNoteNumbers();
@@ -147,26 +152,48 @@ class TfrmMain : public ui::Form {
   static constexpr int kFollowSettleTicks = kFollowSettleMs / kFollowTickMs + 1;
   // The watch begins once the notes are loaded, and ends with the program.
   void StartFollowingFolder();
+  // Whether other computers write the program folder too (FShared).
+  bool FolderIsShared();
   void StopFollowingFolder();
   // The watch's message (WM_FOLDERCHANGED): the pairs named wait to settle.
   void WMFolderChanged();
-  // Note number's files changed: they are read once they have settled.
-  void NoteFilesChanged(int number);
+  // A note file changed (key: store::NoteFileKey of its name): its pair is
+  // read once it has settled.
+  void NoteFilesChanged(const std::string& key);
   void FollowTimerTick();
   // Every pair in the folder and every note's files against what the
   // program last knew of them; what differs waits to settle like a change.
   void CompareFolderInFull();
   bool NoteFilesDiffer(TfrmTavlo& note);
-  // Reads note number's pair and shows what changed elsewhere: the open note
+  // Reads the pair of key and shows what changed elsewhere: the open note
   // takes it, a new pair opens as a note, a pair that is gone closes its note.
-  void FollowNoteFiles(int number);
+  void FollowNoteFiles(const std::string& key);
+  // Before a write of note's files: a change on disk the program has not
+  // followed yet is taken first, so this PC's change goes on top of it.
+  void FollowBeforeWrite(TfrmTavlo& note);
+  // What another writer made of note's files (read), merged with what
+  // changed here since the program last knew them (FOnDisk): each value to
+  // the side that changed it; a text changed on both sides opens as a note
+  // of its own beside it.
+  void TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& read,
+                               store::NoteRecord& there);
   // The values read put onto an open note, as a start-up load puts them.
   void ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
                          const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
-  void OpenFollowedNote(int number, store::NoteRecord& record, const store::NoteLabelStream& label,
-                        store::NoteOnDisk onDisk);
+  TfrmTavlo* OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
+                              const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
+  // A note of its own for the text another writer set while this PC changed
+  // it too, placed as 複製 places a copy.
+  void OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label);
   void NoteFilesGone(TfrmTavlo& note);
   TfrmTavlo* NoteByNumber(int number) const;
+  // The open note whose ".dat" or ".da2" is name (upper-cased key, or any case).
+  TfrmTavlo* NoteOfFile(const std::string& name) const;
+  // A ".da2" copy no ".dat" goes with: named to the user once.
+  void TellLoneDa2Copies(const std::vector<std::string>& names);
+  // Moves note to a number past every note file, for its number's files are
+  // another note's (made elsewhere meanwhile).
+  void RenumberPastFolder(TfrmTavlo& note);
 
   // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
@@ -359,8 +386,15 @@ class TfrmMain : public ui::Form {
   // whether the folder must be compared in full before each write (it
   // cannot be watched, or its watch lost count).
   std::unique_ptr<ui::Timer> FFollowTimer;
-  std::map<int, int> FUnsettled;
+  // Keyed by store::NoteFileKey, upper-cased.
+  std::map<std::string, int> FUnsettled;
   bool FCompareBeforeWrite = false;
+  // The folder is one other computers write too (a network drive, a cloud
+  // engine's sync root, a Syncthing folder): a start renumbers nothing there,
+  // and a note keeps its number for life.
+  bool FShared = false;
+  // ".da2" copies without a ".dat" the user has been told of (upper-cased).
+  std::set<std::string> FToldLoneCopies;
 
   // The command block, while other programs can reach it; none when the
   // system could not make it.

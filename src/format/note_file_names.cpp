@@ -1,8 +1,64 @@
 #include "format/note_file_names.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <set>
+
 #include "base/convert.h"
 
 namespace tavlo::store {
+
+namespace {
+constexpr std::string_view kSyncConflict = ".sync-conflict-";
+
+bool EndsWithNoCase(std::string_view name, std::string_view tail) {
+  return name.size() >= tail.size() &&
+         UpperCase(name.substr(name.size() - tail.size())) == UpperCase(tail);
+}
+
+// "<stem>.sync-conflict-YYYYMMDD-HHMMSS-<device>.<ext>", as Syncthing names
+// the copy it keeps of the side that lost a clash.
+struct SyncthingCopy {
+  std::string stemAndDevice;  // upper-cased: the same note from the same device
+  long long seconds = 0;
+};
+
+std::optional<SyncthingCopy> ParseSyncthingCopy(std::string_view name) {
+  size_t at = name.find(kSyncConflict);
+  size_t dot = name.rfind('.');
+  if (at == std::string_view::npos || dot == std::string_view::npos || dot < at) return {};
+  std::string_view rest = name.substr(at + kSyncConflict.size(), dot - at - kSyncConflict.size());
+  // YYYYMMDD-HHMMSS-DEVICE
+  if (rest.size() < 17 || rest[8] != '-' || rest[15] != '-') return {};
+  auto digits = [&](size_t from, size_t count) -> std::optional<int> {
+    int value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+      if (rest[i] < '0' || rest[i] > '9') return {};
+      value = value * 10 + (rest[i] - '0');
+    }
+    return value;
+  };
+  auto year = digits(0, 4), month = digits(4, 2), day = digits(6, 2);
+  auto hour = digits(9, 2), minute = digits(11, 2), second = digits(13, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return {};
+  using namespace std::chrono;
+  year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                      std::chrono::day(static_cast<unsigned>(*day))};
+  if (!date.ok()) return {};
+  long long days = sys_days(date).time_since_epoch().count();
+  SyncthingCopy copy;
+  copy.seconds = days * 86400 + *hour * 3600 + *minute * 60 + *second;
+  copy.stemAndDevice = UpperCase(std::string(name.substr(0, at)) + "|" + std::string(rest.substr(16)));
+  return copy;
+}
+
+bool IsOwnName(std::string_view name, std::string_view extension) {
+  int number = NoteNumberInName(name);
+  return number > 0 && UpperCase(name) == UpperCase("Label" + IntToStr(number) + std::string(extension));
+}
+}  // namespace
 
 int NoteNumberInName(std::string_view name) {
   if (name.size() < 6 || UpperCase(name.substr(0, 5)) != "LABEL") return 0;
@@ -15,6 +71,67 @@ int NoteNumberInName(std::string_view name) {
 
 std::string Da2PathFor(const std::string& datPath) {
   return datPath.substr(0, datPath.size() - 3) + "da2";
+}
+
+NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
+  std::vector<std::string> dats, da2s;
+  std::set<std::string> da2Names;  // upper-cased
+  for (const std::string& name : names) {
+    if (UpperCase(name.substr(0, 5)) != "LABEL") continue;
+    if (EndsWithNoCase(name, ".dat")) dats.push_back(name);
+    if (EndsWithNoCase(name, ".da2")) {
+      da2s.push_back(name);
+      da2Names.insert(UpperCase(name));
+    }
+  }
+  NoteFilePairs result;
+  std::set<std::string> taken;  // upper-cased ".da2" names gone with a ".dat"
+  for (const std::string& dat : dats) {
+    NoteFilePair pair;
+    pair.dat = dat;
+    pair.da2 = Da2PathFor(dat);
+    pair.da2Found = da2Names.count(UpperCase(pair.da2)) > 0;
+    if (pair.da2Found) taken.insert(UpperCase(pair.da2));
+    pair.ownName = IsOwnName(dat, ".dat");
+    pair.number = pair.ownName ? NoteNumberInName(dat) : 0;
+    result.notes.push_back(std::move(pair));
+  }
+  // A Syncthing copy whose ".da2" carries another second: the nearest copy
+  // of the same note and device, within a minute, that no ".dat" has taken.
+  constexpr long long kPairWindowSeconds = 60;
+  for (NoteFilePair& pair : result.notes) {
+    if (pair.da2Found) continue;
+    std::optional<SyncthingCopy> copy = ParseSyncthingCopy(pair.dat);
+    if (!copy) continue;
+    const std::string* best = nullptr;
+    long long bestGap = kPairWindowSeconds + 1;
+    for (const std::string& da2 : da2s) {
+      if (taken.count(UpperCase(da2))) continue;
+      std::optional<SyncthingCopy> other = ParseSyncthingCopy(da2);
+      if (!other || other->stemAndDevice != copy->stemAndDevice) continue;
+      long long gap = std::llabs(other->seconds - copy->seconds);
+      if (gap < bestGap) {
+        bestGap = gap;
+        best = &da2;
+      }
+    }
+    if (!best) continue;
+    pair.da2 = *best;
+    pair.da2Found = true;
+    taken.insert(UpperCase(*best));
+  }
+  for (const std::string& da2 : da2s)
+    if (!taken.count(UpperCase(da2)) && !IsOwnName(da2, ".da2"))
+      result.loneDa2Copies.push_back(da2);
+  return result;
+}
+
+std::string NoteFileKey(std::string_view name) {
+  if (name.size() < 9 || UpperCase(name.substr(0, 5)) != "LABEL") return {};
+  if (EndsWithNoCase(name, ".dat")) return std::string(name);
+  if (!EndsWithNoCase(name, ".da2")) return {};
+  if (ParseSyncthingCopy(name)) return std::string(name);
+  return std::string(name.substr(0, name.size() - 3)) + "dat";
 }
 
 }  // namespace tavlo::store

@@ -3,6 +3,7 @@
 
 #include "app/main_tavlo.h"
 #include "base/convert.h"
+#include "format/note_file_names.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -17,7 +18,12 @@ int TfrmMain::NextNoteNumber() const {
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
   // Nor a number whose files came from elsewhere and wait to be followed.
-  while (FBlockedNumbers.count(number) || FUnsettled.count(number)) ++number;
+  auto waiting = [&](int n) {
+    for (const auto& [key, ticks] : FUnsettled)
+      if (store::NoteNumberInName(key) == n) return true;
+    return false;
+  };
+  while (FBlockedNumbers.count(number) || waiting(number)) ++number;
   return number;
 }
 
@@ -28,6 +34,9 @@ void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
 }
 
 TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
+  // Where other computers make notes too, a new note goes past every note
+  // file there is now, theirs included.
+  if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
   int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
   // A note with a number of its own takes its place by number, so that the

@@ -57,6 +57,11 @@ class TfrmTavlo : public ui::Form {
   // The bytes of the note's two files as the program last read or wrote
   // them; a save writes only a file whose bytes would change.
   store::NoteOnDisk FOnDisk;
+  // The names of its files when they are not "Label" N ".dat" / ".da2": a
+  // sync engine's copy of a clash, a pair restored from the Recycle Bin. The
+  // note keeps and saves under them until a start renumbers it; empty for a
+  // note under its number's names.
+  std::string FOwnDat, FOwnDa2;
 
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);

@@ -92,6 +92,11 @@ class FolderWatch {
   virtual FolderChanges Take() = 0;
   // No message is posted after it returns.
   virtual void Stop() = 0;
+  // True when other computers write dir too, as the system knows it: a
+  // network drive, or a folder under a cloud engine's sync root. (A sync
+  // engine that registers nothing with the system, such as Syncthing, is
+  // found by the program from its marker folder.)
+  virtual bool IsShared(const std::string& dir) = 0;
 };
 
 struct Services {

@@ -13,6 +13,8 @@
 #include "base/convert.h"
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
+#include "format/note_lines.h"
+#include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
 #include "store/note_label.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr char kMainFormName[] = "frmMain";
 // A note without a link: the help of the note window.
 constexpr int kNoteHelpContext = 3;
+// Syncthing registers nothing with the system; it marks the root of every
+// folder it keeps with this folder.
+constexpr char kSyncthingMarker[] = ".stfolder";
 
 // The number of a note file named exactly as the program names them
 // ("Label7.dat", "Label7.da2", letters in any case); 0 for any other name.
@@ -34,7 +39,22 @@ int NoteFileNumber(const std::string& name) {
              ? number
              : 0;
 }
+
+// The folder above dir (both ending with a separator); empty at the top.
+std::string ParentFolder(const std::string& dir) {
+  if (dir.size() < 2) return {};
+  size_t at = dir.find_last_of("\\/", dir.size() - 2);
+  if (at == std::string::npos) return {};
+  return dir.substr(0, at + 1);
+}
 }  // namespace
+
+bool TfrmMain::FolderIsShared() {
+  if (Services().folderWatch && Services().folderWatch->IsShared(FProgramDir)) return true;
+  for (std::string dir = FProgramDir; !dir.empty(); dir = ParentFolder(dir))
+    if (!Services().files.ListEntries(dir, kSyncthingMarker).empty()) return true;
+  return false;
+}
 
 void TfrmMain::StartFollowingFolder() {
   // A switch left for the next start: the files under the notes' names are
@@ -56,9 +76,9 @@ void TfrmMain::StopFollowingFolder() {
   FUnsettled.clear();
 }
 
-void TfrmMain::NoteFilesChanged(int number) {
+void TfrmMain::NoteFilesChanged(const std::string& key) {
   // A change restarts the wait; nothing is read until the pair is quiet.
-  FUnsettled[number] = 0;
+  FUnsettled[UpperCase(key)] = 0;
   if (FFollowTimer) FFollowTimer->SetEnabled(true);
 }
 
@@ -67,7 +87,7 @@ void TfrmMain::WMFolderChanged() {
   if (!watch || !FFollowTimer) return;
   os::FolderChanges changes = watch->Take();
   for (const std::string& name : changes.names)
-    if (int number = NoteFileNumber(name)) NoteFilesChanged(number);
+    if (std::string key = store::NoteFileKey(name); !key.empty()) NoteFilesChanged(key);
   if (changes.overflow) {
     // The watch lost count: from now on the folder is compared in full
     // before each write, and once now for what was missed.
@@ -79,15 +99,15 @@ void TfrmMain::WMFolderChanged() {
 void TfrmMain::CompareFolderInFull() {
   if (!FFollowTimer) return;
   os::FileSystem& files = Services().files;
-  std::set<int> numbers;
-  for (const std::string& name : files.List(FProgramDir, store::kNoteLabelPattern))
-    if (int number = NoteFileNumber(name)) numbers.insert(number);
-  for (TfrmTavlo* note : FNoteList) numbers.insert(note->Number());
-  for (int number : numbers) {
-    if (FUnsettled.count(number)) continue;  // waiting already
-    TfrmTavlo* note = NoteByNumber(number);
+  std::set<std::string> keys;
+  for (const std::string& name : files.List(FProgramDir, "Label*"))
+    if (std::string key = store::NoteFileKey(name); !key.empty()) keys.insert(UpperCase(key));
+  for (TfrmTavlo* note : FNoteList) keys.insert(UpperCase(ExtractFileName(NotePath(*note, ".dat"))));
+  for (const std::string& key : keys) {
+    if (FUnsettled.count(key) || FToldLoneCopies.count(key)) continue;  // waiting, or told
+    TfrmTavlo* note = NoteOfFile(key);
     if (note && !NoteFilesDiffer(*note)) continue;
-    NoteFilesChanged(number);
+    NoteFilesChanged(key);
   }
 }
 
@@ -101,42 +121,102 @@ bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
       return true;
     }
   };
-  return differs(note.FOnDisk.dat, NoteFileName(note.Number(), ".dat")) ||
-         differs(note.FOnDisk.da2, NoteFileName(note.Number(), ".da2"));
+  return differs(note.FOnDisk.dat, NotePath(note, ".dat")) ||
+         differs(note.FOnDisk.da2, NotePath(note, ".da2"));
 }
 
 void TfrmMain::FollowTimerTick() {
   // Inside a dialog, a message box or a menu, the code that opened it may
   // hold a note or walk the note list: the changes wait until it returns.
   if (App().InNestedLoop()) return;
-  std::vector<int> settled;
-  for (auto& [number, ticks] : FUnsettled)
-    if (++ticks >= kFollowSettleTicks) settled.push_back(number);
-  for (int number : settled) {
-    FUnsettled.erase(number);
-    FollowNoteFiles(number);
+  std::vector<std::string> settled;
+  for (auto& [key, ticks] : FUnsettled)
+    if (++ticks >= kFollowSettleTicks) settled.push_back(key);
+  for (const std::string& key : settled) {
+    FUnsettled.erase(key);
+    FollowNoteFiles(key);
   }
   if (FUnsettled.empty() && FFollowTimer) FFollowTimer->SetEnabled(false);
 }
 
-TfrmTavlo* TfrmMain::NoteByNumber(int number) const {
-  for (TfrmTavlo* note : FNoteList)
-    if (note->Number() == number) return note;
+TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
+  std::string wanted = UpperCase(name);
+  int number = NoteFileNumber(name);
+  for (TfrmTavlo* note : FNoteList) {
+    if (note->FOwnDat.empty()) {
+      if (number > 0 && note->Number() == number) return note;
+    } else if (UpperCase(note->FOwnDat) == wanted || UpperCase(note->FOwnDa2) == wanted) {
+      return note;
+    }
+  }
   return nullptr;
 }
 
-void TfrmMain::FollowNoteFiles(int number) {
+void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
+  std::string message;
+  for (const std::string& name : names)
+    if (FToldLoneCopies.insert(UpperCase(name)).second) message += "\n" + name;
+  if (message.empty()) return;
+  App().ShowMessageBox(
+      "同期ソフトが残した付箋ファイルの写し (.da2) がありますが、対になる .dat がないため、"
+      "どの付箋のものか分かりません。読み込まずにそのまま残しています:" +
+          message,
+      kAppTitle, ui::mbOK | ui::mbIconWarning);
+}
+
+void TfrmMain::RenumberPastFolder(TfrmTavlo& note) {
+  ReserveUnloadedNoteNumbers();
+  auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
+  if (it != FNoteList.end()) FNoteList.erase(it);
+  int number = NextNoteNumber();
+  NumberNote(note, number);
+  auto at = std::upper_bound(FNoteList.begin(), FNoteList.end(), number,
+                             [](int n, const TfrmTavlo* other) { return n < other->Number(); });
+  FNoteList.insert(at, &note);
+}
+
+void TfrmMain::FollowNoteFiles(const std::string& key) {
   // Not while the notes load: the number may still be another note's then.
-  if (FLoading || FBlockedNumbers.count(number)) return;
+  if (FLoading) return;
   os::FileSystem& files = Services().files;
-  std::string datPath = NoteFileName(number, ".dat");
-  std::string da2Path = NoteFileName(number, ".da2");
-  TfrmTavlo* note = NoteByNumber(number);
+  TfrmTavlo* note = NoteOfFile(key);
+  store::NoteFilePair pair;
+  if (note) {
+    pair.dat = ExtractFileName(NotePath(*note, ".dat"));
+    pair.da2 = ExtractFileName(NotePath(*note, ".da2"));
+    pair.ownName = note->FOwnDat.empty();
+    pair.number = note->Number();
+  } else if (int number = NoteFileNumber(key)) {
+    // Under a number's names: no listing needed.
+    pair.dat = "Label" + IntToStr(number) + ".dat";
+    pair.da2 = "Label" + IntToStr(number) + ".da2";
+    pair.ownName = true;
+    pair.number = number;
+  } else {
+    // A name of its own: its ".da2" may carry another name (a Syncthing
+    // copy's time), so the folder says which files go together.
+    store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, "Label*"));
+    std::string wanted = UpperCase(key);
+    auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
+      return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);
+    });
+    if (found == pairs.notes.end()) {
+      for (const std::string& lone : pairs.loneDa2Copies)
+        if (UpperCase(lone) == wanted) TellLoneDa2Copies({lone});
+      return;
+    }
+    pair = *found;
+    note = NoteOfFile(pair.dat);
+  }
+  if (pair.ownName && FBlockedNumbers.count(pair.number)) return;
+  std::string datPath = FProgramDir + pair.dat;
+  std::string da2Path = FProgramDir + pair.da2;
   if (!files.Exists(datPath)) {
     if (note) NoteFilesGone(*note);
     return;
   }
-  // The user's edit is committed as usual, over whatever came meanwhile.
+  // The user's edit is committed as usual, and what came meanwhile is
+  // merged with it then.
   if (note && note->reNaiyou.Visible()) return;
 
   store::NoteRecord record;
@@ -150,21 +230,127 @@ void TfrmMain::FollowNoteFiles(int number) {
   // Half written, or not a note at all: it is looked at again at its next change.
   if (!read.Loadable()) return;
   bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
+  // The program's own write, seen again.
+  if (note && read.datBytes == note->FOnDisk.dat &&
+      (ownDa2 ? std::optional(read.da2Bytes) : std::nullopt) == note->FOnDisk.da2)
+    return;
+
+  if (note) {
+    TakeChangeFromElsewhere(*note, read, record);
+    return;
+  }
+  // A new pair under a number a note with files of its own holds: that note
+  // moves on, so that the number and its files stay together.
+  if (pair.ownName)
+    if (TfrmTavlo* holder = NoteByNumber(pair.number)) RenumberPastFolder(*holder);
   store::NoteReadForms forms = read.Forms();
   store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
                            std::move(read.datBytes)};
-  // The program's own write, seen again.
-  if (note && onDisk.dat == note->FOnDisk.dat && onDisk.da2 == note->FOnDisk.da2) return;
   store::NoteLabelStream label = store::NoteLabelStream::Of(std::move(*read.label));
+  if (!ownDa2) pair.da2 = store::Da2PathFor(pair.dat);
+  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, label, std::move(onDisk)))
+    opened->FReadForms = std::move(forms);
+}
 
-  if (!note) {
-    OpenFollowedNote(number, record, label, std::move(onDisk));
-    note = NoteByNumber(number);
-  } else {
-    ApplyFollowedNote(*note, record, label, std::move(onDisk));
+TfrmTavlo* TfrmMain::NoteByNumber(int number) const {
+  for (TfrmTavlo* note : FNoteList)
+    if (note->Number() == number) return note;
+  return nullptr;
+}
+
+void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
+  os::FileSystem& files = Services().files;
+  std::string datPath = NotePath(note, ".dat");
+  std::string da2Path = NotePath(note, ".da2");
+  // A file that cannot be read now counts as unchanged: the write says
+  // whether the file can be reached.
+  auto onDisk = [&](const std::string& path,
+                    const std::optional<std::string>& known) -> std::optional<std::string> {
+    if (!files.Exists(path)) return std::nullopt;
+    try {
+      return files.ReadAtMost(path, store::kMaxNoteFileBytes);
+    } catch (const FileError&) {
+      return known;
+    }
+  };
+  std::optional<std::string> dat = onDisk(datPath, note.FOnDisk.dat);
+  std::optional<std::string> da2 = onDisk(da2Path, note.FOnDisk.da2);
+  if (dat == note.FOnDisk.dat && da2 == note.FOnDisk.da2) return;
+  if (!dat) {
+    // Gone elsewhere while it changed here: a change beats a delete, and
+    // both files are written whole again.
+    note.FOnDisk = {};
+    return;
   }
+  if (!note.FOnDisk.dat) {
+    // Files this note never knew: another note's, made elsewhere under the
+    // same number. This one moves past them.
+    if (note.FOwnDat.empty()) RenumberPastFolder(note);
+    return;
+  }
+  store::NoteRecord there;
+  NoteToRecord(note, there);
+  store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, there);
+  there.Text.reset();
+  there.Font = nullptr;
+  // A broken file is written over; one half written is never met, since
+  // every writer renames a whole file into place.
+  if (!read.Loadable()) return;
+  FUnsettled.erase(UpperCase(ExtractFileName(datPath)));
+  TakeChangeFromElsewhere(note, read, there);
+}
+
+void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& read,
+                                       store::NoteRecord& there) {
+  bool thereHasLines = read.linesState == store::NoteFilesRead::Lines::Read;
+  store::NoteSide here;
+  NoteToRecord(note, here.lines);
+  here.lines.Text.reset();
+  here.lines.Font = nullptr;
+  here.label = store::ReadNoteLabel(LabelBytes(note));
+  // What the program last knew: the base both sides changed from. A file it
+  // did not know changed nothing here.
+  store::NoteSide base = here;
+  if (note.FOnDisk.da2)
+    store::LinesToRecord(store::LineList::ParseHead(*note.FOnDisk.da2, store::kNoteLineCount),
+                         base.lines);
+  if (note.FOnDisk.dat) {
+    try {
+      base.label = store::ReadNoteLabel(*note.FOnDisk.dat);
+    } catch (const std::exception&) {
+      // Unreadable as known: every value counts as changed here.
+    }
+  }
+  store::NoteSide thereSide{there, *read.label};
+  if (!thereHasLines) thereSide.lines = base.lines;
+  store::NoteMerge merge = store::MergeNote(base, here, thereSide);
+
+  store::NoteOnDisk onDisk{thereHasLines ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
+                           std::move(read.datBytes)};
+  ApplyFollowedNote(note, merge.merged.lines, store::NoteLabelStream::Of(merge.merged.label),
+                    std::move(onDisk));
   // Its texts are written back in the form they came in, until changed here.
-  if (note) note->FReadForms = std::move(forms);
+  note.FReadForms = read.Forms();
+  if (merge.otherText) OpenOtherText(note, *merge.otherText);
+  // What changed here goes on top of what came.
+  if (!FLoading && !note.FOnDisk.Knows(NoteBytes(note))) SaveNote(note);
+}
+
+void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label) {
+  store::NoteRecord record;
+  NoteToRecord(beside, record);
+  record.Left += 10;
+  record.Top += 10;
+  record.Text = label.caption;
+  record.SkipSave = 1;
+  TfrmTavlo* made = MakeNote(record);
+  if (!made) return;
+  store::NoteLabelStream::Of(label).ApplyTo(made->lbNaiyou);
+  made->lbNaiyou.SetPopupMenu(&PopupMenu1);
+  made->lbNaiyou.SetVisible(true);
+  NumberNote(*made, made->Number());
+  made->FSettingUp = false;
+  SaveNote(*made);
 }
 
 void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
@@ -223,14 +409,20 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   note.SetVisible(!staysHidden && LayerShown(note.FFlags.Layer()));
 }
 
-void TfrmMain::OpenFollowedNote(int number, store::NoteRecord& record,
-                                const store::NoteLabelStream& label, store::NoteOnDisk onDisk) {
-  // Made without a save, under the number of its files, in its place in the
-  // list by number, as a start leaves it.
+TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
+                                      const store::NoteLabelStream& label,
+                                      store::NoteOnDisk onDisk) {
+  // Made without a save, in its place in the list by number, as a start
+  // leaves it: under the number of its files, or a free number for files
+  // under a name of their own, which it keeps.
   record.SkipSave = 1;
-  TfrmTavlo* made = MakeNote(record, number);
-  if (!made) return;
+  TfrmTavlo* made = MakeNote(record, pair.ownName ? pair.number : 0);
+  if (!made) return nullptr;
   TfrmTavlo& note = *made;
+  if (!pair.ownName) {
+    note.FOwnDat = pair.dat;
+    note.FOwnDa2 = pair.da2;
+  }
   label.ApplyTo(note.lbNaiyou);
   if (label.PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
     note.lbNaiyou.SetPopupMenu(&PopupMenu1);
@@ -240,6 +432,7 @@ void TfrmMain::OpenFollowedNote(int number, store::NoteRecord& record,
   // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.
   if (note.FFlags.Hidden()) AddHiddenEntry(note);
   // A note opened while the program runs never launches by itself.
+  return &note;
 }
 
 void TfrmMain::NoteFilesGone(TfrmTavlo& note) {

@@ -7,6 +7,7 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "base/date_time.h"
+#include "note/def_tavlo.h"
 
 namespace tavlo {
 
@@ -25,7 +26,8 @@ std::string RecycledNoteName(int number, TDateTime when, int attempt,
 
 }  // namespace store
 
-void TfrmMain::RecycleNoteFiles(int number) {
+void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
+  int number = note.Number();
   os::FileSystem& files = Services().files;
   const char* const extensions[] = {".dat", ".da2"};
   TDateTime now = Services().clock.Now();
@@ -44,7 +46,7 @@ void TfrmMain::RecycleNoteFiles(int number) {
   // its old number, which the next note of that number writes over.
   std::vector<std::string> going;
   for (const char* extension : extensions) {
-    std::string path = NoteFileName(number, extension);
+    std::string path = NotePath(note, extension);
     if (!files.Exists(path)) continue;
     std::string renamed = FProgramDir + store::RecycledNoteName(number, now, attempt, extension);
     // A file that cannot be renamed goes under its own name.

@@ -32,6 +32,11 @@ std::string TfrmMain::NoteFileName(int number, const char* extension) const {
   return FProgramDir + NoteName(number, extension);
 }
 
+std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) const {
+  if (note.FOwnDat.empty()) return NoteFileName(note.Number(), extension);
+  return FProgramDir + (std::string(extension) == ".dat" ? note.FOwnDat : note.FOwnDa2);
+}
+
 void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {
   store::NewNoteInput in;
   ui::Size screen = App().ScreenSize();
@@ -93,8 +98,9 @@ void TfrmMain::SaveFailed(const FileError& error, int number) {
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   if (FLoading) return;
   if (FCompareBeforeWrite) CompareFolderInFull();
+  if (FFollowTimer) FollowBeforeWrite(note);
   try {
-    WriteNoteFiles(note, NoteFileName(note.Number(), ".da2"), NoteFileName(note.Number(), ".dat"));
+    WriteNoteFiles(note, NotePath(note, ".da2"), NotePath(note, ".dat"));
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
   }
@@ -104,10 +110,11 @@ void TfrmMain::SaveNote(TfrmTavlo& note) {
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   if (FLoading) return;
   if (FCompareBeforeWrite) CompareFolderInFull();
+  if (FFollowTimer) FollowBeforeWrite(note);
   try {
     std::string dat = LabelBytes(note);
     if (note.FOnDisk.dat != dat) {
-      Services().files.WriteAtomic(NoteFileName(note.Number(), ".dat"), dat);
+      Services().files.WriteAtomic(NotePath(note, ".dat"), dat);
       note.FOnDisk.dat = std::move(dat);
     }
   } catch (const FileError& error) {
@@ -178,12 +185,18 @@ void TfrmMain::LoadAllNotes() {
 
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
-  std::vector<std::string> names = files.List(FProgramDir, store::kNoteLabelPattern);
+  store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, "Label*"));
+  // Where other computers write the folder too, nothing is renumbered: a
+  // note keeps the number of its files, and one under a name of its own (an
+  // engine's copy of a clash) keeps that name, past every number in use.
+  if (FShared) ReserveUnloadedNoteNumbers();
+  std::set<int> numbersTaken;
   // Every file a note was read from; they go when the notes are on disk under
   // their new numbers.
   std::vector<std::string> readFiles;
-  for (const std::string& datName : names) {
-    std::string da2Name = store::Da2PathFor(datName);
+  for (const store::NoteFilePair& pair : pairs.notes) {
+    const std::string& datName = pair.dat;
+    const std::string& da2Name = pair.da2;
     std::string datPath = FProgramDir + datName;
     std::string da2Path = FProgramDir + da2Name;
 
@@ -191,13 +204,15 @@ void TfrmMain::LoadAllNotes() {
     // stays under the number of its own files: no other name could be
     // written for it, nor its old one removed.
     int ownNumber = store::NoteNumberInName(datName);
-    bool inPlace = FReadOnlyNoteFiles.count(UpperCase(datName)) ||
-                   FReadOnlyNoteFiles.count(UpperCase(da2Name));
-    if (inPlace && (ownNumber <= 0 || !store::SameFileName(datName, NoteName(ownNumber, ".dat")))) {
+    bool readOnly = FReadOnlyNoteFiles.count(UpperCase(datName)) ||
+                    FReadOnlyNoteFiles.count(UpperCase(da2Name));
+    if (readOnly && !pair.ownName && !FShared) {
       // A name the program would not write ("Label01.dat"): left as it is.
       LeaveNoteFiles(datName, {datName});
       continue;
     }
+    bool inPlace = (readOnly || FShared) && pair.ownName && numbersTaken.insert(ownNumber).second;
+    bool ownNames = FShared && !inPlace;
 
     store::NoteRecord record;
     NewNoteDefaults(record);
@@ -235,6 +250,10 @@ void TfrmMain::LoadAllNotes() {
     TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;
+    if (ownNames) {
+      note.FOwnDat = datName;
+      note.FOwnDa2 = da2Name;
+    }
     label->ApplyTo(note.lbNaiyou);
     if (label->PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
       note.lbNaiyou.SetPopupMenu(&PopupMenu1);
@@ -242,13 +261,20 @@ void TfrmMain::LoadAllNotes() {
     note.FLoadedFrom = datName;
     note.FReadForms = std::move(forms);
     note.FOnDisk = std::move(onDisk);
-    if (!inPlace) {
+    if (!inPlace && !ownNames) {
       readFiles.push_back(datName);
       if (ownDa2) readFiles.push_back(da2Name);
     }
     AutoLaunchAtStart(note, approved, asked);
   }
   EndSetUp();
+  TellLoneDa2Copies(pairs.loneDa2Copies);
+  if (FShared) {
+    // Every note is under the names it was read from: nothing to write.
+    for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
+    FLoading = false;
+    return;
+  }
   try {
     SaveLoadedNotes(readFiles, nullptr);
   } catch (const FileError& error) {
@@ -455,7 +481,7 @@ void TfrmMain::DeleteNote(TfrmTavlo& note) {
   if (it == FNoteList.end()) return;
   // While the notes load, the files under its number may still be another
   // note's; the files it was read from are removed at the end of the load.
-  if (!FLoading) RecycleNoteFiles(note.Number());
+  if (!FLoading) RecycleNoteFiles(note);
   note.Close();
   FNoteList.erase(it);
   // A hidden note's entry goes with it, so nothing can reach the closed window.

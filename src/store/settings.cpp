@@ -107,6 +107,7 @@ void TfrmMain::LoadSettings() {
         kAppTitle, ui::mbOK | ui::mbIconError);
   }
   BlockObstacleNumbers();
+  FShared = FolderIsShared();
 
   // The notes are loaded whatever the settings file holds, unless they are
   // in the older format, whose lines only that file keeps.

@@ -17,6 +17,8 @@ class HeadlessFolderWatch : public os::FolderWatch {
 
   // False: the folder cannot be watched (a share that reports no changes).
   bool watchable = true;
+  // True: the folder is one that other computers write too.
+  bool shared = false;
   bool Watching() const { return watching_; }
   // Messages posted to the window so far.
   int posted = 0;
@@ -29,6 +31,7 @@ class HeadlessFolderWatch : public os::FolderWatch {
   bool Start(const std::string& dir, std::uint32_t window, unsigned message) override;
   os::FolderChanges Take() override;
   void Stop() override { watching_ = false; }
+  bool IsShared(const std::string&) override { return shared; }
 
  private:
   void Post();

@@ -1,0 +1,86 @@
+#include "format/note_merge.h"
+
+#include <cstdint>
+#include <tuple>
+
+namespace tavlo::store {
+
+namespace {
+// The flag fields that change together; every bit outside them is a field of
+// its own.
+constexpr std::uint32_t kFlagFields[] = {
+    0x00000001u,  // auto-launch
+    0x0000000Eu,  // argument mode
+    0x00007FE0u,  // timer: action, repeat, reserved bit, weekday
+    0x00008000u,  // button mode
+    0x00070000u,  // layer
+    0x00080000u,  // hidden
+};
+// The timer's bits go with its time.
+constexpr std::uint32_t kTimerBits = 0x00007FE0u;
+
+std::uint32_t MergeFlags(std::uint32_t base, std::uint32_t here, std::uint32_t there) {
+  std::uint32_t out = here;
+  std::uint32_t fields = 0;
+  auto take = [&](std::uint32_t mask) {
+    if ((here & mask) == (base & mask)) out = (out & ~mask) | (there & mask);
+  };
+  for (std::uint32_t mask : kFlagFields) {
+    if (mask != kTimerBits) take(mask);
+    fields |= mask;
+  }
+  for (std::uint32_t bit = 1; bit != 0; bit <<= 1)
+    if (!(fields & bit)) take(bit);
+  return out;
+}
+}  // namespace
+
+NoteMerge MergeNote(const NoteSide& base, const NoteSide& here, const NoteSide& there) {
+  NoteMerge result;
+  NoteSide& out = result.merged;
+  out = here;
+  // A group of values taken whole from the other side when this side left
+  // it as it was.
+  auto take = [&](auto values) {
+    if (values(here) == values(base)) values(out) = values(there);
+  };
+
+  take([](auto& s) { return std::tie(s.lines.Left, s.lines.Top); });
+  take([](auto& s) { return std::tie(s.lines.Width, s.lines.Height); });
+  take([](auto& s) { return std::tie(s.lines.Color); });
+  take([](auto& s) { return std::tie(s.lines.FileName); });
+  take([](auto& s) { return std::tie(s.lines.ExternalName); });
+  take([](auto& s) { return std::tie(s.lines.IconWidth, s.lines.IconHeight); });
+  // The timer: its time and its flag bits, as one value.
+  auto timerBits = [](const NoteSide& s) { return s.lines.Flags.Word() & kTimerBits; };
+  bool timerHere = here.lines.TimerAt != base.lines.TimerAt || timerBits(here) != timerBits(base);
+  std::uint32_t flags =
+      MergeFlags(base.lines.Flags.Word(), here.lines.Flags.Word(), there.lines.Flags.Word());
+  const NoteSide& timerSide = timerHere ? here : there;
+  out.lines.TimerAt = timerSide.lines.TimerAt;
+  out.lines.Flags = NoteFlags((flags & ~kTimerBits) | timerBits(timerSide));
+
+  take([](auto& s) { return std::tie(s.label.name, s.label.tag); });
+  take([](auto& s) {
+    return std::tie(s.label.left, s.label.top, s.label.width, s.label.height, s.label.align,
+                    s.label.autoSize);
+  });
+  take([](auto& s) { return std::tie(s.label.hint, s.label.hintForm); });
+  take([](auto& s) { return std::tie(s.label.color, s.label.parentColor); });
+  take([](auto& s) { return std::tie(s.label.font, s.label.fontNameForm, s.label.parentFont); });
+  take([](auto& s) { return std::tie(s.label.parentShowHint, s.label.showHint); });
+  take([](auto& s) { return std::tie(s.label.popupMenu); });
+  take([](auto& s) { return std::tie(s.label.transparent, s.label.visible, s.label.wordWrap); });
+
+  bool textHere = here.label.caption != base.label.caption;
+  bool textThere = there.label.caption != base.label.caption;
+  if (!textHere) {
+    out.label.caption = there.label.caption;
+    out.label.captionForm = there.label.captionForm;
+  } else if (textThere && there.label.caption != here.label.caption) {
+    result.otherText = there.label;
+  }
+  return result;
+}
+
+}  // namespace tavlo::store
