@@ -3,7 +3,6 @@
 
 #include "app/main_tavlo.h"
 #include "base/convert.h"
-#include "format/note_file_names.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -18,11 +17,7 @@ int TfrmMain::NextNoteNumber() const {
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
   // Nor a number whose files came from elsewhere and wait to be followed.
-  auto waiting = [&](int n) {
-    for (const auto& [key, ticks] : FUnsettled)
-      if (store::NoteNumberInName(key) == n) return true;
-    return false;
-  };
+  auto waiting = [&](int n) { return FUnsettled.count("LABEL" + IntToStr(n) + ".DAT") > 0; };
   while (FBlockedNumbers.count(number) || waiting(number)) ++number;
   return number;
 }

@@ -241,8 +241,8 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   }
   // A new pair under a number a note with files of its own holds: that note
   // moves on, so that the number and its files stay together.
-  if (pair.ownName)
-    if (TfrmTavlo* holder = NoteByNumber(pair.number)) RenumberPastFolder(*holder);
+  TfrmTavlo* moved = pair.ownName ? NoteByNumber(pair.number) : nullptr;
+  if (moved) RenumberPastFolder(*moved);
   store::NoteReadForms forms = read.Forms();
   store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
                            std::move(read.datBytes)};
@@ -250,6 +250,8 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   if (!ownDa2) pair.da2 = store::Da2PathFor(pair.dat);
   if (TfrmTavlo* opened = OpenFollowedNote(pair, record, label, std::move(onDisk)))
     opened->FReadForms = std::move(forms);
+  // Its label holds its number: written under its own names.
+  if (moved && FindNote(reinterpret_cast<std::intptr_t>(moved))) SaveNote(*moved);
 }
 
 TfrmTavlo* TfrmMain::NoteByNumber(int number) const {
