@@ -33,16 +33,51 @@ std::uint32_t MergeFlags(std::uint32_t base, std::uint32_t here, std::uint32_t t
     if (!(fields & bit)) take(bit);
   return out;
 }
+// A label written by another tool may leave out what the program always
+// stores (its place, hint, colour, font name ...); the program's side then
+// holds a value the known file lacked without anyone changing it. A field
+// the known file leaves out counts as unchanged here.
+NoteLabelData WithHereForUnset(NoteLabelData base, const NoteLabelData& here) {
+  auto fill = [](auto& field, const auto& value) {
+    if (!field) field = value;
+  };
+  fill(base.tag, here.tag);
+  fill(base.left, here.left);
+  fill(base.top, here.top);
+  fill(base.width, here.width);
+  fill(base.height, here.height);
+  fill(base.hint, here.hint);
+  fill(base.align, here.align);
+  fill(base.autoSize, here.autoSize);
+  fill(base.color, here.color);
+  fill(base.parentColor, here.parentColor);
+  fill(base.parentFont, here.parentFont);
+  fill(base.parentShowHint, here.parentShowHint);
+  fill(base.showHint, here.showHint);
+  fill(base.transparent, here.transparent);
+  fill(base.visible, here.visible);
+  fill(base.wordWrap, here.wordWrap);
+  // A font's name and height are always stored; its other fields are left
+  // out for their usual values, alike by every writer.
+  fill(base.font.name, here.font.name);
+  fill(base.font.height, here.font.height);
+  return base;
+}
 }  // namespace
 
-NoteMerge MergeNote(const NoteSide& base, const NoteSide& here, const NoteSide& there) {
+NoteMerge MergeNote(const NoteSide& knownBase, const NoteSide& here, const NoteSide& there) {
+  NoteSide base = knownBase;
+  base.label = WithHereForUnset(knownBase.label, here.label);
   NoteMerge result;
   NoteSide& out = result.merged;
   out = here;
   // A group of values taken whole from the other side when this side left
   // it as it was.
   auto take = [&](auto values) {
-    if (values(here) == values(base)) values(out) = values(there);
+    if (values(here) == values(base))
+      values(out) = values(there);
+    else if (values(here) != values(there))
+      result.keepsHere = true;
   };
 
   take([](auto& s) { return std::tie(s.lines.Left, s.lines.Top); });
@@ -59,15 +94,17 @@ NoteMerge MergeNote(const NoteSide& base, const NoteSide& here, const NoteSide& 
   const NoteSide& timerSide = timerHere ? here : there;
   out.lines.TimerAt = timerSide.lines.TimerAt;
   out.lines.Flags = NoteFlags((flags & ~kTimerBits) | timerBits(timerSide));
+  if (out.lines.Flags != there.lines.Flags || out.lines.TimerAt != there.lines.TimerAt)
+    result.keepsHere = true;
 
   take([](auto& s) { return std::tie(s.label.name, s.label.tag); });
   take([](auto& s) {
     return std::tie(s.label.left, s.label.top, s.label.width, s.label.height, s.label.align,
                     s.label.autoSize);
   });
-  take([](auto& s) { return std::tie(s.label.hint, s.label.hintForm); });
+  take([](auto& s) { return std::tie(s.label.hint); });
   take([](auto& s) { return std::tie(s.label.color, s.label.parentColor); });
-  take([](auto& s) { return std::tie(s.label.font, s.label.fontNameForm, s.label.parentFont); });
+  take([](auto& s) { return std::tie(s.label.font, s.label.parentFont); });
   take([](auto& s) { return std::tie(s.label.parentShowHint, s.label.showHint); });
   take([](auto& s) { return std::tie(s.label.popupMenu); });
   take([](auto& s) { return std::tie(s.label.transparent, s.label.visible, s.label.wordWrap); });
@@ -77,8 +114,9 @@ NoteMerge MergeNote(const NoteSide& base, const NoteSide& here, const NoteSide& 
   if (!textHere) {
     out.label.caption = there.label.caption;
     out.label.captionForm = there.label.captionForm;
-  } else if (textThere && there.label.caption != here.label.caption) {
-    result.otherText = there.label;
+  } else if (here.label.caption != there.label.caption) {
+    result.keepsHere = true;
+    if (textThere) result.otherText = there.label;
   }
   return result;
 }

@@ -23,6 +23,8 @@ struct NoteMerge {
   // side's, and the other side's label is here, for a note of its own, so
   // that neither text is lost.
   std::optional<NoteLabelData> otherText;
+  // Some value of this side stays: the files must be written again.
+  bool keepsHere = false;
 };
 
 // Each value as the side that changed it holds it; a value both sides

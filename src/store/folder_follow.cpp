@@ -325,6 +325,11 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
   }
   store::NoteSide thereSide{there, *read.label};
   if (!thereHasLines) thereSide.lines = base.lines;
+  // "No link" and "no key" are written as a blank line and kept as none.
+  for (store::NoteRecord* lines : {&here.lines, &base.lines, &thereSide.lines}) {
+    if (lines->FileName && Trim(*lines->FileName).empty()) lines->FileName.reset();
+    if (lines->ExternalName && Trim(*lines->ExternalName).empty()) lines->ExternalName.reset();
+  }
   store::NoteMerge merge = store::MergeNote(base, here, thereSide);
 
   store::NoteOnDisk onDisk{thereHasLines ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
@@ -335,7 +340,7 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
   note.FReadForms = read.Forms();
   if (merge.otherText) OpenOtherText(note, *merge.otherText);
   // What changed here goes on top of what came.
-  if (!FLoading && !note.FOnDisk.Knows(NoteBytes(note))) SaveNote(note);
+  if (!FLoading && merge.keepsHere) SaveNote(note);
 }
 
 void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label) {
@@ -361,6 +366,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   note.FSettingUp = true;
   bool wasHidden = note.FFlags.Hidden();
   bool wasShown = note.Visible();
+  std::string captionBefore = note.lbNaiyou.Caption();
   bool linkChanged = note.FFileName != (record.FileName ? *record.FileName : store::kNoName) ||
                      note.FIconWidth != record.IconWidth || note.FIconHeight != record.IconHeight ||
                      note.FFlags.ButtonMode() != record.Flags.ButtonMode();
@@ -403,6 +409,10 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
     AddHiddenEntry(note);
   } else if (!note.FFlags.Hidden() && wasHidden) {
     RemoveHiddenEntries(note);
+  } else if (note.FFlags.Hidden() && note.lbNaiyou.Caption() != captionBefore) {
+    // The entry is captioned with the text: made again with the new one.
+    RemoveHiddenEntries(note);
+    AddHiddenEntry(note);
   }
   note.FOnDisk = std::move(onDisk);
   note.FSettingUp = false;

@@ -75,6 +75,13 @@ TEST(FolderFollow, ANoteChangedElsewhereIsShownOnceItsPairIsQuiet) {
     EXPECT_EQ(log.written, std::vector<std::string>{});
     EXPECT_TRUE(run.shell.launches.empty());
 
+    // Its text changed elsewhere while hidden: the entry says the new text.
+    WriteElsewhere(folder, 1, "renamed there\n", folder.Read("Label1.da2"));
+    run.folderWatch.Report({"Label1.dat"});
+    run.backend.Advance(kSettle + kTick);
+    ASSERT_EQ(main.mnu3Visible->Items().size(), 1u);
+    EXPECT_EQ(main.mnu3Visible->Items()[0]->Caption, "renamed there");
+
     // Shown again elsewhere: the entry goes. A drag afterwards writes only
     // what it changes over the followed files.
     WriteElsewhere(folder, 1, "from elsewhere\n",
