@@ -1,0 +1,123 @@
+// Two writers of one note: each value goes to the side that changed it, and
+// two files of an engine's copy of a clash are found together.
+#include "format/note_merge.h"
+
+#include <gtest/gtest.h>
+
+#include "format/note_file_names.h"
+
+namespace tavlo::store {
+namespace {
+
+NoteSide Side(std::uint32_t flags, const char* text, int left = 10, TDateTime timer = 0) {
+  NoteSide side;
+  side.lines.Left = left;
+  side.lines.Flags = NoteFlags(flags);
+  side.lines.TimerAt = timer;
+  side.label.caption = text;
+  return side;
+}
+
+TEST(NoteMerge, EachValueGoesToTheSideThatChangedIt) {
+  constexpr std::uint32_t kLayer3 = 3u << 16, kLayer5 = 5u << 16, kLayer2 = 2u << 16;
+  constexpr std::uint32_t kHidden = 1u << 19, kDailyTimer = 32 | (3u << 8);
+  struct Case {
+    const char* name;
+    NoteSide base, here, there;
+    std::uint32_t flags;
+    int left;
+    const char* text;
+    bool otherText;
+    bool keepsHere;
+  } cases[] = {
+      {"nothing here: all theirs", Side(0, "a"), Side(0, "a"), Side(kHidden, "b", 20), kHidden, 20,
+       "b", false, false},
+      {"place here, text there", Side(0, "a"), Side(0, "a", 30), Side(0, "b"), 0, 30, "b", false,
+       true},
+      {"hidden here, layer there", Side(kLayer3, "a"), Side(kLayer3 | kHidden, "a"),
+       Side(kLayer5, "a"), kLayer5 | kHidden, 10, "a", false, true},
+      // A layer is one value: never a mix of two layers' bits.
+      {"layer on both sides", Side(kLayer3, "a"), Side(kLayer5, "a"), Side(kLayer2, "a"), kLayer5,
+       10, "a", false, true},
+      {"timer there", Side(0, "a"), Side(0, "a", 30), Side(kDailyTimer, "a", 10, 45000.5),
+       kDailyTimer, 30, "a", false, true},
+      {"text on both sides", Side(0, "a"), Side(0, "mine"), Side(0, "theirs"), 0, 10, "mine", true,
+       true},
+      {"the same text on both sides", Side(0, "a"), Side(0, "same"), Side(0, "same"), 0, 10, "same",
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoteMerge merge = MergeNote(c.base, c.here, c.there);
+    EXPECT_EQ(merge.merged.lines.Flags.Word(), c.flags);
+    EXPECT_EQ(merge.merged.lines.Left, c.left);
+    EXPECT_EQ(merge.merged.label.caption, c.text);
+    EXPECT_EQ(merge.otherText.has_value(), c.otherText);
+    if (merge.otherText) {
+      EXPECT_EQ(merge.otherText->caption, "theirs");
+    }
+    EXPECT_EQ(merge.keepsHere, c.keepsHere);
+  }
+  // The timer's time goes with its bits.
+  NoteMerge timer = MergeNote(Side(0, "a"), Side(0, "a"), Side(kDailyTimer, "a", 10, 45000.5));
+  EXPECT_EQ(timer.merged.lines.TimerAt, 45000.5);
+}
+
+TEST(NoteMerge, ALabelFieldTheKnownFileLeftOutCountsAsUnchangedHere) {
+  // Written by another tool without a colour; the program's side holds the
+  // colour it always stores, and the other side's colour must win.
+  NoteSide base = Side(0, "a"), here = Side(0, "a"), there = Side(0, "a");
+  here.label.color = 8454143;
+  there.label.color = 65280;
+  NoteMerge merge = MergeNote(base, here, there);
+  EXPECT_EQ(merge.merged.label.color, 65280);
+  EXPECT_FALSE(merge.keepsHere);
+}
+
+TEST(NoteFilePairs, EveryDatFindsItsDa2AndALoneCopyIsNamed) {
+  NoteFilePairs pairs = PairNoteFiles({
+      "Label1.dat",
+      "Label1.da2",
+      // Two clashes of note 7 from one device a minute apart, each ".da2"
+      // a second after its ".dat"; and one from another device.
+      "Label7.sync-conflict-20261215-101010-AAAAAAA.dat",
+      "Label7.sync-conflict-20261215-101011-AAAAAAA.da2",
+      "Label7.sync-conflict-20261215-101110-AAAAAAA.dat",
+      "Label7.sync-conflict-20261215-101111-AAAAAAA.da2",
+      "Label7.sync-conflict-20261215-101010-BBBBBBB.dat",
+      "Label7-LAPTOP.dat",
+      "Label7-LAPTOP.da2",
+      "Label8.sync-conflict-20261215-101010-AAAAAAA.da2",
+      "Label9.da2",
+      "tavlo.xxx",
+  });
+  struct Expected {
+    const char* dat;
+    const char* da2;
+    bool found;
+    bool ownName;
+  } expected[] = {
+      {"Label1.dat", "Label1.da2", true, true},
+      {"Label7.sync-conflict-20261215-101010-AAAAAAA.dat",
+       "Label7.sync-conflict-20261215-101011-AAAAAAA.da2", true, false},
+      {"Label7.sync-conflict-20261215-101110-AAAAAAA.dat",
+       "Label7.sync-conflict-20261215-101111-AAAAAAA.da2", true, false},
+      {"Label7.sync-conflict-20261215-101010-BBBBBBB.dat",
+       "Label7.sync-conflict-20261215-101010-BBBBBBB.da2", false, false},
+      {"Label7-LAPTOP.dat", "Label7-LAPTOP.da2", true, false},
+  };
+  ASSERT_EQ(pairs.notes.size(), std::size(expected));
+  for (size_t i = 0; i < pairs.notes.size(); ++i) {
+    SCOPED_TRACE(pairs.notes[i].dat);
+    EXPECT_EQ(pairs.notes[i].dat, expected[i].dat);
+    EXPECT_EQ(pairs.notes[i].da2, expected[i].da2);
+    EXPECT_EQ(pairs.notes[i].da2Found, expected[i].found);
+    EXPECT_EQ(pairs.notes[i].ownName, expected[i].ownName);
+  }
+  // Label9.da2 is a note's own name waiting for its ".dat", not a copy.
+  EXPECT_EQ(pairs.loneDa2Copies,
+            std::vector<std::string>{"Label8.sync-conflict-20261215-101010-AAAAAAA.da2"});
+}
+
+}  // namespace
+}  // namespace tavlo::store
