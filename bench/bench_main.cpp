@@ -17,6 +17,18 @@ struct Figure {
   double perSecond = 0;
 };
 
+// A benchmark given a fixed count of iterations carries it in its name
+// ("Slow_floor/iterations:20/manual_time"); the figure and its floor are
+// paired without it.
+std::string WithoutIterations(std::string name) {
+  const std::string mark = "/iterations:";
+  auto at = name.find(mark);
+  if (at == std::string::npos) return name;
+  auto end = name.find('/', at + mark.size());
+  name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  return name;
+}
+
 class FloorReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -36,7 +48,7 @@ class FloorReporter : public benchmark::ConsoleReporter {
       f.cpuSeconds = cpu != run.counters.end()
                          ? cpu->second.value
                          : run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      std::string name = run.run_name.str();
+      std::string name = WithoutIterations(run.run_name.str());
       if (!figures.count(name)) order.push_back(name);
       if (median)
         medians[name] = f;

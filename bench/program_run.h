@@ -7,6 +7,7 @@
 #include "bench_support.h"
 #include "os/posix/posix_file_system.h"
 #include "support/headless_backend.h"
+#include "support/headless_folder_watch.h"
 
 namespace tavlo::bench {
 
@@ -17,12 +18,15 @@ struct ProgramRun {
   os::PosixFileSystem files;
   testing::FakeInstanceLock lock;
   testing::InMemorySharedMemory sharedMemory;
+  // The folder is watched as on Windows; the benchmark says what changed.
+  testing::HeadlessFolderWatch folderWatch{backend};
 
   // Starts the program in folder; script runs once the message loop runs,
   // that is once every note exists. The program then ends as the user ends it.
   void Run(const testing::ProgramFolder& folder, const std::function<void(TfrmMain&)>& script) {
     backend.userScript = [&](ui::Application& app) { script(static_cast<TfrmMain&>(*app.MainForm())); };
     os::Services services{files, clock, shell, sharedMemory, folder.Path() + "tavlo.exe"};
+    services.folderWatch = &folderWatch;
     RunTavlo(backend, services, lock);
   }
 };

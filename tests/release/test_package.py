@@ -40,6 +40,9 @@ GUIDE_TOPICS = {
     "an edit open at exit is kept": ["編集欄を開いたまま Tavlo を終了しても"],
     "bringing a deleted note back": ["ごみ箱", "-削除-", "元に戻す", "もう一度起動"],
     "the help key": ["F1"],
+    "one folder on several PCs": ["複数の PC で使う", "OneDrive", "デスクトップ・ドキュメント・ピクチャ",
+                                  "Syncthing", "ネットワーク", "番号を振り直しません", "競合コピー",
+                                  "2 枚になる", "最後に書き込んだ PC", "同じ版"],
     "every button of the main window": ["  新  ", "  設  ", "  鍵  ", "  特  ", "  層  ",
                                         "文字のないボタン", "  消  ", "  終  "],
 }
