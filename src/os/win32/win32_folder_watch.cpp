@@ -47,9 +47,9 @@ bool Win32FolderWatch::Start(const std::string& dir, std::uint32_t window, unsig
 bool Win32FolderWatch::IsShared(const std::string& dir) {
   std::wstring path = Widen(dir);
   // A share named by its server ("\\server\share\...", also as "\\?\UNC\...").
-  if (path.rfind(L"\\?\UNC\", 0) == 0) return true;
-  if (path.rfind(L"\\", 0) == 0 && path.rfind(L"\\?\", 0) != 0 && path.rfind(L"\\.\", 0) != 0)
-    return true;
+  auto startsWith = [&](const wchar_t* head) { return path.rfind(head, 0) == 0; };
+  if (startsWith(L"\\\\?\\UNC\\")) return true;
+  if (startsWith(L"\\\\") && !startsWith(L"\\\\?\\") && !startsWith(L"\\\\.\\")) return true;
   // A drive letter mapped to a share.
   wchar_t volume[MAX_PATH + 1] = {};
   if (GetVolumePathNameW(path.c_str(), volume, MAX_PATH) && GetDriveTypeW(volume) == DRIVE_REMOTE)
