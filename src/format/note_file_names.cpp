@@ -69,6 +69,10 @@ int NoteNumberInName(std::string_view name) {
   return i > 5 && i < name.size() && name[i] == '.' ? static_cast<int>(n) : 0;
 }
 
+int OwnNoteNumber(std::string_view name) {
+  return IsOwnName(name, ".dat") || IsOwnName(name, ".da2") ? NoteNumberInName(name) : 0;
+}
+
 std::string Da2PathFor(const std::string& datPath) {
   return datPath.substr(0, datPath.size() - 3) + "da2";
 }

@@ -14,6 +14,11 @@ inline constexpr char kNoteLabelPattern[] = "Label*.dat";
 // 0 when there is none.
 int NoteNumberInName(std::string_view name);
 
+// The number of a file named exactly as the program names a note's files,
+// "Label" N ".dat" or ".da2" (letters in any case); 0 for any other name, a
+// copy's such as "Label7-PC.dat" included.
+int OwnNoteNumber(std::string_view name);
+
 // The ".da2" that goes with a ".dat": the same path, its last three letters
 // replaced, so "Label1.DAT" goes with "Label1.da2".
 std::string Da2PathFor(const std::string& datPath);

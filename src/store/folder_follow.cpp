@@ -29,17 +29,6 @@ constexpr int kNoteHelpContext = 3;
 // folder it keeps with this folder.
 constexpr char kSyncthingMarker[] = ".stfolder";
 
-// The number of a note file named exactly as the program names them
-// ("Label7.dat", "Label7.da2", letters in any case); 0 for any other name.
-int NoteFileNumber(const std::string& name) {
-  int number = store::NoteNumberInName(name);
-  if (number <= 0) return 0;
-  std::string base = "Label" + IntToStr(number);
-  return store::SameFileName(name, base + ".dat") || store::SameFileName(name, base + ".da2")
-             ? number
-             : 0;
-}
-
 // The folder above dir (both ending with a separator); empty at the top.
 std::string ParentFolder(const std::string& dir) {
   if (dir.size() < 2) return {};
@@ -141,7 +130,7 @@ void TfrmMain::FollowTimerTick() {
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
   std::string wanted = UpperCase(name);
-  int number = NoteFileNumber(name);
+  int number = store::OwnNoteNumber(name);
   for (TfrmTavlo* note : FNoteList) {
     if (note->FOwnDat.empty()) {
       if (number > 0 && note->Number() == number) return note;
@@ -186,7 +175,7 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     pair.da2 = ExtractFileName(NotePath(*note, ".da2"));
     pair.ownName = note->FOwnDat.empty();
     pair.number = note->Number();
-  } else if (int number = NoteFileNumber(key)) {
+  } else if (int number = store::OwnNoteNumber(key)) {
     // Under a number's names: no listing needed.
     pair.dat = "Label" + IntToStr(number) + ".dat";
     pair.da2 = "Label" + IntToStr(number) + ".da2";

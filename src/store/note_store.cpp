@@ -410,14 +410,15 @@ void TfrmMain::SetAsideFile(const std::string& path) {
   } else {
     // Left where it is: no note may take its number in this run.
     FSetAside.push_back(path);
-    if (int number = store::NoteNumberInName(ExtractFileName(path)); number > 0)
+    // (A copy under a name of its own keeps no note from its number.)
+    if (int number = store::OwnNoteNumber(ExtractFileName(path)); number > 0)
       FBlockedNumbers.insert(number);
   }
 }
 
 void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread) {
   FLeftInPlace.insert(FLeftInPlace.end(), unread.begin(), unread.end());
-  int number = store::NoteNumberInName(datName);
+  int number = store::OwnNoteNumber(datName);
   if (number <= 0) return;
   // No note may take its number in this run, not even one made before it
   // was met: that one moves on to a free number, before anything is written.

@@ -131,6 +131,30 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
   }
 }
 
+TEST(SharedFolder, ACopyThatCannotBeReadNowKeepsNoNoteFromItsNumber) {
+  // The engine's copy of Label5 is locked: it waits under its own name, and
+  // note 5 keeps its number and its files, and still follows them.
+  ProgramFolder folder;
+  folder.Write("Label5.dat", LabelStream("five"));
+  folder.Write("Label5.da2", NoteDa2(50, 50));
+  folder.Write(kSyncthingDat, LabelStream("five, other PC"));
+  TavloRun run(folder);
+  run.folderWatch.shared = true;
+  FailingFileSystem disk;
+  disk.failRead = FailingFileSystem::Names({kSyncthingDat});
+  run.files = &disk;
+  run.backend.messageAnswers = {ui::idOK};
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(Numbers(main), std::vector<int>{5});
+    folder.Write("Label5.dat", LabelStream("five, changed"));
+    run.folderWatch.Report({"Label5.dat"});
+    run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(Captions(main), std::vector<std::string>{"five, changed"});
+  });
+  EXPECT_EQ(folder.Names("Label"),
+            (std::vector<std::string>{"Label5.da2", "Label5.dat", kSyncthingDat}));
+}
+
 TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
   ProgramFolder folder;
   TavloRun run(folder);
