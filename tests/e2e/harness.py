@@ -1,6 +1,7 @@
 """Runs the real tavlo.exe under Wine on a private Xvfb display and looks at it.
 
-A Session (one per test file) owns the X server and a prepared Wine prefix
+A Session (one per test file) owns the X server (and any other it is asked
+for, one per PC when a test plays two PCs) and a prepared Wine prefix
 template.  Each test asks it for a Program: a copy of the template, a fresh
 program folder holding a copy of tavlo.exe, and helpers to start the program,
 read its windows through inspect.exe, click with the real mouse (xdotool), take
@@ -211,44 +212,20 @@ def _default(variable, *relative):
     return os.environ.get(variable) or os.path.join(REPO, *relative)
 
 
-class Session:
-    """One Xvfb display and one Wine prefix template for the tests of a file."""
+class Display:
+    """One Xvfb server, on the first free display number from 90 up."""
 
-    def __init__(self, exe=None, inspect=None, artifacts=None):
-        self.exe = exe or _default("TAVLO_EXE", "build", "windows", "tavlo.exe")
-        self.inspect = inspect or _default("TAVLO_INSPECT", "build", "windows", "tests", "e2e", "inspect.exe")
-        self.artifacts = artifacts or _default("TAVLO_E2E_ARTIFACTS", "build", "windows", "e2e-artifacts")
-        for path in (self.exe, self.inspect):
-            if not os.path.isfile(path):
-                raise HarnessError("missing %s (build the windows configuration first)" % path)
-        self.keep = os.environ.get("TAVLO_E2E_KEEP") == "1"
-        self.root = tempfile.mkdtemp(prefix="tavlo-e2e-")
-        self.display = None
+    def __init__(self):
+        self.name = None
         self._xvfb = None
-        self._count = 0
         _open_resources.append(self)
         try:
-            self._start_xvfb()
-            self.template = os.path.join(self.root, "template")
-            self._make_template()
+            self._start()
         except BaseException:
             self.close()
             raise
 
-    def base_env(self):
-        env = dict(os.environ)
-        env.update({
-            "DISPLAY": self.display,
-            "WINEARCH": "win64",
-            "WINEDEBUG": "-all",
-            "LC_ALL": "ja_JP.UTF-8",
-            "TZ": "Asia/Tokyo",
-            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-        })
-        env.pop("WAYLAND_DISPLAY", None)
-        return env
-
-    def _start_xvfb(self):
+    def _start(self):
         # Xvfb reports its display number on -displayfd once it accepts
         # clients; a number another server holds makes it exit, and the next
         # one is tried.
@@ -275,11 +252,69 @@ class Session:
             os.close(read_end)
             if reply.strip() == str(number).encode():
                 self._xvfb = process
-                self.display = ":%d" % number
+                self.name = ":%d" % number
                 return
             process.kill()
             process.wait()
         raise HarnessError("no free X display found for Xvfb")
+
+    def close(self):
+        if self._xvfb is not None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
+        if self in _open_resources:
+            _open_resources.remove(self)
+
+
+class Session:
+    """One Xvfb display and one Wine prefix template for the tests of a file.
+    A test that needs a second screen (a second PC) asks for another
+    display(); the session ends it with its own."""
+
+    def __init__(self, exe=None, inspect=None, artifacts=None):
+        self.exe = exe or _default("TAVLO_EXE", "build", "windows", "tavlo.exe")
+        self.inspect = inspect or _default("TAVLO_INSPECT", "build", "windows", "tests", "e2e", "inspect.exe")
+        self.artifacts = artifacts or _default("TAVLO_E2E_ARTIFACTS", "build", "windows", "e2e-artifacts")
+        for path in (self.exe, self.inspect):
+            if not os.path.isfile(path):
+                raise HarnessError("missing %s (build the windows configuration first)" % path)
+        self.keep = os.environ.get("TAVLO_E2E_KEEP") == "1"
+        self.root = tempfile.mkdtemp(prefix="tavlo-e2e-")
+        self.display = None
+        self._displays = []
+        self._count = 0
+        _open_resources.append(self)
+        try:
+            self.display = self.new_display()
+            self.template = os.path.join(self.root, "template")
+            self._make_template()
+        except BaseException:
+            self.close()
+            raise
+
+    def new_display(self):
+        """Starts another Xvfb server and returns its name (":91")."""
+        display = Display()
+        self._displays.append(display)
+        return display.name
+
+    def base_env(self, display=None):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": display or self.display,
+            "WINEARCH": "win64",
+            "WINEDEBUG": "-all",
+            "LC_ALL": "ja_JP.UTF-8",
+            "TZ": "Asia/Tokyo",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
 
     def _make_template(self):
         env = self.base_env()
@@ -305,20 +340,15 @@ class Session:
         if code != 0:
             raise HarnessError("%s failed (%d): %s" % (" ".join(command), code, text[-2000:]))
 
-    def program(self, name):
-        """A fresh prefix and program folder for one test; close() it after."""
+    def program(self, name, display=None):
+        """A fresh prefix and program folder for one test, shown on the
+        session's display or on one from new_display(); close() it after."""
         self._count += 1
-        return Program(self, name)
+        return Program(self, name, display)
 
     def close(self):
-        if self._xvfb is not None:
-            self._xvfb.terminate()
-            try:
-                self._xvfb.wait(10)
-            except subprocess.TimeoutExpired:
-                self._xvfb.kill()
-                self._xvfb.wait()
-            self._xvfb = None
+        while self._displays:
+            self._displays.pop().close()
         if not self.keep:
             shutil.rmtree(self.root, ignore_errors=True)
         if self in _open_resources:
@@ -330,8 +360,9 @@ class Session:
 class Program:
     """tavlo.exe in its own program folder and its own copy of the prefix."""
 
-    def __init__(self, session, name):
+    def __init__(self, session, name, display=None):
         self.session = session
+        self.display = display or session.display
         self.name = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)
         self.artifacts = os.path.join(session.artifacts, self.name)
         self._processes = []
@@ -344,7 +375,7 @@ class Program:
         # trash): each test sees only what it deleted, and none touches the
         # real one.
         self.data_home = base + "-data"
-        self.env = session.base_env()
+        self.env = session.base_env(self.display)
         self.env["WINEPREFIX"] = self.prefix
         self.env["XDG_DATA_HOME"] = self.data_home
         shutil.rmtree(self.artifacts, ignore_errors=True)
@@ -489,7 +520,7 @@ class Program:
         path = os.path.join(self.artifacts, name + ".png")
         # A pointer resting on a control would leave a tooltip in the picture.
         self.xdotool("mousemove", SCREEN[0] + 100, SCREEN[1] + 100)
-        subprocess.run(["import", "-display", self.session.display, "-window", "root",
+        subprocess.run(["import", "-display", self.display, "-window", "root",
                         "-crop", "%dx%d+0+0" % SCREEN, "+repage", path],
                        check=True, timeout=DEADLINE, stderr=subprocess.DEVNULL)
         return path
@@ -499,7 +530,7 @@ class Program:
         bytes, three (red, green, blue) per pixel, row by row."""
         left, top, right, bottom = rect
         self.xdotool("mousemove", SCREEN[0] + 100, SCREEN[1] + 100)
-        done = subprocess.run(["import", "-display", self.session.display, "-window", "root",
+        done = subprocess.run(["import", "-display", self.display, "-window", "root",
                                "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage",
                                "-depth", "8", "rgb:-"],
                               check=True, timeout=DEADLINE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
