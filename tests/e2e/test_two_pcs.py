@@ -76,6 +76,11 @@ class TwoPcsTest(unittest.TestCase):
         # The notes are made on PC A; PC B gets them from the engine, as a
         # second PC joining a shared folder does.
         write_folder(self.a, SEEDS)
+        # Made by PC A's own Tavlo before the folder was shared: the files
+        # are in the program's own form, as a user's notes are.
+        self.start("A")
+        self.wait_windows("A", len(SEEDS))
+        self.end("A")
         self.engines = EnginePair(os.path.join(session.root, "engines"), self.a.folder, self.b.folder,
                                   os.path.join(session.artifacts, "TwoPcs.engines"))
         self.addCleanup(self.engines.close)
