@@ -117,9 +117,19 @@ def run_quietly(command, env, timeout=DEADLINE):
         return code, output.read().decode("utf-8", "replace")
 
 
+# inspect.exe's questions that change nothing: asked again when the answer
+# fails (on a loaded machine a query has been seen to end with code 1 and no
+# output while a dialog's windows were being made).
+_QUERIES = {"env", "procs", "windows", "msgbox", "ls", "accname", "foreground"}
+
+
 def run_inspect(inspect, env, *args):
     """Runs inspect.exe with a Wine environment; its JSON lines as dicts."""
-    code, text = run_quietly(["wine", inspect] + list(args), env)
+    attempts = 3 if args and args[0] in _QUERIES else 1
+    for _ in range(attempts):
+        code, text = run_quietly(["wine", inspect] + list(args), env)
+        if code == 0:
+            break
     if code != 0:
         raise HarnessError("inspect.exe %s failed (%d): %s" % (" ".join(args), code, text[-2000:]))
     return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
