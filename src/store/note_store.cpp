@@ -159,7 +159,10 @@ store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string
 }
 
 void TfrmMain::SaveAllNotes() {
-  for (TfrmTavlo* note : FNoteList) SaveNote(*note);
+  // A save may open a note (a text another PC changed too) or move one to
+  // another number: the notes are taken from a copy of the list.
+  std::vector<TfrmTavlo*> notes = FNoteList;
+  for (TfrmTavlo* note : notes) SaveNote(*note);
 }
 
 void TfrmMain::EndSetUp() {

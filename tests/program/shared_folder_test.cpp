@@ -267,6 +267,38 @@ TEST(SharedFolder, ATextChangedOnBothSidesEndsAsTwoNotes) {
   }
 }
 
+TEST(SharedFolder, ASaveOfEveryNoteThatOpensANoteGoesOnSafely) {
+  // The user's text could not be written (a full disk); meanwhile another
+  // PC changed that note's text. The arrangement then saves every note, and
+  // that save opens the other text as a note of its own. (Every note is
+  // saved after an arrangement, and at the end of the program.)
+  ProgramFolder folder;
+  TavloRun run(folder);
+  FailingFileSystem disk;
+  run.files = &disk;
+  bool reached = false;
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main, "before");
+    NewNote(main, "second");
+    // No room to spare: a note added on the way moves the list.
+    main.FNoteList.shrink_to_fit();
+    disk.failWrite = FailingFileSystem::Every();
+    main.StartEdit(note);
+    note.reNaiyou.SetLines({"mine"});
+    // The failed save is told as the user's click would tell it.
+    EXPECT_THROW(main.CommitEdit(note), FileError);
+    disk.failWrite = nullptr;
+    folder.Write("Label1.dat", LabelStream("theirs\n"));
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    main.SaveAllNotes();
+    reached = true;
+    EXPECT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "second\n", "theirs\n"}));
+    EXPECT_EQ(folder.DatCaption(1), "mine\n");
+    EXPECT_EQ(folder.DatCaption(3), "theirs\n");
+  });
+  EXPECT_TRUE(reached);
+}
+
 TEST(SharedFolder, ANewNoteGoesPastAPairMadeElsewhereThatIsNotFollowedYet) {
   // Shared, the number is chosen past the files; anywhere, a first write
   // that finds files it never knew moves on.
