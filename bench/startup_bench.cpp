@@ -1,8 +1,12 @@
 // Start-up with many notes: from the launch until the last note exists.
-// Floor: the same file reads, window creations and writes made with plain
+// Startup/N: notes under the numbers 2, 4, ... 2N, so that the start moves
+// every note to its number 1 ... N (a full renumbering). StartupNumbered/N:
+// notes already numbered 1 ... N, where a start writes nothing.
+// Floors: the same file reads, window creations and writes made with plain
 // file calls and a bare object for each window.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -13,21 +17,31 @@
 namespace tavlo::bench {
 namespace {
 
-void Startup(benchmark::State& state) {
+// Renumbered starts change their folder: each gets a fresh copy, made before
+// the clock starts.
+constexpr int kRenumberStride = 2;
+
+void StartupIn(benchmark::State& state, int stride) {
   const int count = static_cast<int>(state.range(0));
-  testing::ProgramFolder folder(BenchBaseDir());
-  WriteNoteFolder(folder, count, false);
+  std::unique_ptr<testing::ProgramFolder> folder;
   double cpu = 0;
   for (auto _ : state) {
+    if (!folder || stride != 1) {
+      folder.reset();
+      folder = std::make_unique<testing::ProgramFolder>(BenchBaseDir());
+      WriteNoteFolder(*folder, count, false, stride);
+    }
     ProgramRun run;
     double start = SecondsNow(), startCpu = CpuSecondsNow(), ready = 0, readyCpu = 0;
     size_t notes = 0;
-    run.Run(folder, [&](TfrmMain& main) {
+    run.Run(*folder, [&](TfrmMain& main) {
       ready = SecondsNow();
       readyCpu = CpuSecondsNow();
       notes = main.FNoteList.size();
     });
     if (notes != static_cast<size_t>(count)) state.SkipWithError("not every note was loaded");
+    if (stride != 1 && !folder->Exists("Label" + std::to_string(count) + ".dat"))
+      state.SkipWithError("the notes were not renumbered");
     state.SetIterationTime(ready - start);
     cpu += readyCpu - startCpu;
   }
@@ -36,35 +50,45 @@ void Startup(benchmark::State& state) {
                                                              benchmark::Counter::kInvert);
 }
 
+void Startup(benchmark::State& state) { StartupIn(state, kRenumberStride); }
+void StartupNumbered(benchmark::State& state) { StartupIn(state, 1); }
+
 // What a minimal program must do at the least: read the settings, list the
-// note files, read both files of each note, make a window for it, and write
-// both files back atomically under the note's number.
+// note files, read both files of each note and make a window for it; where
+// the notes are not numbered 1 ... N, write both files atomically under the
+// note's new number and remove the names no longer used.
 struct BareWindow {
   std::string da2, dat;
 };
 
-void Startup_floor(benchmark::State& state) {
+void FloorIn(benchmark::State& state, int stride) {
   const int count = static_cast<int>(state.range(0));
-  testing::ProgramFolder folder(BenchBaseDir());
-  WriteNoteFolder(folder, count, false);
-  const std::string dir = folder.Path();
+  std::unique_ptr<testing::ProgramFolder> folder;
   double cpu = 0;
   for (auto _ : state) {
+    if (!folder || stride != 1) {
+      folder.reset();
+      folder = std::make_unique<testing::ProgramFolder>(BenchBaseDir());
+      WriteNoteFolder(*folder, count, false, stride);
+    }
+    const std::string dir = folder->Path();
     double start = SecondsNow(), startCpu = CpuSecondsNow();
     std::string settings = PlainRead(dir + "tavlo.xxx");
     benchmark::DoNotOptimize(settings);
-    std::vector<std::string> names;
+    std::vector<std::pair<int, std::string>> names;
     DIR* d = ::opendir(dir.c_str());
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
       if (e->d_type == DT_REG && n.size() > 9 && n.compare(0, 5, "Label") == 0 &&
-          n.compare(n.size() - 4, 4, ".dat") == 0)
-        names.push_back(std::move(n));
+          n.compare(n.size() - 4, 4, ".dat") == 0) {
+        int number = std::atoi(n.c_str() + 5);
+        names.emplace_back(number, std::move(n));
+      }
     }
     ::closedir(d);
     std::sort(names.begin(), names.end());
     std::vector<std::unique_ptr<BareWindow>> windows;
-    for (const std::string& dat : names) {
+    for (const auto& [number, dat] : names) {
       auto w = std::make_unique<BareWindow>();
       w->dat = PlainRead(dir + dat);
       std::string da2 = dir + dat.substr(0, dat.size() - 3) + "da2";
@@ -72,9 +96,16 @@ void Startup_floor(benchmark::State& state) {
       windows.push_back(std::move(w));
     }
     for (size_t i = 0; i < windows.size(); ++i) {
+      if (names[i].first == static_cast<int>(i + 1)) continue;  // in place already
       std::string base = dir + "Label" + std::to_string(i + 1);
       PlainWriteAtomic(base + ".da2", windows[i]->da2);
       PlainWriteAtomic(base + ".dat", windows[i]->dat);
+    }
+    for (const auto& [number, dat] : names) {
+      if (number >= 1 && number <= static_cast<int>(windows.size())) continue;
+      std::string base = dir + dat.substr(0, dat.size() - 4);
+      ::unlink((base + ".da2").c_str());
+      ::unlink((base + ".dat").c_str());
     }
     double ready = SecondsNow();
     cpu += CpuSecondsNow() - startCpu;
@@ -86,8 +117,13 @@ void Startup_floor(benchmark::State& state) {
                                                              benchmark::Counter::kInvert);
 }
 
+void Startup_floor(benchmark::State& state) { FloorIn(state, kRenumberStride); }
+void StartupNumbered_floor(benchmark::State& state) { FloorIn(state, 1); }
+
 BENCHMARK(Startup)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Startup_floor)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupNumbered)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupNumbered_floor)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavlo::bench
