@@ -1,14 +1,22 @@
 // Start-up with many notes: from the launch until the last note exists.
-// Startup/N: notes under the numbers 2, 4, ... 2N, so that the start moves
-// every note to its number 1 ... N (a full renumbering). StartupNumbered/N:
-// notes already numbered 1 ... N, where a start writes nothing.
+// Startup/N: notes under the numbers 2, 4, ... 2N, in the bench's own form,
+// so that the start moves every note to its number 1 ... N and writes it in
+// the program's form (a full renumbering). StartupNumbered/N: notes 1 ... N
+// in a folder kept on several PCs (it holds Syncthing's marker), where every
+// note keeps the number of its files and a start writes nothing. Elsewhere
+// no folder of more than nine notes is left alone: notes load in the order of
+// their names (Label1, Label10, Label100, ...) and take the numbers 1, 2, 3 ...
+// in that order.
 // Floors: the same file reads, window creations and writes made with plain
 // file calls and a bare object for each window.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +29,29 @@ namespace {
 // the clock starts.
 constexpr int kRenumberStride = 2;
 
+// The folder for one run; notes numbered 1 ... N are in a shared folder, as
+// a first start left it (with the settings and the default files it writes).
+std::unique_ptr<testing::ProgramFolder> NoteFolder(int count, int stride) {
+  auto folder = std::make_unique<testing::ProgramFolder>(BenchBaseDir());
+  WriteNoteFolder(*folder, count, false, stride);
+  if (stride == 1) {
+    folder->Write(".stfolder", "");
+    ProgramRun run;
+    run.Run(*folder, [](TfrmMain&) {});
+  }
+  return folder;
+}
+
+// Each file of the folder and its inode: a file replaced has a new one.
+std::map<std::string, std::pair<ino_t, long>> FileIdentities(const testing::ProgramFolder& folder) {
+  std::map<std::string, std::pair<ino_t, long>> ids;
+  for (const std::string& name : folder.Names()) {
+    struct stat st {};
+    if (::stat((folder.Path() + name).c_str(), &st) == 0) ids[name] = {st.st_ino, st.st_mtim.tv_nsec};
+  }
+  return ids;
+}
+
 void StartupIn(benchmark::State& state, int stride) {
   const int count = static_cast<int>(state.range(0));
   std::unique_ptr<testing::ProgramFolder> folder;
@@ -28,20 +59,26 @@ void StartupIn(benchmark::State& state, int stride) {
   for (auto _ : state) {
     if (!folder || stride != 1) {
       folder.reset();
-      folder = std::make_unique<testing::ProgramFolder>(BenchBaseDir());
-      WriteNoteFolder(*folder, count, false, stride);
+      folder = NoteFolder(count, stride);
     }
+    std::map<std::string, std::pair<ino_t, long>> before;
+    if (stride == 1) before = FileIdentities(*folder);
     ProgramRun run;
     double start = SecondsNow(), startCpu = CpuSecondsNow(), ready = 0, readyCpu = 0;
     size_t notes = 0;
+    bool wrote = false;
     run.Run(*folder, [&](TfrmMain& main) {
       ready = SecondsNow();
       readyCpu = CpuSecondsNow();
       notes = main.FNoteList.size();
+      // What the end writes (the settings) is not the start's.
+      if (stride == 1) wrote = FileIdentities(*folder) != before;
     });
     if (notes != static_cast<size_t>(count)) state.SkipWithError("not every note was loaded");
     if (stride != 1 && !folder->Exists("Label" + std::to_string(count) + ".dat"))
       state.SkipWithError("the notes were not renumbered");
+    if (wrote)
+      state.SkipWithError("a start over notes numbered 1 ... N wrote a file");
     state.SetIterationTime(ready - start);
     cpu += readyCpu - startCpu;
   }
@@ -68,8 +105,7 @@ void FloorIn(benchmark::State& state, int stride) {
   for (auto _ : state) {
     if (!folder || stride != 1) {
       folder.reset();
-      folder = std::make_unique<testing::ProgramFolder>(BenchBaseDir());
-      WriteNoteFolder(*folder, count, false, stride);
+      folder = NoteFolder(count, stride);
     }
     const std::string dir = folder->Path();
     double start = SecondsNow(), startCpu = CpuSecondsNow();
