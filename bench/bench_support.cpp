@@ -51,10 +51,10 @@ std::string SettingsBytes() {
                        "四", "五", "六", "七"});
 }
 
-void WriteNoteFolder(const testing::ProgramFolder& folder, int count, bool timers) {
+void WriteNoteFolder(const testing::ProgramFolder& folder, int count, bool timers, int stride) {
   folder.Write("tavlo.xxx", SettingsBytes());
   for (int i = 1; i <= count; ++i) {
-    std::string name = "Label" + std::to_string(i);
+    std::string name = "Label" + std::to_string(i * stride);
     folder.Write(name + ".da2", NoteDa2(i, timers));
     folder.Write(name + ".dat", NoteDat(i));
   }

@@ -21,8 +21,10 @@ std::string NoteDa2(int i, bool timer);
 std::string NoteDat(int i);
 std::string SettingsBytes();
 
-// The settings file and notes 1 ... count.
-void WriteNoteFolder(const testing::ProgramFolder& folder, int count, bool timers);
+// The settings file and notes 1 ... count, under the numbers stride,
+// 2 * stride, ... (a stride of 2 leaves a gap after every note, so that a
+// start moves every note to a new number).
+void WriteNoteFolder(const testing::ProgramFolder& folder, int count, bool timers, int stride = 1);
 
 // The local time, read as the Windows build reads it: one call, then the
 // calendar conversion.

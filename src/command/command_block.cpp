@@ -131,12 +131,18 @@ std::string AppendShiftJis(std::string_view text, std::string_view bytes) {
 }
 
 bool SameShiftJisKey(std::string_view noteKey, std::string_view clientKey) {
-  std::optional<std::string> note = Utf8ToShiftJis(noteKey);
-  if (!note) return false;
-  // The note holds its key as text, so of the bytes a client may write for one
-  // character it only knows the form Tavlo writes: the client's key is taken
-  // in that form too. Every other key is compared byte for byte as written.
-  return *note == clientKey || *note == Utf8ToShiftJis(ShiftJisToUtf8(clientKey));
+  return ClientKey(clientKey).Names(Utf8ToShiftJis(noteKey));
+}
+
+// The note holds its key as text, so of the bytes a client may write for one
+// character it only knows the form Tavlo writes: the client's key is taken in
+// that form too. Every other key is compared byte for byte as written.
+ClientKey::ClientKey(std::string_view bytes)
+    : bytes_(bytes), tavloForm_(Utf8ToShiftJis(ShiftJisToUtf8(bytes))) {}
+
+bool ClientKey::Names(const std::optional<std::string>& noteKey) const {
+  if (!noteKey) return false;
+  return *noteKey == bytes_ || *noteKey == tavloForm_;
 }
 
 std::uint32_t GetReadOffset(Block block) { return GetU32(block, TAVLO_OFFSET_READ_OFFSET); }

@@ -84,6 +84,20 @@ std::string AppendShiftJis(std::string_view text, std::string_view bytes);
 // client's key written the same way. A key Shift-JIS cannot hold equals none.
 bool SameShiftJisKey(std::string_view noteKey, std::string_view clientKey);
 
+// A client's key, taken once into the forms a note's key is compared with, so
+// that a search among many notes converts nothing per note.
+class ClientKey {
+ public:
+  explicit ClientKey(std::string_view bytes);
+  // noteKey: a note's key in Shift-JIS, as Utf8ToShiftJis gives it.
+  bool Names(const std::optional<std::string>& noteKey) const;
+
+ private:
+  std::string bytes_;
+  // The client's key in the form Tavlo writes it.
+  std::optional<std::string> tavloForm_;
+};
+
 // ---- Reading a note's text in UTF-8 ----
 
 std::uint32_t GetReadOffset(Block block);

@@ -82,9 +82,9 @@ std::int32_t Create(Serving& s) {
 
 std::int32_t FindByKey(Serving& s) {
   command::SetHandle(s.block, 0);
-  std::string key = command::GetText2(s.block);
+  command::ClientKey key(command::GetText2(s.block));
   for (TfrmTavlo* note : s.main.FNoteList) {
-    if (command::SameShiftJisKey(note->FExternalName, key)) {
+    if (key.Names(note->ExternalNameShiftJis())) {
       command::SetHandle(s.block, s.main.CommandReference(*note));
       break;
     }

@@ -164,6 +164,10 @@ class Reader {
   }
 
   void ReadProperties(std::vector<Property>& out) {
+    // A note's label holds a dozen or so: room for them at once, rather than
+    // a list that grows (and moves every property) four times on the way.
+    constexpr std::size_t kUsualProperties = 16;
+    out.reserve(kUsualProperties);
     for (std::uint8_t length = Byte(); length != 0; length = Byte()) {
       // Only a whole property joins the list, so a reader stopped by damage
       // holds exactly the properties before it.

@@ -17,7 +17,9 @@ int TfrmMain::NextNoteNumber() const {
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
   // Nor a number whose files came from elsewhere and wait to be followed.
-  auto waiting = [&](int n) { return FUnsettled.count("LABEL" + IntToStr(n) + ".DAT") > 0; };
+  auto waiting = [&](int n) {
+    return !FUnsettled.empty() && FUnsettled.count("LABEL" + IntToStr(n) + ".DAT") > 0;
+  };
   while (FBlockedNumbers.count(number) || waiting(number)) ++number;
   return number;
 }

@@ -1,6 +1,7 @@
 #include "note/def_tavlo.h"
 
 #include "app/main_tavlo.h"
+#include "base/shift_jis.h"
 
 namespace tavlo {
 
@@ -95,6 +96,14 @@ void TfrmTavlo::FormResize() {
 void TfrmTavlo::FormShow() {
   SetAcceptFiles(true);
   main_.KeepNoteOnScreen(*this);
+}
+
+const std::optional<std::string>& TfrmTavlo::ExternalNameShiftJis() {
+  if (keyConvertedFrom_ != FExternalName) {
+    keyShiftJis_ = Utf8ToShiftJis(FExternalName);
+    keyConvertedFrom_ = FExternalName;
+  }
+  return keyShiftJis_;
 }
 
 }  // namespace tavlo

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/types.h"
@@ -45,6 +46,10 @@ class TfrmTavlo : public ui::Form {
   TDateTime FTimerAt = 0;
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;
+  // FExternalName as the command block compares it (Shift-JIS; none when
+  // Shift-JIS cannot hold it), converted once for each key the note takes
+  // rather than at every search among all notes.
+  const std::optional<std::string>& ExternalNameShiftJis();
   // The bytes its text, font name, hint, link and key were read from at
   // start-up, written again for each of them no one has changed.
   store::NoteReadForms FReadForms;
@@ -71,6 +76,9 @@ class TfrmTavlo : public ui::Form {
   void FormShow();
 
  private:
+  // The key ExternalNameShiftJis last converted, and what it gave.
+  std::optional<std::string> keyConvertedFrom_;
+  std::optional<std::string> keyShiftJis_;
   TfrmMain& main_;
 };
 

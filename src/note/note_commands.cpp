@@ -13,11 +13,12 @@ constexpr size_t kHiddenCaptionBytes = 20;
 
 TfrmTavlo* TfrmMain::FindNote(std::intptr_t reference) const {
   // A menu or entry may outlive the note it was made for: it reaches the
-  // note only while the note is still open.
-  auto it = std::find_if(FNoteList.begin(), FNoteList.end(), [&](TfrmTavlo* note) {
+  // note only while the note is still open. Searched from the end, where a
+  // note just made is: the start-up load asks after every note it makes.
+  auto it = std::find_if(FNoteList.rbegin(), FNoteList.rend(), [&](TfrmTavlo* note) {
     return reinterpret_cast<std::intptr_t>(note) == reference;
   });
-  return it == FNoteList.end() ? nullptr : *it;
+  return it == FNoteList.rend() ? nullptr : *it;
 }
 
 TfrmTavlo* TfrmMain::ServedNote() const { return FindNote(PopupMenu1.Tag); }

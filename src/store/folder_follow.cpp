@@ -254,13 +254,14 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   std::string datPath = NotePath(note, ".dat");
   std::string da2Path = NotePath(note, ".da2");
   // A file that cannot be read now counts as unchanged: the write says
-  // whether the file can be reached.
+  // whether the file can be reached. Read first, as nearly every file is
+  // there: only a read that fails asks whether the file is gone.
   auto onDisk = [&](const std::string& path,
                     const std::optional<std::string>& known) -> std::optional<std::string> {
-    if (!files.Exists(path)) return std::nullopt;
     try {
       return files.ReadAtMost(path, store::kMaxNoteFileBytes);
     } catch (const FileError&) {
+      if (!files.Exists(path)) return std::nullopt;
       return known;
     }
   };

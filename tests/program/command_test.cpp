@@ -351,6 +351,8 @@ TEST(FindCommand, GivesTheFirstNoteInListOrderWithTheKeyOrZero) {
 
     // " " is the key of every note that never got one: the first such note.
     client.SendText(TAVLO_CMD_SET_KEY, first, "one");
+    // A key searched for before is not found once the note took another.
+    EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, "Dup").Handle, 0u);
     std::uint32_t fourth = client.Create("4");
     EXPECT_EQ(client.SendText(TAVLO_CMD_FIND_BY_KEY, 0, " ").Handle, fourth);
     // Notes found by key and notes made here share one kind of reference.
