@@ -14,7 +14,6 @@
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
 #include "format/note_lines.h"
-#include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
 #include "store/note_label.h"
@@ -247,107 +246,6 @@ TfrmTavlo* TfrmMain::NoteByNumber(int number) const {
   for (TfrmTavlo* note : FNoteList)
     if (note->Number() == number) return note;
   return nullptr;
-}
-
-void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
-  os::FileSystem& files = Services().files;
-  std::string datPath = NotePath(note, ".dat");
-  std::string da2Path = NotePath(note, ".da2");
-  // A file that cannot be read now counts as unchanged: the write says
-  // whether the file can be reached. Read first, as nearly every file is
-  // there: only a read that fails asks whether the file is gone.
-  auto onDisk = [&](const std::string& path,
-                    const std::optional<std::string>& known) -> std::optional<std::string> {
-    try {
-      return files.ReadAtMost(path, store::kMaxNoteFileBytes);
-    } catch (const FileError&) {
-      if (!files.Exists(path)) return std::nullopt;
-      return known;
-    }
-  };
-  std::optional<std::string> dat = onDisk(datPath, note.FOnDisk.dat);
-  std::optional<std::string> da2 = onDisk(da2Path, note.FOnDisk.da2);
-  if (dat == note.FOnDisk.dat && da2 == note.FOnDisk.da2) return;
-  if (!dat) {
-    // Gone elsewhere while it changed here: a change beats a delete, and
-    // both files are written whole again.
-    note.FOnDisk = {};
-    return;
-  }
-  if (!note.FOnDisk.dat) {
-    // Files this note never knew: another note's, made elsewhere under the
-    // same number. This one moves past them.
-    if (note.FOwnDat.empty()) RenumberPastFolder(note);
-    return;
-  }
-  store::NoteRecord there;
-  NoteToRecord(note, there);
-  store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, there);
-  there.Text.reset();
-  there.Font = nullptr;
-  // A broken file is written over; one half written is never met, since
-  // every writer renames a whole file into place.
-  if (!read.Loadable()) return;
-  FUnsettled.erase(UpperCase(ExtractFileName(datPath)));
-  TakeChangeFromElsewhere(note, read, there);
-}
-
-void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& read,
-                                       store::NoteRecord& there) {
-  bool thereHasLines = read.linesState == store::NoteFilesRead::Lines::Read;
-  store::NoteSide here;
-  NoteToRecord(note, here.lines);
-  here.lines.Text.reset();
-  here.lines.Font = nullptr;
-  here.label = store::ReadNoteLabel(LabelBytes(note));
-  // What the program last knew: the base both sides changed from. A file it
-  // did not know changed nothing here.
-  store::NoteSide base = here;
-  if (note.FOnDisk.da2)
-    store::LinesToRecord(store::LineList::ParseHead(*note.FOnDisk.da2, store::kNoteLineCount),
-                         base.lines);
-  if (note.FOnDisk.dat) {
-    try {
-      base.label = store::ReadNoteLabel(*note.FOnDisk.dat);
-    } catch (const std::exception&) {
-      // Unreadable as known: every value counts as changed here.
-    }
-  }
-  store::NoteSide thereSide{there, *read.label};
-  if (!thereHasLines) thereSide.lines = base.lines;
-  // "No link" and "no key" are written as a blank line and kept as none.
-  for (store::NoteRecord* lines : {&here.lines, &base.lines, &thereSide.lines}) {
-    if (lines->FileName && Trim(*lines->FileName).empty()) lines->FileName.reset();
-    if (lines->ExternalName && Trim(*lines->ExternalName).empty()) lines->ExternalName.reset();
-  }
-  store::NoteMerge merge = store::MergeNote(base, here, thereSide);
-
-  store::NoteOnDisk onDisk{thereHasLines ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
-                           std::move(read.datBytes)};
-  ApplyFollowedNote(note, merge.merged.lines, store::NoteLabelStream::Of(merge.merged.label),
-                    std::move(onDisk));
-  // Its texts are written back in the form they came in, until changed here.
-  note.FReadForms = read.Forms();
-  if (merge.otherText) OpenOtherText(note, *merge.otherText);
-  // What changed here goes on top of what came.
-  if (!FLoading && merge.keepsHere) SaveNote(note);
-}
-
-void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label) {
-  store::NoteRecord record;
-  NoteToRecord(beside, record);
-  record.Left += 10;
-  record.Top += 10;
-  record.Text = label.caption;
-  record.SkipSave = 1;
-  TfrmTavlo* made = MakeNote(record);
-  if (!made) return;
-  store::NoteLabelStream::Of(label).ApplyTo(made->lbNaiyou);
-  made->lbNaiyou.SetPopupMenu(&PopupMenu1);
-  made->lbNaiyou.SetVisible(true);
-  NumberNote(*made, made->Number());
-  made->FSettingUp = false;
-  SaveNote(*made);
 }
 
 void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
