@@ -56,16 +56,22 @@ NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
     read.labelState = NoteFilesRead::Label::Read;
   }
 
-  if (!files.Exists(da2Path)) {
-    read.linesState = NoteFilesRead::Lines::Missing;
-  } else if (auto failed = Failure(
-                 [&] {
-                   read.da2Bytes = files.ReadAtMost(da2Path, kMaxNoteFileBytes);
-                   read.lines = LineList::ParseHead(read.da2Bytes, kNoteLineCount);
-                 },
-                 &read.linesTooLarge)) {
-    read.linesState = NoteFilesRead::Lines::Unreadable;
-    read.linesError = *failed;
+  // Read first, as nearly every note has its ".da2": only a read that fails
+  // asks whether the file is there at all.
+  if (auto failed = Failure(
+          [&] {
+            read.da2Bytes = files.ReadAtMost(da2Path, kMaxNoteFileBytes);
+            read.lines = LineList::ParseHead(read.da2Bytes, kNoteLineCount);
+          },
+          &read.linesTooLarge)) {
+    if (!read.linesTooLarge && !files.Exists(da2Path)) {
+      read.linesState = NoteFilesRead::Lines::Missing;
+      read.da2Bytes.clear();
+      read.lines = {};
+    } else {
+      read.linesState = NoteFilesRead::Lines::Unreadable;
+      read.linesError = *failed;
+    }
   } else {
     read.linesState = NoteFilesRead::Lines::Read;
     // A short or broken ".da2" keeps what it held up to the bad line; the rest

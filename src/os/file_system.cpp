@@ -17,6 +17,10 @@ FileTooLargeError TooLargeError(const std::string& path, std::uint64_t limit) {
   return FileTooLargeError("ファイルが大きすぎます", path, std::to_string(limit) + " バイトまで");
 }
 
+bool FileSystem::EntryExists(const std::string& path) {
+  return !ListEntries(ExtractFilePath(path), ExtractFileName(path)).empty();
+}
+
 std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit) {
   if (std::optional<std::uint64_t> size = FileSize(path); size && *size > limit)
     throw TooLargeError(path, limit);

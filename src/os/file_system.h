@@ -37,6 +37,9 @@ class FileSystem {
   // The size of a regular file; none when that cannot be known.
   virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
+  // Anything under this name: a file, a folder, a link (to nothing too). By
+  // default asked of the folder's listing.
+  virtual bool EntryExists(const std::string& path);
   // The whole file; throws FileError when it cannot be read or is no regular
   // file (a folder, a pipe, a device).
   virtual std::string ReadAll(const std::string& path) = 0;

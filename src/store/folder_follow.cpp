@@ -40,7 +40,7 @@ std::string ParentFolder(const std::string& dir) {
 bool TfrmMain::FolderIsShared() {
   if (Services().folderWatch && Services().folderWatch->IsShared(FProgramDir)) return true;
   for (std::string dir = FProgramDir; !dir.empty(); dir = ParentFolder(dir))
-    if (!Services().files.ListEntries(dir, kSyncthingMarker).empty()) return true;
+    if (Services().files.EntryExists(dir + kSyncthingMarker)) return true;
   return false;
 }
 

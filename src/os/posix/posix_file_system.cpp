@@ -99,6 +99,11 @@ std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) 
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+bool PosixFileSystem::EntryExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool PosixFileSystem::Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -12,6 +12,7 @@ class Win32FileSystem : public os::FileSystem {
   std::vector<std::string> ListReadOnly(const std::string& dir, const std::string& pattern) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  bool EntryExists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   std::string ReadAtMost(const std::string& path, std::uint64_t limit) override;
   void WriteAtomic(const std::string& path, std::string_view bytes) override;
