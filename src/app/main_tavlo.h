@@ -418,6 +418,13 @@ class TfrmMain : public ui::Form {
 
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);
+  // What LabelBytes stores, as values.
+  store::NoteLabelData LabelData(TfrmTavlo& note);
+  // A stored label put onto a note as a start puts it: its properties, the
+  // note menu when the stream names it, shown.
+  void PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label);
+  // Puts note into the list in its place by number, where the numbers grow.
+  void InsertByNumber(TfrmTavlo& note);
   // The note's two files as a save would write them now.
   store::NoteFileBytes NoteBytes(TfrmTavlo& note);
   // staged: the paths are staged names of a switch (format/file_switch.h),

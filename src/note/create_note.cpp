@@ -24,6 +24,13 @@ int TfrmMain::NextNoteNumber() const {
   return number;
 }
 
+void TfrmMain::InsertByNumber(TfrmTavlo& note) {
+  auto at = std::upper_bound(
+      FNoteList.begin(), FNoteList.end(), note.Number(),
+      [](int number, const TfrmTavlo* other) { return number < other->Number(); });
+  FNoteList.insert(at, &note);
+}
+
 void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
   note.SetTag(number);
   note.lbNaiyou.SetTag(number);
@@ -35,12 +42,11 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
   // file there is now, theirs included.
   if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
-  int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
   // A note with a number of its own takes its place by number, so that the
   // numbers still grow along the list.
-  auto at = std::upper_bound(FNoteList.begin(), FNoteList.end(), number,
-                             [](int n, const TfrmTavlo* other) { return n < other->Number(); });
-  FNoteList.insert(at, &note);
+  int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
+  note.SetTag(number);
+  InsertByNumber(note);
 
   note.SetColor(record.Color);
   note.lbNaiyou.SetColor(record.Color);

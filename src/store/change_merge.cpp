@@ -64,7 +64,7 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
   NoteToRecord(note, here.lines);
   here.lines.Text.reset();
   here.lines.Font = nullptr;
-  here.label = store::ReadNoteLabel(LabelBytes(note));
+  here.label = LabelData(note);
   // What the program last knew: the base both sides changed from. A file it
   // did not know changed nothing here.
   store::NoteSide base = here;
@@ -80,11 +80,10 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
   }
   store::NoteSide thereSide{there, *read.label};
   if (!thereHasLines) thereSide.lines = base.lines;
-  // "No link" and "no key" are written as a blank line and kept as none.
-  for (store::NoteRecord* lines : {&here.lines, &base.lines, &thereSide.lines}) {
-    if (lines->FileName && Trim(*lines->FileName).empty()) lines->FileName.reset();
+  // A key of blanks is no key to the note (NoteToRecord), but a line of
+  // blanks other than the one a file writes for none reads as that text.
+  for (store::NoteRecord* lines : {&base.lines, &thereSide.lines})
     if (lines->ExternalName && Trim(*lines->ExternalName).empty()) lines->ExternalName.reset();
-  }
   store::NoteMerge merge = store::MergeNote(base, here, thereSide);
 
   store::NoteOnDisk onDisk{thereHasLines ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
@@ -107,9 +106,9 @@ void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& labe
   record.SkipSave = 1;
   TfrmTavlo* made = MakeNote(record);
   if (!made) return;
-  store::NoteLabelStream::Of(label).ApplyTo(made->lbNaiyou);
+  PutStoredLabel(*made, store::NoteLabelStream::Of(label));
   made->lbNaiyou.SetPopupMenu(&PopupMenu1);
-  made->lbNaiyou.SetVisible(true);
+  // The stream holds the other note's number in its tag and hint.
   NumberNote(*made, made->Number());
   made->FSettingUp = false;
   SaveNote(*made);

@@ -156,11 +156,8 @@ void TfrmMain::RenumberPastFolder(TfrmTavlo& note) {
   ReserveUnloadedNoteNumbers();
   auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
   if (it != FNoteList.end()) FNoteList.erase(it);
-  int number = NextNoteNumber();
-  NumberNote(note, number);
-  auto at = std::upper_bound(FNoteList.begin(), FNoteList.end(), number,
-                             [](int n, const TfrmTavlo* other) { return n < other->Number(); });
-  FNoteList.insert(at, &note);
+  NumberNote(note, NextNoteNumber());
+  InsertByNumber(note);
 }
 
 void TfrmMain::FollowNoteFiles(const std::string& key) {
@@ -286,10 +283,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   // The label as a new one, then what the stream holds, as at a start.
   note.lbNaiyou.SetFont(note.Font());
   note.lbNaiyou.SetParentFont(true);
-  label.ApplyTo(note.lbNaiyou);
-  if (label.PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
-    note.lbNaiyou.SetPopupMenu(&PopupMenu1);
-  note.lbNaiyou.SetVisible(true);
+  PutStoredLabel(note, label);
 
   // Hidden elsewhere: listed under 表示 here too; shown again elsewhere: the
   // entry goes. Whether it shows is the layer's, as at a start.
@@ -323,10 +317,7 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::No
     note.FOwnDat = pair.dat;
     note.FOwnDa2 = pair.da2;
   }
-  label.ApplyTo(note.lbNaiyou);
-  if (label.PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
-    note.lbNaiyou.SetPopupMenu(&PopupMenu1);
-  note.lbNaiyou.SetVisible(true);
+  PutStoredLabel(note, label);
   note.FSettingUp = false;
   note.FOnDisk = std::move(onDisk);
   // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.

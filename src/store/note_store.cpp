@@ -62,7 +62,7 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   record.Color = note.Color();
   record.TimerAt = note.FTimerAt;
   record.Text = note.lbNaiyou.Caption();
-  if (note.FFileName.empty())
+  if (note.FFileName.empty() || note.FFileName == store::kNoName)
     record.FileName.reset();
   else
     record.FileName = note.FFileName;
@@ -123,11 +123,20 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   FSaveFailure = {};
 }
 
-std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
+store::NoteLabelData TfrmMain::LabelData(TfrmTavlo& note) {
   std::string menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1
                             ? std::string(kMainFormName) + ".PopupMenu1"
                             : std::string();
-  return store::WriteNoteLabel(note.lbNaiyou, menuRef, note.FReadForms);
+  return store::NoteLabelDataOf(note.lbNaiyou, menuRef, note.FReadForms);
+}
+
+std::string TfrmMain::LabelBytes(TfrmTavlo& note) { return store::WriteNoteLabel(LabelData(note)); }
+
+void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label) {
+  label.ApplyTo(note.lbNaiyou);
+  if (label.PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
+    note.lbNaiyou.SetPopupMenu(&PopupMenu1);
+  note.lbNaiyou.SetVisible(true);
 }
 
 store::NoteFileBytes TfrmMain::NoteBytes(TfrmTavlo& note) {
@@ -257,10 +266,7 @@ void TfrmMain::LoadAllNotes() {
       note.FOwnDat = datName;
       note.FOwnDa2 = da2Name;
     }
-    label->ApplyTo(note.lbNaiyou);
-    if (label->PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
-      note.lbNaiyou.SetPopupMenu(&PopupMenu1);
-    note.lbNaiyou.SetVisible(true);
+    PutStoredLabel(note, *label);
     note.FLoadedFrom = datName;
     note.FReadForms = std::move(forms);
     note.FOnDisk = std::move(onDisk);
