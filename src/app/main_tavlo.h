@@ -15,6 +15,7 @@
 #include "format/line_list.h"
 #include "format/note_on_disk.h"
 #include "format/note_record.h"
+#include "os/folder_listing.h"
 #include "os/services.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -119,7 +120,8 @@ class TfrmMain : public ui::Form {
   // Throws FileError for a failed save of note number, or RepeatedFileError
   // when the user was already told of that cause (FSaveFailure).
   [[noreturn]] void SaveFailed(const FileError& error, int number);
-  void LoadAllNotes();
+  // listing: the program folder as the start found it.
+  void LoadAllNotes(const os::FolderListing& listing);
   void EndSetUp();
   void DeleteNote(TfrmTavlo& note);
   // A deleted note's two files, to the Recycle Bin under a name no live note
@@ -131,9 +133,11 @@ class TfrmMain : public ui::Form {
   // When the notes were not loaded, new notes are numbered past every note
   // file in the folder, so that none is overwritten.
   void ReserveUnloadedNoteNumbers();
+  // The same, past the numbers of these names of the folder's files.
+  void ReserveNumbersOf(const std::vector<std::string>& names);
   // Numbers no note may take: those of folders and such under a note's name,
   // and those of note files that cannot be replaced (FReadOnlyNoteFiles).
-  void BlockObstacleNumbers();
+  void BlockObstacleNumbers(const os::FolderListing& listing);
   // Moves an unreadable note's files out of the loader's way, never deleting them.
   void SetAsideNoteFiles(const std::string& datPath, const std::string& da2Path);
   void SetAsideFile(const std::string& path);
@@ -152,8 +156,9 @@ class TfrmMain : public ui::Form {
   static constexpr int kFollowSettleTicks = kFollowSettleMs / kFollowTickMs + 1;
   // The watch begins once the notes are loaded, and ends with the program.
   void StartFollowingFolder();
-  // Whether other computers write the program folder too (FShared).
-  bool FolderIsShared();
+  // Whether other computers write the program folder too (FShared);
+  // listing: the program folder's.
+  bool FolderIsShared(const os::FolderListing& listing);
   void StopFollowingFolder();
   // The watch's message (WM_FOLDERCHANGED): the pairs named wait to settle.
   void WMFolderChanged();

@@ -124,6 +124,13 @@ void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwit
   for (const std::string& name : change.replaced) files.Delete(dir + StagedName(name));
 }
 
+bool SwitchLeftBehind(const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    return os::MatchesPattern(name, kJournalName) || MatchesAny(name, kStagedPatterns) ||
+           MatchesAny(name, kTemporaryPatterns);
+  });
+}
+
 std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir) {
   std::vector<std::string> staged, temporary;
   for (const std::string& name : files.List(dir, "*")) {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <set>
+#include <unordered_map>
 
 #include "base/convert.h"
 
@@ -13,9 +13,21 @@ namespace tavlo::store {
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// ASCII letters in either case; no string is made, as the start asks this of
+// every name in the folder.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL"); }
+
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
-  return name.size() >= tail.size() &&
-         UpperCase(name.substr(name.size() - tail.size())) == UpperCase(tail);
+  return name.size() >= tail.size() && EqualsNoCase(name.substr(name.size() - tail.size()), tail);
 }
 
 // "<stem>.sync-conflict-YYYYMMDD-HHMMSS-<device>.<ext>", as Syncthing names
@@ -54,14 +66,18 @@ std::optional<SyncthingCopy> ParseSyncthingCopy(std::string_view name) {
   return copy;
 }
 
+// "Label" N extension exactly, letters in any case: the digits of N as the
+// program writes them, without leading zeros.
 bool IsOwnName(std::string_view name, std::string_view extension) {
   int number = NoteNumberInName(name);
-  return number > 0 && UpperCase(name) == UpperCase("Label" + IntToStr(number) + std::string(extension));
+  if (number <= 0 || !EndsWithNoCase(name, extension)) return false;
+  std::string_view digits = name.substr(5, name.size() - 5 - extension.size());
+  return digits == IntToStr(number);
 }
 }  // namespace
 
 int NoteNumberInName(std::string_view name) {
-  if (name.size() < 6 || UpperCase(name.substr(0, 5)) != "LABEL") return 0;
+  if (name.size() < 6 || !StartsWithLabel(name)) return 0;
   size_t i = 5;
   long long n = 0;
   while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n < 100000000)
@@ -79,23 +95,26 @@ std::string Da2PathFor(const std::string& datPath) {
 
 NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
   std::vector<std::string> dats, da2s;
-  std::set<std::string> da2Names;  // upper-cased
+  // Each ".da2" by its upper-cased name: its place in da2s.
+  std::unordered_map<std::string, size_t> da2Index;
   for (const std::string& name : names) {
-    if (UpperCase(name.substr(0, 5)) != "LABEL") continue;
+    if (!StartsWithLabel(name)) continue;
     if (EndsWithNoCase(name, ".dat")) dats.push_back(name);
     if (EndsWithNoCase(name, ".da2")) {
+      da2Index.emplace(UpperCase(name), da2s.size());
       da2s.push_back(name);
-      da2Names.insert(UpperCase(name));
     }
   }
   NoteFilePairs result;
-  std::set<std::string> taken;  // upper-cased ".da2" names gone with a ".dat"
+  result.notes.reserve(dats.size());
+  std::vector<bool> taken(da2s.size());  // gone with a ".dat"
   for (const std::string& dat : dats) {
     NoteFilePair pair;
     pair.dat = dat;
     pair.da2 = Da2PathFor(dat);
-    pair.da2Found = da2Names.count(UpperCase(pair.da2)) > 0;
-    if (pair.da2Found) taken.insert(UpperCase(pair.da2));
+    auto found = da2Index.find(UpperCase(pair.da2));
+    pair.da2Found = found != da2Index.end();
+    if (pair.da2Found) taken[found->second] = true;
     pair.ownName = IsOwnName(dat, ".dat");
     pair.number = pair.ownName ? NoteNumberInName(dat) : 0;
     result.notes.push_back(std::move(pair));
@@ -107,31 +126,30 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
     if (pair.da2Found) continue;
     std::optional<SyncthingCopy> copy = ParseSyncthingCopy(pair.dat);
     if (!copy) continue;
-    const std::string* best = nullptr;
+    std::optional<size_t> best;
     long long bestGap = kPairWindowSeconds + 1;
-    for (const std::string& da2 : da2s) {
-      if (taken.count(UpperCase(da2))) continue;
-      std::optional<SyncthingCopy> other = ParseSyncthingCopy(da2);
+    for (size_t i = 0; i < da2s.size(); ++i) {
+      if (taken[i]) continue;
+      std::optional<SyncthingCopy> other = ParseSyncthingCopy(da2s[i]);
       if (!other || other->stemAndDevice != copy->stemAndDevice) continue;
       long long gap = std::llabs(other->seconds - copy->seconds);
       if (gap < bestGap) {
         bestGap = gap;
-        best = &da2;
+        best = i;
       }
     }
     if (!best) continue;
-    pair.da2 = *best;
+    pair.da2 = da2s[*best];
     pair.da2Found = true;
-    taken.insert(UpperCase(*best));
+    taken[*best] = true;
   }
-  for (const std::string& da2 : da2s)
-    if (!taken.count(UpperCase(da2)) && !IsOwnName(da2, ".da2"))
-      result.loneDa2Copies.push_back(da2);
+  for (size_t i = 0; i < da2s.size(); ++i)
+    if (!taken[i] && !IsOwnName(da2s[i], ".da2")) result.loneDa2Copies.push_back(da2s[i]);
   return result;
 }
 
 std::string NoteFileKey(std::string_view name) {
-  if (name.size() < 9 || UpperCase(name.substr(0, 5)) != "LABEL") return {};
+  if (name.size() < 9 || !StartsWithLabel(name)) return {};
   if (EndsWithNoCase(name, ".dat")) return std::string(name);
   if (!EndsWithNoCase(name, ".da2")) return {};
   if (ParseSyncthingCopy(name)) return std::string(name);

@@ -1,6 +1,7 @@
 #include "os/file_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -17,6 +18,43 @@ FileTooLargeError TooLargeError(const std::string& path, std::uint64_t limit) {
   return FileTooLargeError("ファイルが大きすぎます", path, std::to_string(limit) + " バイトまで");
 }
 
+std::vector<FolderEntry> FileSystem::ListFolder(const std::string& dir) {
+  std::vector<std::string> files = List(dir, "*");
+  std::set<std::string> regular(files.begin(), files.end());
+  std::vector<std::string> readOnlyNames = ListReadOnly(dir, "*");
+  std::set<std::string> readOnly(readOnlyNames.begin(), readOnlyNames.end());
+  std::vector<FolderEntry> entries;
+  for (std::string& name : ListEntries(dir, "*")) {
+    FolderEntry::Kind kind = !regular.count(name)   ? FolderEntry::Kind::Other
+                             : readOnly.count(name) ? FolderEntry::Kind::ReadOnlyFile
+                                                    : FolderEntry::Kind::File;
+    entries.push_back({std::move(name), kind});
+  }
+  return entries;
+}
+
+std::string ReadToEnd(std::uint64_t measured, std::uint64_t limit,
+                      const std::function<size_t(char*, size_t)>& read, const std::string& path) {
+  if (measured > limit) throw TooLargeError(path, limit);
+  // Never more than limit + 1 bytes: enough to know a file is too large.
+  const std::uint64_t most = limit < SIZE_MAX ? limit + 1 : SIZE_MAX;
+  std::string data(static_cast<size_t>(measured) + 1, '\0');
+  size_t have = 0;
+  for (;;) {
+    size_t n = read(data.data() + have, data.size() - have);
+    if (n == 0) break;
+    have += n;
+    if (have > limit) throw TooLargeError(path, limit);
+    // Stopped short at the size measured: the end. A read stopped short of
+    // that size is asked again, and ends only when a read finds nothing.
+    if (have == measured && have < data.size()) break;
+    if (have == data.size())
+      data.resize(static_cast<size_t>(std::min<std::uint64_t>(most, data.size() + std::max<size_t>(data.size(), 65536))));
+  }
+  data.resize(have);
+  return data;
+}
+
 bool FileSystem::EntryExists(const std::string& path) {
   return !ListEntries(ExtractFilePath(path), ExtractFileName(path)).empty();
 }
@@ -27,17 +65,6 @@ std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit)
   std::string bytes = ReadAll(path);
   if (bytes.size() > limit) throw TooLargeError(path, limit);
   return bytes;
-}
-
-std::vector<std::string> ListObstacles(FileSystem& files, const std::string& dir,
-                                       const std::string& pattern) {
-  std::vector<std::string> listed = files.List(dir, pattern);
-  std::set<std::string> regular(listed.begin(), listed.end());
-  std::vector<std::string> obstacles;
-  for (std::string& name : files.ListEntries(dir, pattern))
-    if (!regular.count(name)) obstacles.push_back(std::move(name));
-  SortListing(obstacles);
-  return obstacles;
 }
 
 std::string TemporaryNameFor(const std::string& path) {
@@ -76,14 +103,21 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+std::string ListingKey(std::string_view name) {
+  // The name's Shift-JIS form, so that notes keep the order they always
+  // loaded in; names that form makes alike ('?' for what it cannot hold)
+  // follow their UTF-8.
+  std::string key = UpperCase(name);
+  // Shift-JIS keeps ASCII as it is: most names need no conversion.
+  bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? key : Utf8ToShiftJisLossy(key);
+}
+
 void SortListing(std::vector<std::string>& names) {
-  // Each name folded once, not at every comparison. The key is the name's
-  // Shift-JIS form, so that notes keep the order they always loaded in; names
-  // that form makes alike ('?' for what it cannot hold) follow their UTF-8.
+  // Each name folded once, not at every comparison.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names)
-    keyed.emplace_back(Utf8ToShiftJisLossy(UpperCase(name)), std::move(name));
+  for (std::string& name : names) keyed.emplace_back(ListingKey(name), std::move(name));
   std::sort(keyed.begin(), keyed.end());
   for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }

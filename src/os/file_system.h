@@ -3,6 +3,7 @@
 // the program; each back end speaks its system's own form (UTF-16 on Windows,
 // the bytes as they are on POSIX).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,17 @@
 #include "base/errors.h"
 
 namespace tavlo::os {
+
+// One entry of a folder, as a listing finds it.
+struct FolderEntry {
+  enum class Kind {
+    File,          // a regular file (through a link too), as List gives it
+    ReadOnlyFile,  // one of those that ListReadOnly gives as well
+    Other,         // a folder, a link to nothing, a pipe, a device
+  };
+  std::string name;
+  Kind kind = Kind::File;
+};
 
 class FileSystem {
  public:
@@ -34,6 +46,10 @@ class FileSystem {
   virtual std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) {
     return List(dir, pattern);
   }
+  // Every entry of dir (neither "." nor ".."), in no particular order: what
+  // List, ListReadOnly and ListEntries give for "*", from one look at the
+  // folder where the system allows. By default asked of those three.
+  virtual std::vector<FolderEntry> ListFolder(const std::string& dir);
   // The size of a regular file; none when that cannot be known.
   virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
@@ -72,10 +88,17 @@ class FileSystem {
 // The error ReadAtMost throws for a file over limit bytes.
 FileTooLargeError TooLargeError(const std::string& path, std::uint64_t limit);
 
-// Names in dir that match pattern and are there, but are not files that
-// List gives: folders, links to nothing, pipes, devices.
-std::vector<std::string> ListObstacles(FileSystem& files, const std::string& dir,
-                                       const std::string& pattern);
+// How both back ends read a file that is open: measured is its size as the
+// system gave it, read(into, count) reads at most count bytes and gives how
+// many (0 at the end; it throws for a failure). The bytes go straight into
+// the result, and the first read asks for one byte more than measured: a
+// file that did not change is read whole in one call, its end known from
+// that read stopping at the size measured. A file that grew is read on to
+// its end, never past limit + 1 bytes; over limit it throws
+// FileTooLargeError for path.
+std::string ReadToEnd(std::uint64_t measured, std::uint64_t limit,
+                      const std::function<size_t(char* into, size_t count)>& read,
+                      const std::string& path);
 
 // The temporary name WriteAtomic uses for path: in the same folder, and never
 // matched by the program's own listing patterns.
@@ -89,5 +112,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // byte in Shift-JIS (a character it cannot hold as '?'), then by the UTF-8
 // name itself, so every name has one place.
 void SortListing(std::vector<std::string>& names);
+// The first of those keys: the name upper-cased, in Shift-JIS.
+std::string ListingKey(std::string_view name);
 
 }  // namespace tavlo::os

@@ -37,9 +37,10 @@ std::string ParentFolder(const std::string& dir) {
 }
 }  // namespace
 
-bool TfrmMain::FolderIsShared() {
+bool TfrmMain::FolderIsShared(const os::FolderListing& listing) {
   if (Services().folderWatch && Services().folderWatch->IsShared(FProgramDir)) return true;
-  for (std::string dir = FProgramDir; !dir.empty(); dir = ParentFolder(dir))
+  if (listing.HasEntry(kSyncthingMarker)) return true;
+  for (std::string dir = ParentFolder(FProgramDir); !dir.empty(); dir = ParentFolder(dir))
     if (Services().files.EntryExists(dir + kSyncthingMarker)) return true;
   return false;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "app/main_tavlo.h"
 #include "base/convert.h"
@@ -189,7 +190,7 @@ void TfrmMain::AutoLaunchAtStart(TfrmTavlo& note, bool& approved, bool& asked) {
   if (approved) LaunchLinkedFile(note);
 }
 
-void TfrmMain::LoadAllNotes() {
+void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   os::FileSystem& files = Services().files;
   FLoading = true;
   bool approved = Services().clock.TickCount() < 600000;
@@ -197,12 +198,14 @@ void TfrmMain::LoadAllNotes() {
 
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
-  store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, "Label*"));
+  std::vector<std::string> names = listing.Files("Label*");
+  store::NoteFilePairs pairs = store::PairNoteFiles(names);
   // Where other computers write the folder too, nothing is renumbered: a
   // note keeps the number of its files, and one under a name of its own (an
   // engine's copy of a clash) keeps that name, past every number in use.
-  if (FShared) ReserveUnloadedNoteNumbers();
-  std::set<int> numbersTaken;
+  if (FShared) ReserveNumbersOf(names);
+  std::unordered_set<int> numbersTaken;
+  numbersTaken.reserve(pairs.notes.size());
   // Every file a note was read from; they go when the notes are on disk under
   // their new numbers.
   std::vector<std::string> readFiles;
@@ -441,7 +444,7 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
   FNoteList.push_back(moved);
 }
 
-void TfrmMain::BlockObstacleNumbers() {
+void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   auto noteNumber = [](const std::string& name) {
     bool noteName =
         os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
@@ -450,12 +453,12 @@ void TfrmMain::BlockObstacleNumbers() {
   // A folder, a pipe or a link to nothing under a note's name: no note may be
   // written there, so its number stays out of use for the whole run and
   // nothing under that name is touched.
-  for (const std::string& name : os::ListObstacles(Services().files, FProgramDir, "Label*"))
+  for (const std::string& name : listing.Obstacles("Label*"))
     if (int number = noteNumber(name); number > 0) FBlockedNumbers.insert(number);
   // A note file the system keeps from being replaced (read-only on Windows)
   // is read like any other, but its note keeps the number of its own file:
   // no other note takes it, and the file stays as it is.
-  for (const std::string& name : Services().files.ListReadOnly(FProgramDir, "Label*")) {
+  for (const std::string& name : listing.ReadOnlyFiles("Label*")) {
     if (int number = noteNumber(name); number > 0) {
       FBlockedNumbers.insert(number);
       FReadOnlyNoteFiles.insert(UpperCase(name));
@@ -479,10 +482,13 @@ void TfrmMain::ReportUnreadNoteFiles() {
 }
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {
-  int highest = 0;
   // Staged files count too: a switch left for the next start moves them in.
-  for (const std::string& name : Services().files.List(FProgramDir, "Label*"))
-    highest = std::max(highest, store::NoteNumberInName(name));
+  ReserveNumbersOf(Services().files.List(FProgramDir, "Label*"));
+}
+
+void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {
+  int highest = 0;
+  for (const std::string& name : names) highest = std::max(highest, store::NoteNumberInName(name));
   FFirstFreeNumber = std::max(FFirstFreeNumber, highest + 1);
 }
 

@@ -45,7 +45,7 @@ std::optional<std::string> ReadSettingsFile(os::FileSystem& files, const std::st
   } catch (const std::exception&) {
   }
   try {
-    present = !files.ListEntries(dir, name).empty();
+    present = files.EntryExists(dir + name);
   } catch (const std::exception&) {
     present = true;  // not known to be missing: left alone all the same
   }
@@ -94,20 +94,26 @@ void TfrmMain::LoadSettings() {
   // a step of its own: when it cannot be finished, the journal and its files
   // wait for the next start, the notes are not read (a new switch would take
   // the journal's place), and the settings are read as they are.
+  // The folder is listed once for all the steps of the start that ask what
+  // is there, and again only when finishing the switch changed it.
+  os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
-  try {
-    for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
-      SetAsideFile(FProgramDir + name);
-  } catch (const std::exception& error) {
-    switchFinished = false;
-    App().ShowMessageBox(
-        "前回の起動で途中だった付箋ファイルの入れ替えを終えられませんでした。付箋は読み込まず、"
-        "ファイルはそのまま残しています。次回の起動時にもう一度試みます。\n" +
-            std::string(error.what()),
-        kAppTitle, ui::mbOK | ui::mbIconError);
+  if (store::SwitchLeftBehind(listing.Files("*"))) {
+    try {
+      for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
+        SetAsideFile(FProgramDir + name);
+    } catch (const std::exception& error) {
+      switchFinished = false;
+      App().ShowMessageBox(
+          "前回の起動で途中だった付箋ファイルの入れ替えを終えられませんでした。付箋は読み込まず、"
+          "ファイルはそのまま残しています。次回の起動時にもう一度試みます。\n" +
+              std::string(error.what()),
+          kAppTitle, ui::mbOK | ui::mbIconError);
+    }
+    listing = os::FolderListing(files, FProgramDir);
   }
-  BlockObstacleNumbers();
-  FShared = FolderIsShared();
+  BlockObstacleNumbers(listing);
+  FShared = FolderIsShared(listing);
 
   // The notes are loaded whatever the settings file holds, unless they are
   // in the older format, whose lines only that file keeps.
@@ -179,7 +185,7 @@ void TfrmMain::LoadSettings() {
   }
   if (loadNotes) {
     try {
-      LoadAllNotes();
+      LoadAllNotes(listing);
       notesLoaded = true;
     } catch (const std::exception& error) {
       // Nothing was deleted yet: the notes are closed again and wait on disk.

@@ -58,6 +58,10 @@ class FailingFileSystem : public os::PosixFileSystem {
       if (Takes(readOnly, name)) names.push_back(std::move(name));
     return names;
   }
+  // Asked of the listings above, so that the read-only rule holds here too.
+  std::vector<os::FolderEntry> ListFolder(const std::string& dir) override {
+    return os::FileSystem::ListFolder(dir);
+  }
   std::string ReadAll(const std::string& path) override {
     if (Takes(failRead, path)) Throw("ファイルを開けません", path);
     return os::PosixFileSystem::ReadAll(path);

@@ -6,13 +6,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
+#include "os/folder_listing.h"
 #include "os/posix/posix_file_system.h"
+#include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
@@ -111,6 +115,103 @@ TEST(PosixFileSystem, ABoundedReadTakesOnlyARegularFileWithinItsLimitAndNeverWai
   // Unbounded, it still takes regular files only.
   for (const char* name : {"folder", "pipe", "zero"})
     EXPECT_THROW(files.ReadAll(dir + name), FileError) << name;
+}
+
+// The read loop of both back ends, over a file that may change between its
+// measurement and its read, and a system that may give fewer bytes than
+// asked: every byte there is, one call for a file that did not change, and
+// never more than limit + 1 bytes taken.
+TEST(ReadToEnd, ReadsWhatTheFileHoldsAtItsReadInAsFewCallsAsItCan) {
+  struct Case {
+    const char* what;
+    std::uint64_t measured;
+    std::string held;  // what the file holds when it is read
+    size_t most;       // the most bytes one read gives
+    std::uint64_t limit;
+    const char* result;  // the bytes, or "large"
+    int calls;
+  };
+  const std::string big(100000, 'b');
+  const Case cases[] = {
+      {"unchanged", 5, "12345", 1 << 20, 100, "12345", 1},
+      {"empty", 0, "", 1 << 20, 100, "", 1},
+      {"grown", 3, "123456", 1 << 20, 100, "123456", 3},
+      {"shrunk", 6, "123", 1 << 20, 100, "123", 2},
+      {"short reads", 6, "123456", 4, 100, "123456", 2},
+      {"short reads, grown", 2, "123456", 4, 100, "123456", 3},
+      {"measured over the limit", 101, std::string(101, 'x'), 1 << 20, 100, "large", 0},
+      {"grown over the limit", 10, std::string(150, 'x'), 1 << 20, 100, "large", 2},
+      {"grown large", 10, big, 1 << 20, UINT64_MAX, "big", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t at = 0;
+    int calls = 0;
+    auto read = [&](char* into, size_t count) {
+      ++calls;
+      size_t n = std::min({count, c.most, c.held.size() - at});
+      std::copy_n(c.held.data() + at, n, into);
+      at += n;
+      return n;
+    };
+    std::string got;
+    try {
+      got = os::ReadToEnd(c.measured, c.limit, read, "/folder/file");
+      if (got == big) got = "big";
+    } catch (const FileTooLargeError&) {
+      got = "large";
+    }
+    EXPECT_EQ(got, c.result);
+    EXPECT_EQ(calls, c.calls);
+    if (c.limit != UINT64_MAX) {
+      EXPECT_LE(at, c.limit + 1);
+    }
+  }
+}
+
+// One look at the folder answers every question as the listing made for it
+// would: which names are files (through a link too), read-only files, and
+// entries that are no file (a folder, a pipe, a link to nothing), in order.
+TEST(FolderListing, AnswersAsTheSeparateListingsOfTheFolder) {
+  ProgramFolder folder;
+  const std::string dir = folder.Path();
+  for (const char* name : {"Label2.dat", "label10.DAT", "Label1.da2", "Label1.dat", "tavlo.xxx",
+                           "会議.dat", "Label3.dat"})
+    folder.Write(name, "x");
+  std::filesystem::create_directory(dir + "Label4.dat");
+  std::filesystem::create_directory(dir + ".stfolder");
+  ASSERT_EQ(::mkfifo((dir + "Label5.da2").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir + "Label1.dat", dir + "Label6.dat");  // to a file
+  std::filesystem::create_symlink(dir + "gone", dir + "Label7.dat");        // to nothing
+
+  FailingFileSystem files;
+  files.readOnly = FailingFileSystem::Names({"Label3.dat"});
+  os::PosixFileSystem plain;
+  // The file system's own one look, and the one put together from its
+  // listings (which the read-only rule here goes through), agree.
+  for (os::FileSystem* system : {static_cast<os::FileSystem*>(&plain), static_cast<os::FileSystem*>(&files)}) {
+    os::FolderListing listing(*system, dir);
+    for (const char* pattern : {"Label*", "*", "*.dat", "Label?.da2", ".stfolder", "nothing*"}) {
+      SCOPED_TRACE(pattern);
+      EXPECT_EQ(listing.Files(pattern), system->List(dir, pattern));
+      EXPECT_EQ(listing.ReadOnlyFiles(pattern), system->ListReadOnly(dir, pattern));
+      std::vector<std::string> others;
+      std::vector<std::string> listed = system->List(dir, pattern);
+      for (const std::string& name : system->ListEntries(dir, pattern))
+        if (std::find(listed.begin(), listed.end(), name) == listed.end()) others.push_back(name);
+      os::SortListing(others);
+      EXPECT_EQ(listing.Obstacles(pattern), others);
+      EXPECT_EQ(listing.HasEntry(pattern), !system->ListEntries(dir, pattern).empty());
+    }
+  }
+  os::FolderListing listing(files, dir);
+  EXPECT_EQ(listing.Files("Label*"),
+            (std::vector<std::string>{"Label1.da2", "Label1.dat", "label10.DAT", "Label2.dat",
+                                      "Label3.dat", "Label6.dat"}));
+  EXPECT_EQ(listing.ReadOnlyFiles("*"), std::vector<std::string>{"Label3.dat"});
+  EXPECT_EQ(listing.Obstacles("Label*"),
+            (std::vector<std::string>{"Label4.dat", "Label5.da2", "Label7.dat"}));
+  EXPECT_TRUE(listing.HasEntry(".stfolder"));
 }
 
 }  // namespace

@@ -56,27 +56,38 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 
+// What the entry is: its type comes with the listing on most file systems; a
+// stat per file made up most of the listing's cost in a folder of thousands
+// of notes, so only a link, or an entry of unknown type, is asked about.
+FolderEntry::Kind KindOf(const std::string& dir, const dirent& entry) {
+  if (entry.d_type == DT_REG) return FolderEntry::Kind::File;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return FolderEntry::Kind::Other;
+  struct stat st {};
+  bool regular = ::stat((dir + entry.d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return regular ? FolderEntry::Kind::File : FolderEntry::Kind::Other;
+}
+
+// Every entry of dir whose name matches pattern, in the folder's own order;
+// the kind is asked only with kinds.
+std::vector<FolderEntry> Entries(const std::string& dir, std::string_view pattern, bool kinds) {
+  std::vector<FolderEntry> entries;
+  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return entries;
+  while (dirent* entry = ::readdir(d.get())) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
+    entries.push_back({std::string(name), kinds ? KindOf(dir, *entry) : FolderEntry::Kind::Other});
+  }
+  return entries;
+}
+
 // The names in dir that match pattern, in the folder's own order; with
 // regularOnly, only those of regular files (through a link too).
 std::vector<std::string> Listing(const std::string& dir, const std::string& pattern,
                                  bool regularOnly) {
   std::vector<std::string> names;
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return names;
-  while (dirent* entry = ::readdir(d.get())) {
-    std::string name = entry->d_name;
-    if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
-    if (!regularOnly || entry->d_type == DT_REG) {
-      names.push_back(std::move(name));
-      continue;
-    }
-    // The entry's type comes with the listing on most file systems; a stat per
-    // file made up most of the listing's cost in a folder of thousands of notes.
-    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
-    struct stat st {};
-    if (::stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      names.push_back(std::move(name));
-  }
+  for (FolderEntry& entry : Entries(dir, pattern, regularOnly))
+    if (!regularOnly || entry.kind == FolderEntry::Kind::File) names.push_back(std::move(entry.name));
   return names;
 }
 
@@ -91,6 +102,10 @@ std::vector<std::string> PosixFileSystem::List(const std::string& dir, const std
 std::vector<std::string> PosixFileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
   return Listing(dir, pattern, false);
+}
+
+std::vector<FolderEntry> PosixFileSystem::ListFolder(const std::string& dir) {
+  return Entries(dir, "*", true);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
@@ -132,21 +147,13 @@ std::string ReadRegular(const std::string& path, std::uint64_t limit) {
   // A folder, a pipe or a device (/dev/zero never ends) is no file of the program's.
   if (!S_ISREG(st.st_mode)) throw FileError("ファイルを読めません", path, "通常のファイルではありません");
   if (static_cast<std::uint64_t>(st.st_size) > limit) throw TooLargeError(path, limit);
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("ファイルを読めません", path);
+  return ReadToEnd(static_cast<std::uint64_t>(st.st_size), limit, [&](char* into, size_t count) {
+    for (;;) {
+      ssize_t n = ::read(fd, into, count);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) Fail("ファイルを読めません", path);
     }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-    // A file that grew since it was measured is read no further than this.
-    if (data.size() > limit) throw TooLargeError(path, limit);
-  }
-  return data;
+  }, path);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ class PosixFileSystem : public FileSystem {
  public:
   std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
   std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) override;
+  std::vector<FolderEntry> ListFolder(const std::string& dir) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool EntryExists(const std::string& path) override;

@@ -58,48 +58,59 @@ const char* WriteAndFlush(const std::wstring& file, std::string_view bytes) {
 
 namespace {
 
-enum class Entries { All, Files, ReadOnlyFiles };
-
-// The names in dir that match pattern, in the folder's own order, of the
-// entries asked for.
-std::vector<std::string> Listing(const std::string& dir, const std::string& pattern,
-                                 Entries which) {
-  std::vector<std::string> names;
+// Every entry of dir whose name matches pattern, in the folder's own order.
+std::vector<os::FolderEntry> Entries(const std::string& dir, std::string_view pattern) {
+  std::vector<os::FolderEntry> entries;
   // Matched here on the long names alone: the system's own matching also
   // looks at short 8.3 names and would let "x.data" pass for "*.dat".
   WIN32_FIND_DATAW data;
   UniqueFind find(FindFirstFileW(Widen(dir + "*").c_str(), &data));
-  if (!find) return names;
+  if (!find) return entries;
   do {
+    std::string name = Narrow(data.cFileName);
+    if (name == "." || name == ".." || !os::MatchesPattern(name, pattern)) continue;
     DWORD attributes = data.dwFileAttributes;
-    if (which != Entries::All && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
     // A read-only file can be read: it is listed with the others, and its
     // attribute is the user's and stays.
-    if (which == Entries::ReadOnlyFiles && !(attributes & FILE_ATTRIBUTE_READONLY)) continue;
-    std::string name = Narrow(data.cFileName);
-    if (name != "." && name != ".." && os::MatchesPattern(name, pattern))
-      names.push_back(std::move(name));
+    os::FolderEntry::Kind kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? os::FolderEntry::Kind::Other
+                                 : (attributes & FILE_ATTRIBUTE_READONLY)
+                                     ? os::FolderEntry::Kind::ReadOnlyFile
+                                     : os::FolderEntry::Kind::File;
+    entries.push_back({std::move(name), kind});
   } while (FindNextFileW(find.get(), &data));
+  return entries;
+}
+
+// The names of the entries that match pattern and pass keep, in the folder's own order.
+template <typename Keep>
+std::vector<std::string> Listing(const std::string& dir, const std::string& pattern, Keep keep) {
+  std::vector<std::string> names;
+  for (os::FolderEntry& entry : Entries(dir, pattern))
+    if (keep(entry.kind)) names.push_back(std::move(entry.name));
   return names;
 }
 
 }  // namespace
 
 std::vector<std::string> Win32FileSystem::List(const std::string& dir, const std::string& pattern) {
-  std::vector<std::string> names = Listing(dir, pattern, Entries::Files);
+  std::vector<std::string> names =
+      Listing(dir, pattern, [](os::FolderEntry::Kind kind) { return kind != os::FolderEntry::Kind::Other; });
   os::SortListing(names);
   return names;
 }
 
 std::vector<std::string> Win32FileSystem::ListEntries(const std::string& dir,
                                                       const std::string& pattern) {
-  return Listing(dir, pattern, Entries::All);
+  return Listing(dir, pattern, [](os::FolderEntry::Kind) { return true; });
 }
 
 std::vector<std::string> Win32FileSystem::ListReadOnly(const std::string& dir,
                                                        const std::string& pattern) {
-  return Listing(dir, pattern, Entries::ReadOnlyFiles);
+  return Listing(dir, pattern,
+                 [](os::FolderEntry::Kind kind) { return kind == os::FolderEntry::Kind::ReadOnlyFile; });
 }
+
+std::vector<os::FolderEntry> Win32FileSystem::ListFolder(const std::string& dir) { return Entries(dir, "*"); }
 
 std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -129,23 +140,15 @@ std::string ReadFileAtMost(const std::string& path, std::uint64_t limit) {
   // A pipe or a device under the name is no file of the program's.
   if (GetFileType(file.get()) != FILE_TYPE_DISK)
     throw FileError("ファイルを読めません", path, "通常のファイルではありません");
-  std::string data;
+  // Without its size the file is still read, on to its end.
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) throw os::TooLargeError(path, limit);
-    if (size.QuadPart < (1LL << 31)) data.reserve(static_cast<size_t>(size.QuadPart));
-  }
-  char buffer[65536];
-  DWORD read = 0;
-  for (;;) {
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
-      Fail("ファイルを読めません", path);
-    if (read == 0) break;
-    data.append(buffer, read);
-    // A file that grew since it was measured is read no further than this.
-    if (data.size() > limit) throw os::TooLargeError(path, limit);
-  }
-  return data;
+  if (!GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
+  return os::ReadToEnd(static_cast<std::uint64_t>(size.QuadPart), limit, [&](char* into, size_t count) {
+    DWORD read = 0;
+    DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+    if (!ReadFile(file.get(), into, asked, &read, nullptr)) Fail("ファイルを読めません", path);
+    return static_cast<size_t>(read);
+  }, path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ class Win32FileSystem : public os::FileSystem {
   std::vector<std::string> List(const std::string& dir, const std::string& pattern) override;
   std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) override;
   std::vector<std::string> ListReadOnly(const std::string& dir, const std::string& pattern) override;
+  std::vector<os::FolderEntry> ListFolder(const std::string& dir) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
