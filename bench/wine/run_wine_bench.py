@@ -115,7 +115,7 @@ class Bench:
         """Processor seconds used so far by the processes that serve every
         Wine program: the wine server and the desktop (explorer) of this
         prefix, and the X server."""
-        parts = {"Xvfb": _cpu_seconds(self.session._xvfb.pid)}
+        parts = {"Xvfb": _cpu_seconds(self.session._displays[0]._xvfb.pid)}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue

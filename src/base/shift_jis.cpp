@@ -156,14 +156,22 @@ bool HasUndecodableBytes(std::string_view utf8) {
 std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool held = true, kept = false;
-  ForEachCharacter(text, [&](std::string_view utf8, std::string_view bytes) {
-    if (bytes.empty()) return held = false;
-    kept = kept || IsKeptByte(NextCodePoint(utf8, 0).value);
-    out += bytes;
-    return true;
-  });
-  if (!held) return std::nullopt;
+  bool kept = false;
+  for (std::size_t i = 0; i < text.size();) {
+    // A run of ASCII is its own Shift-JIS: taken whole. Most texts are mostly
+    // ASCII, and every line of numbers is.
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text, i, ascii - i);
+    if ((i = ascii) == text.size()) break;
+    CodePoint c = NextCodePoint(text, i);
+    char bytes[2];
+    int length = EncodeCodePoint(c.value, bytes);
+    if (length == 0) return std::nullopt;
+    kept = kept || IsKeptByte(c.value);
+    out.append(bytes, static_cast<std::size_t>(length));
+    i += c.length;
+  }
   // A kept byte stands for itself where it was read; put elsewhere (from a
   // wide string, say) it may join its neighbour into a character.
   if (kept && ShiftJisToUtf8(out) != text) return std::nullopt;
@@ -242,7 +250,7 @@ std::string ShiftJisTail(std::string_view text, std::size_t skipBytes) {
 std::string EncodeLine(std::string_view text) {
   // Kept bytes could spell the mark itself; such a line takes the UTF-8 form.
   std::optional<std::string> sjis = Utf8ToShiftJis(text);
-  if (sjis && !HasUtf8LineMark(*sjis)) return *sjis;
+  if (sjis && !HasUtf8LineMark(*sjis)) return std::move(*sjis);
   std::string out(kUtf8LineMark);
   out += text;
   return out;

@@ -288,6 +288,8 @@ class Reader {
 class Writer {
  public:
   std::string Finish(const Component& root) {
+    // Most streams are a note's label: a few hundred bytes, grown once at most.
+    out_.reserve(512);
     out_.append(kSignature);
     WriteComponent(root);
     return std::move(out_);

@@ -42,6 +42,8 @@ class LineList {
   // The bytes line i was read from, where it keeps any.
   const ReadForm& FormOf(size_t i) const;
 
+  bool operator==(const LineList&) const = default;
+
  private:
   std::vector<std::string> lines_;
   // Beside lines_, up to the last line that keeps a form; empty for a list

@@ -15,6 +15,8 @@ const Align kAligns[] = {Align::None, Align::Top,   Align::Bottom,
 std::string WriteNoteLabel(const NoteLabelData& label) {
   Component c{kLabelClass, label.name, {}, {}};
   auto& props = c.properties;
+  // Room for every property a label may hold, so that none is moved on the way.
+  props.reserve(24);
   auto addInt = [&](const char* name, const auto& v) {
     if (v) props.push_back({name, Value::Int(*v)});
   };

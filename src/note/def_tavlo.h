@@ -9,7 +9,10 @@
 #include <string>
 
 #include "base/types.h"
+#include "format/bytes_memo.h"
+#include "format/line_list.h"
 #include "format/note_flags.h"
+#include "format/note_label_data.h"
 #include "format/note_on_disk.h"
 #include "format/note_read_forms.h"
 #include "ui/control.h"
@@ -62,6 +65,9 @@ class TfrmTavlo : public ui::Form {
   // The bytes of the note's two files as the program last read or wrote
   // them; a save writes only a file whose bytes would change.
   store::NoteOnDisk FOnDisk;
+  // The bytes of each file as last made from the note's values (TfrmMain::NoteBytes).
+  store::BytesMemo<store::LineList> FDa2Memo;
+  store::BytesMemo<store::NoteLabelData> FDatMemo;
   // The names of its files when they are not "Label" N ".dat" / ".da2": a
   // sync engine's copy of a clash, a pair restored from the Recycle Bin. The
   // note keeps and saves under them until a start renumbers it; empty for a

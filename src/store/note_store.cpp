@@ -131,7 +131,10 @@ store::NoteLabelData TfrmMain::LabelData(TfrmTavlo& note) {
   return store::NoteLabelDataOf(note.lbNaiyou, menuRef, note.FReadForms);
 }
 
-std::string TfrmMain::LabelBytes(TfrmTavlo& note) { return store::WriteNoteLabel(LabelData(note)); }
+std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
+  return note.FDatMemo.Of(LabelData(note),
+                          [](const store::NoteLabelData& label) { return store::WriteNoteLabel(label); });
+}
 
 void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label) {
   label.ApplyTo(note.lbNaiyou);
@@ -143,7 +146,9 @@ void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& lab
 store::NoteFileBytes TfrmMain::NoteBytes(TfrmTavlo& note) {
   store::NoteRecord record;
   NoteToRecord(note, record);
-  return {store::RecordToLines(record, note.FReadForms).Serialize(), LabelBytes(note)};
+  std::string da2 = note.FDa2Memo.Of(store::RecordToLines(record, note.FReadForms),
+                                     [](const store::LineList& lines) { return lines.Serialize(); });
+  return {std::move(da2), LabelBytes(note)};
 }
 
 store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
