@@ -257,9 +257,9 @@ void TfrmMain::FormCreate() {
   FProgramDir = ExtractFilePath(Services().exePath);
   FAboutClicks = 0;
   CreateCommandBlock();
-  AddTrayIcon();
   LoadSettings();
   AddLoadedHiddenEntries();
+  AddTrayIcon();
   StartFollowingFolder();
   Timer2.SetEnabled(true);
 }

@@ -208,8 +208,11 @@ class TfrmMain : public ui::Form {
   // CreateNote for callers that go on with the note: the note made, or none
   // when it was closed while pending events ran.
   // ownNumber: the number the note keeps (its own files' at start-up), instead
-  // of the next one (NextNoteNumber).
-  TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0);
+  // of the next one (NextNoteNumber). label: a label read from the note's
+  // file, put on the note before it is shown, so that its window is made and
+  // painted once, with its own text.
+  TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0,
+                      const store::NoteLabelStream* label = nullptr);
   int NextNoteNumber() const;
   // Gives note its number: the window's and its label's Tag, and the hint.
   static void NumberNote(TfrmTavlo& note, int number);

@@ -37,7 +37,8 @@ void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
   note.lbNaiyou.SetHint("No." + IntToStr(number));
 }
 
-TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
+TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
+                              const store::NoteLabelStream* label) {
   // Where other computers make notes too, a new note goes past every note
   // file there is now, theirs included.
   if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
@@ -77,6 +78,7 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber) {
   }
 
   NumberNote(note, number);
+  if (label) PutStoredLabel(note, *label);
 
   auto finish = [&] {
     // Notes loaded at start-up do not take the focus one after another: the

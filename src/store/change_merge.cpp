@@ -104,9 +104,9 @@ void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& labe
   record.Top += 10;
   record.Text = label.caption;
   record.SkipSave = 1;
-  TfrmTavlo* made = MakeNote(record);
+  store::NoteLabelStream stored = store::NoteLabelStream::Of(label);
+  TfrmTavlo* made = MakeNote(record, 0, &stored);
   if (!made) return;
-  PutStoredLabel(*made, store::NoteLabelStream::Of(label));
   made->lbNaiyou.SetPopupMenu(&PopupMenu1);
   // The stream holds the other note's number in its tag and hint.
   NumberNote(*made, made->Number());

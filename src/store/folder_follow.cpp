@@ -311,14 +311,13 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::No
   // leaves it: under the number of its files, or a free number for files
   // under a name of their own, which it keeps.
   record.SkipSave = 1;
-  TfrmTavlo* made = MakeNote(record, pair.ownName ? pair.number : 0);
+  TfrmTavlo* made = MakeNote(record, pair.ownName ? pair.number : 0, &label);
   if (!made) return nullptr;
   TfrmTavlo& note = *made;
   if (!pair.ownName) {
     note.FOwnDat = pair.dat;
     note.FOwnDa2 = pair.da2;
   }
-  PutStoredLabel(note, label);
   note.FSettingUp = false;
   note.FOnDisk = std::move(onDisk);
   // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.

@@ -267,14 +267,13 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
                              std::move(read.datBytes)};
     read = {};
 
-    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0);
+    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &*label);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;
     if (ownNames) {
       note.FOwnDat = datName;
       note.FOwnDa2 = da2Name;
     }
-    PutStoredLabel(note, *label);
     note.FLoadedFrom = datName;
     note.FReadForms = std::move(forms);
     note.FOnDisk = std::move(onDisk);

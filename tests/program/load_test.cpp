@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 
 #include "format/component_stream.h"
 #include "format/line_list.h"
@@ -50,6 +51,24 @@ TEST(Load, NotesAreRenumberedInListingOrderAndRewritten) {
   EXPECT_EQ(folder.Names("Label"), expected);
   EXPECT_EQ(folder.Read("Label1.da2"), oldLines2);
   EXPECT_TRUE(run.backend.messages.empty());
+}
+
+// A note's window is made and painted once, already with the text and font
+// of its file: it never shows the new-note text first, which on a slow
+// desktop flickered and cost every note a second paint.
+TEST(Load, EachNoteIsFirstShownWithItsStoredText) {
+  ProgramFolder folder;
+  folder.CopyFixture("two_notes");
+  TavloRun run(folder);
+  // What the shown notes say each time the program lets the screen paint.
+  std::set<std::string> shown;
+  run.backend.onProcessMessages = [&](ui::Application&) {
+    for (ui::Form* form : run.backend.forms)
+      if (auto* note = dynamic_cast<TfrmTavlo*>(form); note && note->Visible())
+        shown.insert(note->lbNaiyou.Caption() + " / " + note->lbNaiyou.Hint());
+  };
+  run.Run([&](TfrmMain& main) { ASSERT_EQ(main.FNoteList.size(), 2u); });
+  EXPECT_EQ(shown, (std::set<std::string>{"二番目のメモ\n二行目 / No.2", "七番目のメモ / No.7"}));
 }
 
 TEST(Load, NoNoteIsOverwrittenWhateverTheListingOrder) {
