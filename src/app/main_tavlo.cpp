@@ -259,6 +259,9 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   LoadSettings();
   AddLoadedHiddenEntries();
+  // Once the notes are there: a desktop whose tray goes over all windows at
+  // every new one (Wine's) made each of thousands of note windows cost a walk
+  // over all the others while an icon was in the tray.
   AddTrayIcon();
   StartFollowingFolder();
   Timer2.SetEnabled(true);
