@@ -59,5 +59,27 @@ class AccessibilityTest(ProgramTestCase):
         screenshot(self.tavlo, "note")
 
 
+    def test_a_notes_hint_shows_as_a_tip_from_the_one_tip_window(self):
+        """The pointer resting on a note shows its number as a tip. Every note
+        shares one tip window: each is a topmost window, and each new note
+        window was placed beneath all of them."""
+        client = Client(self.tavlo, self.addCleanup)
+        self.tavlo.start()
+        self.tavlo.wait_for_window("TfrmMain")
+        first = client.ok("create", "--text", "一枚目")
+        second = client.ok("create", "--text", "二枚目")
+        client.ok("bounds", first, 300, 300, 200, 80)
+        client.ok("bounds", second, 600, 300, 200, 80)
+        for reference, x in ((first, 400), (second, 700)):
+            with self.subTest(note=reference):
+                # A move onto the note, then rest: every move over a control
+                # starts the tip's delay again.
+                self.tavlo.xdotool("mousemove", x, 340)
+                self.tavlo.xdotool("mousemove", x + 1, 341)
+                wait_for(lambda: self.tavlo.windows_of_class("tooltips_class32"),
+                         what="a tip over the note at x %d" % x)
+        tips = self.tavlo.windows_of_class("tooltips_class32", visible=False)
+        self.assertEqual(len(tips), 1, "tip windows: %r" % tips)
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -107,7 +107,19 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   showRequest_ = RegisterWindowMessageW(kShowMainWindowMessage);
 }
 
+HWND Win32Backend::Tooltip() {
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, appWindow_, nullptr,
+                               instance_, nullptr);
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  return tooltip_;
+}
+
 Win32Backend::~Win32Backend() {
+  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  tooltip_ = nullptr;
   RemoveTrayIcon();
   for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
   if (appWindow_) DestroyWindow(appWindow_);

@@ -217,7 +217,14 @@ Win32Peer::~Win32Peer() {
   backend_.Forget(*this);
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  // The program's tooltip outlives the control: its tool goes with it.
+  if (HWND tip = backend_.TooltipIfMade(); tip && tooltipAdded_) {
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = GetParent(hwnd_);
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
@@ -315,24 +322,9 @@ void Win32Peer::Changed(ui::Change what) {
   }
 }
 
-HWND Win32Peer::TopLevelTooltip() {
-  ui::Form* form = FormOf(control_);
-  if (!form) return nullptr;
-  auto* formPeer = static_cast<Win32Peer*>(form->Peer());
-  if (!formPeer) return nullptr;
-  if (!formPeer->tooltip_) {
-    formPeer->tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                         formPeer->hwnd_, nullptr, backend_.Instance(), nullptr);
-    SendMessageW(formPeer->tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-  }
-  return formPeer->tooltip_;
-}
-
 void Win32Peer::ShowTooltipOnHover(WPARAM wp, LPARAM lp) {
-  // The tooltip window of a form, and its tool for each control, are made
-  // only when first needed: one window less per note until then.
+  // The tooltip window, and its tool for each control, are made only when
+  // first needed.
   if (tooltipAdded_) return;
   UpdateTooltip();
   if (!tooltipAdded_) return;
@@ -345,14 +337,14 @@ void Win32Peer::ShowTooltipOnHover(WPARAM wp, LPARAM lp) {
   move.lParam = lp;
   move.time = static_cast<DWORD>(GetMessageTime());
   GetCursorPos(&move.pt);
-  SendMessageW(TopLevelTooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  SendMessageW(backend_.Tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 void Win32Peer::UpdateTooltip() {
   if (control_.Kind() == ui::ControlKind::Form) return;
   bool wanted = control_.ShowHint() && !control_.Hint().empty();
   if (!wanted && !tooltipAdded_) return;
-  HWND tip = TopLevelTooltip();
+  HWND tip = backend_.Tooltip();
   if (!tip) return;
   std::wstring text = Widen(control_.Hint());
   TOOLINFOW ti{};

@@ -51,12 +51,10 @@ class Win32Peer : public ui::ControlPeer {
   bool WantsWindow() const;
   // Windows for the visible child controls that have none yet.
   void CreateChildWindows();
-  HWND TopLevelTooltip();
 
   Win32Backend& backend_;
   ui::Control& control_;
   HWND hwnd_ = nullptr;
-  HWND tooltip_ = nullptr;  // on a form: the tooltip of its children's hints
   bool tooltipAdded_ = false;
   bool boundsPending_ = false;  // on a hidden form: bounds not yet given to the window
   UniqueBitmap picture_;        // an image's or a button's picture
