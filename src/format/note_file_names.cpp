@@ -7,27 +7,19 @@
 #include <unordered_map>
 
 #include "base/convert.h"
+#include "os/file_system.h"
 
 namespace tavlo::store {
 
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// ASCII letters in either case; no string is made, as the start asks this of
-// every name in the folder.
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
-bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL"); }
+// A literal pattern (no '*' or '?') matches the same name in any ASCII case,
+// and makes no string: the start asks this of every name in the folder.
+bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && os::MatchesPattern(name.substr(0, 5), "LABEL"); }
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
-  return name.size() >= tail.size() && EqualsNoCase(name.substr(name.size() - tail.size()), tail);
+  return name.size() >= tail.size() && os::MatchesPattern(name.substr(name.size() - tail.size()), tail);
 }
 
 // "<stem>.sync-conflict-YYYYMMDD-HHMMSS-<device>.<ext>", as Syncthing names
