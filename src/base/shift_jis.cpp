@@ -109,11 +109,12 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
   out.reserve(bytes.size() * 3 / 2);
   const std::array<std::uint16_t, 0x10000>* written = otherForm ? &EncodingTable() : nullptr;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A run of ASCII is its own UTF-8: taken whole.
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.substr(i, ascii - i));
+    if ((i = ascii) == bytes.size()) break;
     auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      continue;
-    }
     if (IsLeadByte(byte) && i + 1 < bytes.size()) {
       auto trail = static_cast<unsigned char>(bytes[i + 1]);
       if (char16_t c = DecodePair(byte, trail)) {

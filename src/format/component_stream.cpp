@@ -71,6 +71,10 @@ int IntWidth(std::int64_t v) {
   return 8;
 }
 
+}  // namespace
+
+namespace detail {
+
 class Reader {
  public:
   // Every value, property, set member, item and component costs a node of
@@ -81,10 +85,29 @@ class Reader {
       : data_(data), nodesLeft_(kBaseNodes + data.size() / kBytesPerNode) {}
 
   void ReadRoot(Component& root) {
-    if (data_.substr(0, kSignature.size()) != kSignature) Corrupt("先頭が TPF0 ではありません");
-    pos_ = kSignature.size();
+    CheckSignature();
     ReadComponent(Byte(), root);
   }
+
+  // The root read a property at a time (ComponentStreamReader): its head,
+  // then NextProperty until it says there is none, then RootChildren.
+  void RootHead(std::string_view& className, std::string_view& name) {
+    CheckSignature();
+    ++depth_;  // inside the root from here to the end, as ReadComponent would be
+    ReadHead(Byte(), className, name);
+  }
+
+  bool NextProperty(std::string_view& name, Value& value) {
+    const std::uint8_t length = Byte();
+    if (length == 0) return false;
+    Spend();
+    name = Counted(length);
+    Reset(value);
+    ReadValue(Byte(), value);
+    return true;
+  }
+
+  void RootChildren(std::vector<Component>& out) { ReadChildren(out); }
 
  private:
   class Nested {
@@ -144,8 +167,24 @@ class Reader {
 
   std::string_view ShortString() { return Counted(Byte()); }
 
-  void ReadComponent(std::uint8_t first, Component& out) {
-    Nested nested(*this);
+  void CheckSignature() {
+    if (data_.substr(0, kSignature.size()) != kSignature) Corrupt("先頭が TPF0 ではありません");
+    pos_ = kSignature.size();
+  }
+
+  // A value read into again starts as a new one.
+  static void Reset(Value& value) {
+    value.type = ValueType::Nil;
+    value.integer = 0;
+    value.real = 0;
+    value.text.clear();
+    value.members.clear();
+    value.items.clear();
+    value.collection.clear();
+    value.intWidth = 0;
+  }
+
+  void ReadHead(std::uint8_t first, std::string_view& className, std::string_view& name) {
     Spend();
     if ((first & kPrefixMask) == kPrefixMask) {
       if ((first & kPrefixChildPos) != 0) {
@@ -157,10 +196,22 @@ class Reader {
       first = Byte();
     }
     if (first == 0) Corrupt("クラス名がありません");
-    out.className = Counted(first);
-    out.name = ShortString();
+    className = Counted(first);
+    name = ShortString();
+  }
+
+  void ReadComponent(std::uint8_t first, Component& out) {
+    Nested nested(*this);
+    std::string_view className, name;
+    ReadHead(first, className, name);
+    out.className = className;
+    out.name = name;
     ReadProperties(out.properties);
-    for (std::uint8_t b = Byte(); b != 0; b = Byte()) ReadComponent(b, out.children.emplace_back());
+    ReadChildren(out.children);
+  }
+
+  void ReadChildren(std::vector<Component>& out) {
+    for (std::uint8_t b = Byte(); b != 0; b = Byte()) ReadComponent(b, out.emplace_back());
   }
 
   void ReadProperties(std::vector<Property>& out) {
@@ -168,13 +219,13 @@ class Reader {
     // a list that grows (and moves every property) four times on the way.
     constexpr std::size_t kUsualProperties = 16;
     out.reserve(kUsualProperties);
-    for (std::uint8_t length = Byte(); length != 0; length = Byte()) {
+    for (;;) {
       // Only a whole property joins the list, so a reader stopped by damage
       // holds exactly the properties before it.
-      Spend();
       Property property;
-      property.name = Counted(length);
-      ReadValue(Byte(), property.value);
+      std::string_view name;
+      if (!NextProperty(name, property.value)) return;
+      property.name = name;
       out.push_back(std::move(property));
     }
   }
@@ -288,42 +339,35 @@ class Reader {
 class Writer {
  public:
   std::string Finish(const Component& root) {
-    // Most streams are a note's label: a few hundred bytes, grown once at most.
-    out_.reserve(512);
-    out_.append(kSignature);
+    Start();
     WriteComponent(root);
     return std::move(out_);
   }
 
- private:
-  class Nested {
-   public:
-    explicit Nested(Writer& writer) : writer_(writer) {
-      if (++writer_.depth_ > kMaxDepth) Unwritable("入れ子が深すぎます");
-    }
-    ~Nested() { --writer_.depth_; }
-    Nested(const Nested&) = delete;
-    Nested& operator=(const Nested&) = delete;
+  // The root written a property at a time (ComponentStreamWriter): its head,
+  // then each property's name followed by its value, then FinishRoot.
+  void RootHead(std::string_view className, std::string_view name) {
+    Start();
+    ++depth_;  // inside the root from here to the end, as WriteComponent would be
+    WriteHead(className, name);
+  }
 
-   private:
-    Writer& writer_;
-  };
+  void PropertyName(std::string_view name) {
+    if (name.empty()) Unwritable("プロパティ名がありません");
+    ShortString(name);
+  }
+
+  std::string FinishRoot() {
+    Byte(kEnd);  // the properties
+    Byte(kEnd);  // the children: none
+    return std::move(out_);
+  }
 
   void Byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
-
-  void Unsigned(std::uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
 
   void ShortString(std::string_view s) {
     if (s.size() > 255) Unwritable("255 バイトを超える名前があります");
     Byte(static_cast<std::uint8_t>(s.size()));
-    out_.append(s);
-  }
-
-  void LongBytes(std::string_view s) {
-    if (s.size() > std::numeric_limits<std::uint32_t>::max()) Unwritable("データが大きすぎます");
-    Unsigned(s.size(), 4);
     out_.append(s);
   }
 
@@ -333,27 +377,15 @@ class Writer {
     Unsigned(static_cast<std::uint64_t>(v), width);
   }
 
-  void WriteComponent(const Component& c) {
-    Nested nested(*this);
-    // An empty class name would read as the end of the parent's child list.
-    if (c.className.empty()) Unwritable("クラス名がありません");
-    // A class name of 240 bytes or more would start with a length byte that
-    // reads as a prefix; a bare prefix before it keeps it a length.
-    if (c.className.size() >= kPrefixMask) Byte(kPrefixMask);
-    ShortString(c.className);
-    ShortString(c.name);
-    WriteProperties(c.properties);
-    for (const Component& child : c.children) WriteComponent(child);
-    Byte(kEnd);
-  }
-
-  void WriteProperties(const std::vector<Property>& properties) {
-    for (const Property& p : properties) {
-      if (p.name.empty()) Unwritable("プロパティ名がありません");
-      ShortString(p.name);
-      WriteValue(p.value);
+  // A String value: short, or long from 256 bytes on.
+  void StringBytes(std::string_view bytes) {
+    if (bytes.size() < 256) {
+      Byte(kString);
+      ShortString(bytes);
+    } else {
+      Byte(kLongString);
+      LongBytes(bytes);
     }
-    Byte(kEnd);
   }
 
   void WriteValue(const Value& v) {
@@ -372,13 +404,7 @@ class Writer {
         return;
       }
       case ValueType::String:
-        if (v.text.size() < 256) {
-          Byte(kString);
-          ShortString(v.text);
-        } else {
-          Byte(kLongString);
-          LongBytes(v.text);
-        }
+        StringBytes(v.text);
         return;
       case ValueType::Ident:
         Byte(kIdent);
@@ -458,102 +484,70 @@ class Writer {
     Unwritable("不明な種類の値があります");
   }
 
+ private:
+  void Start() {
+    // Most streams are a note's label: a few hundred bytes, grown once at most.
+    out_.reserve(512);
+    out_.append(kSignature);
+  }
+
+  void WriteHead(std::string_view className, std::string_view name) {
+    // An empty class name would read as the end of the parent's child list.
+    if (className.empty()) Unwritable("クラス名がありません");
+    // A class name of 240 bytes or more would start with a length byte that
+    // reads as a prefix; a bare prefix before it keeps it a length.
+    if (className.size() >= kPrefixMask) Byte(kPrefixMask);
+    ShortString(className);
+    ShortString(name);
+  }
+
+  class Nested {
+   public:
+    explicit Nested(Writer& writer) : writer_(writer) {
+      if (++writer_.depth_ > kMaxDepth) Unwritable("入れ子が深すぎます");
+    }
+    ~Nested() { --writer_.depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Writer& writer_;
+  };
+
+  void Unsigned(std::uint64_t v, int width) {
+    for (int i = 0; i < width; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+
+  void LongBytes(std::string_view s) {
+    if (s.size() > std::numeric_limits<std::uint32_t>::max()) Unwritable("データが大きすぎます");
+    Unsigned(s.size(), 4);
+    out_.append(s);
+  }
+
+  void WriteComponent(const Component& c) {
+    Nested nested(*this);
+    WriteHead(c.className, c.name);
+    WriteProperties(c.properties);
+    for (const Component& child : c.children) WriteComponent(child);
+    Byte(kEnd);
+  }
+
+  void WriteProperties(const std::vector<Property>& properties) {
+    for (const Property& p : properties) {
+      PropertyName(p.name);
+      WriteValue(p.value);
+    }
+    Byte(kEnd);
+  }
+
+
   std::string out_;
   int depth_ = 0;
 };
 
-struct Named {
-  std::string_view name;
-  std::int32_t value;
-};
+}  // namespace detail
 
-// The first entry of a value is the name written for it.
-constexpr std::array<Named, 47> kColors = {{
-    {"clBlack", 0x000000},
-    {"clMaroon", 0x000080},
-    {"clGreen", 0x008000},
-    {"clOlive", 0x008080},
-    {"clNavy", 0x800000},
-    {"clPurple", 0x800080},
-    {"clTeal", 0x808000},
-    {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},
-    {"clLime", 0x00FF00},
-    {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},
-    {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0xFFFF00},
-    {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0},
-    {"clSkyBlue", 0xF0CAA6},
-    {"clCream", 0xF0FBFF},
-    {"clMedGray", 0xA4A0A0},
-    {"clNone", 0x1FFFFFFF},
-    {"clDefault", 0x20000000},
-    // System colours: 0x80000000 | the Windows COLOR_ index.
-    {"clScrollBar", static_cast<std::int32_t>(0x80000000)},
-    {"clBackground", static_cast<std::int32_t>(0x80000001)},
-    {"clActiveCaption", static_cast<std::int32_t>(0x80000002)},
-    {"clInactiveCaption", static_cast<std::int32_t>(0x80000003)},
-    {"clMenu", static_cast<std::int32_t>(0x80000004)},
-    {"clWindow", static_cast<std::int32_t>(0x80000005)},
-    {"clWindowFrame", static_cast<std::int32_t>(0x80000006)},
-    {"clMenuText", static_cast<std::int32_t>(0x80000007)},
-    {"clWindowText", static_cast<std::int32_t>(0x80000008)},
-    {"clCaptionText", static_cast<std::int32_t>(0x80000009)},
-    {"clActiveBorder", static_cast<std::int32_t>(0x8000000A)},
-    {"clInactiveBorder", static_cast<std::int32_t>(0x8000000B)},
-    {"clAppWorkSpace", static_cast<std::int32_t>(0x8000000C)},
-    {"clHighlight", static_cast<std::int32_t>(0x8000000D)},
-    {"clHighlightText", static_cast<std::int32_t>(0x8000000E)},
-    {"clBtnFace", static_cast<std::int32_t>(0x8000000F)},
-    {"clBtnShadow", static_cast<std::int32_t>(0x80000010)},
-    {"clGrayText", static_cast<std::int32_t>(0x80000011)},
-    {"clBtnText", static_cast<std::int32_t>(0x80000012)},
-    {"clInactiveCaptionText", static_cast<std::int32_t>(0x80000013)},
-    {"clBtnHighlight", static_cast<std::int32_t>(0x80000014)},
-    {"cl3DDkShadow", static_cast<std::int32_t>(0x80000015)},
-    {"cl3DLight", static_cast<std::int32_t>(0x80000016)},
-    {"clInfoText", static_cast<std::int32_t>(0x80000017)},
-    {"clInfoBk", static_cast<std::int32_t>(0x80000018)},
-}};
-
-constexpr std::array<Named, 19> kCharsets = {{
-    {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
-    {"MAC_CHARSET", 77},      {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
-    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
-    {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
-    {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
-    {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
-    {"OEM_CHARSET", 255},
-}};
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-template <std::size_t N>
-std::optional<std::int32_t> ValueOf(const std::array<Named, N>& table, std::string_view name) {
-  for (const Named& entry : table)
-    if (SameAscii(entry.name, name)) return entry.value;
-  return std::nullopt;
-}
-
-template <std::size_t N>
-std::optional<std::string> NameOf(const std::array<Named, N>& table, std::int32_t value) {
-  for (const Named& entry : table)
-    if (entry.value == value) return std::string(entry.name);
-  return std::nullopt;
-}
+namespace {
 
 [[noreturn]] void WrongKind(const char* expected) {
   Corrupt(std::string(expected) + "であるべき値が違う種類です");
@@ -679,16 +673,102 @@ const Value* Component::Find(std::string_view propertyName) const {
 
 Component ReadComponentStream(std::string_view bytes) {
   Component root;
-  Reader(bytes).ReadRoot(root);
+  detail::Reader(bytes).ReadRoot(root);
   return root;
 }
 
 void ReadComponentStreamInto(std::string_view bytes, Component& out) {
   out = Component();
-  Reader(bytes).ReadRoot(out);
+  detail::Reader(bytes).ReadRoot(out);
 }
 
-std::string WriteComponentStream(const Component& component) { return Writer().Finish(component); }
+std::string WriteComponentStream(const Component& component) { return detail::Writer().Finish(component); }
+
+ComponentStreamReader::ComponentStreamReader(std::string_view bytes)
+    : reader_(std::make_unique<detail::Reader>(bytes)) {
+  reader_->RootHead(className_, name_);
+}
+
+ComponentStreamReader::~ComponentStreamReader() = default;
+
+bool ComponentStreamReader::Next(std::string_view& name, const Value*& value) {
+  if (done_) return false;
+  if (reader_->NextProperty(name, value_)) {
+    value = &value_;
+    return true;
+  }
+  done_ = true;
+  std::vector<Component> children;
+  reader_->RootChildren(children);
+  return false;
+}
+
+ComponentStreamWriter::ComponentStreamWriter(std::string_view className, std::string_view name)
+    : writer_(std::make_unique<detail::Writer>()) {
+  writer_->RootHead(className, name);
+}
+
+ComponentStreamWriter::~ComponentStreamWriter() = default;
+
+void ComponentStreamWriter::Add(std::string_view name, const Value& value) {
+  writer_->PropertyName(name);
+  writer_->WriteValue(value);
+}
+
+void ComponentStreamWriter::AddInt(std::string_view name, std::int64_t value) {
+  writer_->PropertyName(name);
+  writer_->Integer(value);
+}
+
+void ComponentStreamWriter::AddBool(std::string_view name, bool value) {
+  writer_->PropertyName(name);
+  writer_->Byte(value ? kTrue : kFalse);
+}
+
+void ComponentStreamWriter::AddIdent(std::string_view name, std::string_view ident) {
+  writer_->PropertyName(name);
+  writer_->Byte(kIdent);
+  writer_->ShortString(ident);
+}
+
+void ComponentStreamWriter::AddText(std::string_view name, std::string_view utf8,
+                                    const ReadForm& form) {
+  if (const std::string* bytes = form.BytesFor(utf8)) {
+    writer_->PropertyName(name);
+    writer_->StringBytes(*bytes);
+  } else if (std::optional<std::string> sjis = Utf8ToShiftJis(utf8)) {
+    writer_->PropertyName(name);
+    writer_->StringBytes(*sjis);
+  } else {
+    Add(name, Value::Text(utf8));
+  }
+}
+
+void ComponentStreamWriter::AddColor(std::string_view name, TColor color) {
+  if (std::optional<std::string> ident = ColorToIdent(color))
+    AddIdent(name, *ident);
+  else
+    AddInt(name, color);
+}
+
+void ComponentStreamWriter::AddCharset(std::string_view name, int charset) {
+  if (std::optional<std::string> ident = CharsetToIdent(charset))
+    AddIdent(name, *ident);
+  else
+    AddInt(name, charset);
+}
+
+void ComponentStreamWriter::AddSet(std::string_view name, std::span<const std::string_view> members) {
+  writer_->PropertyName(name);
+  writer_->Byte(kSet);
+  for (std::string_view member : members) {
+    if (member.empty()) Unwritable("集合の要素名がありません");
+    writer_->ShortString(member);
+  }
+  writer_->Byte(kEnd);
+}
+
+std::string ComponentStreamWriter::Finish() { return writer_->FinishRoot(); }
 
 std::int32_t ValueToInt(const Value& value) {
   if ((value.type == ValueType::Int || value.type == ValueType::Int64) &&
@@ -776,18 +856,14 @@ std::size_t IndexOfIdent(std::span<const char* const> names, std::string_view na
   Corrupt("不明な値 " + std::string(name));
 }
 
+void CheckClass(std::string_view streamClass, std::string_view className) {
+  if (streamClass != className) Corrupt("クラス " + std::string(streamClass));
+}
+
 void CheckClass(const Component& component, std::string_view className) {
-  if (component.className != className) Corrupt("クラス " + component.className);
+  CheckClass(component.className, className);
 }
 
 void ThrowCorruptStream(std::string_view what) { Corrupt(what); }
-
-std::optional<TColor> ColorFromIdent(std::string_view ident) { return ValueOf(kColors, ident); }
-
-std::optional<std::string> ColorToIdent(TColor color) { return NameOf(kColors, color); }
-
-std::optional<int> CharsetFromIdent(std::string_view ident) { return ValueOf(kCharsets, ident); }
-
-std::optional<std::string> CharsetToIdent(int charset) { return NameOf(kCharsets, charset); }
 
 }  // namespace tavlo::store

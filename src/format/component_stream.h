@@ -6,6 +6,7 @@
 // onto notes, which takes texts through Value::Text and ValueToText.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -123,6 +124,65 @@ void ReadComponentStreamInto(std::string_view bytes, Component& out);
 // an empty class name, nesting deeper than the reader accepts...).
 std::string WriteComponentStream(const Component& component);
 
+namespace detail {
+class Reader;
+class Writer;
+}  // namespace detail
+
+// A stream read a property at a time, for code that maps the properties of
+// one known class and keeps none of the tree (a note's label): the root's
+// class and name, then each of its properties in turn. The checks and the
+// StreamError are ReadComponentStream's; the root's children are read,
+// checked and dropped after its last property.
+class ComponentStreamReader {
+ public:
+  // Reads up to the first property. bytes must outlive the reader.
+  explicit ComponentStreamReader(std::string_view bytes);
+  ~ComponentStreamReader();
+  ComponentStreamReader(const ComponentStreamReader&) = delete;
+  ComponentStreamReader& operator=(const ComponentStreamReader&) = delete;
+
+  std::string_view ClassName() const { return className_; }
+  std::string_view Name() const { return name_; }
+  // The next property, false after the last. The name views the stream's
+  // bytes; the value is the reader's own, good until the next call.
+  bool Next(std::string_view& name, const Value*& value);
+
+ private:
+  std::unique_ptr<detail::Reader> reader_;
+  std::string_view className_, name_;
+  Value value_;
+  bool done_ = false;
+};
+
+// A stream written a property at a time, for code that knows its properties
+// and needs no tree of them: the bytes WriteComponentStream writes for a
+// component of these properties and no children. Throws StreamError as it
+// does.
+class ComponentStreamWriter {
+ public:
+  ComponentStreamWriter(std::string_view className, std::string_view name);
+  ~ComponentStreamWriter();
+  ComponentStreamWriter(const ComponentStreamWriter&) = delete;
+  ComponentStreamWriter& operator=(const ComponentStreamWriter&) = delete;
+
+  void Add(std::string_view name, const Value& value);
+  // The same bytes as Add with Value::Int, Bool, Ident, Text, Color, Charset
+  // and Set, without making the value.
+  void AddInt(std::string_view name, std::int64_t value);
+  void AddBool(std::string_view name, bool value);
+  void AddIdent(std::string_view name, std::string_view ident);
+  void AddText(std::string_view name, std::string_view utf8, const ReadForm& form = {});
+  void AddColor(std::string_view name, TColor color);
+  void AddCharset(std::string_view name, int charset);
+  void AddSet(std::string_view name, std::span<const std::string_view> members);
+  // The whole stream; the writer takes nothing more.
+  std::string Finish();
+
+ private:
+  std::unique_ptr<detail::Writer> writer_;
+};
+
 // For code that maps properties: the value as the C++ type, or StreamError
 // when the stream holds another kind of value there.
 std::int32_t ValueToInt(const Value& value);           // Int, or Int64 within 32 bits
@@ -141,6 +201,7 @@ int ValueToCharset(const Value& value);                // Int or a charset ident
 std::size_t IndexOfIdent(std::span<const char* const> names, std::string_view name);
 // A stream of another class than the reader's is refused as a whole.
 void CheckClass(const Component& component, std::string_view className);
+void CheckClass(std::string_view streamClass, std::string_view className);
 // The StreamError of a stream the reader cannot take, saying what is wrong.
 [[noreturn]] void ThrowCorruptStream(std::string_view what);
 

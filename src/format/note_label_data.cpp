@@ -13,48 +13,45 @@ const Align kAligns[] = {Align::None, Align::Top,   Align::Bottom,
 }  // namespace
 
 std::string WriteNoteLabel(const NoteLabelData& label) {
-  Component c{kLabelClass, label.name, {}, {}};
-  auto& props = c.properties;
-  // Room for every property a label may hold, so that none is moved on the way.
-  props.reserve(24);
-  auto addInt = [&](const char* name, const auto& v) {
-    if (v) props.push_back({name, Value::Int(*v)});
+  ComponentStreamWriter out(kLabelClass, label.name);
+  auto addInt = [&](std::string_view name, const auto& v) {
+    if (v) out.AddInt(name, *v);
   };
-  auto addBool = [&](const char* name, const std::optional<bool>& v) {
-    if (v) props.push_back({name, Value::Bool(*v)});
+  auto addBool = [&](std::string_view name, const std::optional<bool>& v) {
+    if (v) out.AddBool(name, *v);
   };
   addInt("Tag", label.tag);
   addInt("Left", label.left);
   addInt("Top", label.top);
   addInt("Width", label.width);
   addInt("Height", label.height);
-  if (label.hint) props.push_back({"Hint", Value::Text(*label.hint, label.hintForm)});
-  if (label.align)
-    props.push_back({"Align", Value::Ident(kAlignNames[static_cast<int>(*label.align)])});
+  if (label.hint) out.AddText("Hint", *label.hint, label.hintForm);
+  if (label.align) out.AddIdent("Align", kAlignNames[static_cast<int>(*label.align)]);
   addBool("AutoSize", label.autoSize);
-  if (label.caption) props.push_back({"Caption", Value::Text(*label.caption, label.captionForm)});
-  if (label.color) props.push_back({"Color", Value::Color(*label.color)});
-  AddFontProperties(props, label.font, label.fontNameForm);
+  if (label.caption) out.AddText("Caption", *label.caption, label.captionForm);
+  if (label.color) out.AddColor("Color", *label.color);
+  AddFontProperties(out, label.font, label.fontNameForm);
   addBool("ParentColor", label.parentColor);
   addBool("ParentFont", label.parentFont);
   addBool("ParentShowHint", label.parentShowHint);
-  if (label.popupMenu) props.push_back({"PopupMenu", Value::Ident(*label.popupMenu)});
+  if (label.popupMenu) out.AddIdent("PopupMenu", *label.popupMenu);
   addBool("ShowHint", label.showHint);
   addBool("Transparent", label.transparent);
   addBool("Visible", label.visible);
   addBool("WordWrap", label.wordWrap);
-  return WriteComponentStream(c);
+  return out.Finish();
 }
 
 NoteLabelData ReadNoteLabel(std::string_view bytes) {
-  Component c = ReadComponentStream(bytes);
-  CheckClass(c, kLabelClass);
+  ComponentStreamReader in(bytes);
+  CheckClass(in.ClassName(), kLabelClass);
   NoteLabelData label;
-  label.name = c.name;
-  for (const Property& p : c.properties) {
-    const std::string& n = p.name;
-    const Value& v = p.value;
-    if (ReadFontProperty(p, label.font, &label.fontNameForm)) continue;
+  label.name = in.Name();
+  std::string_view n;
+  const Value* value = nullptr;
+  while (in.Next(n, value)) {
+    const Value& v = *value;
+    if (ReadFontProperty(n, v, label.font, &label.fontNameForm)) continue;
     if (n == "Tag") {
       label.tag = ValueToInt(v);
     } else if (n == "Left") {

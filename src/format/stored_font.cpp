@@ -1,5 +1,8 @@
 #include "format/stored_font.h"
 
+#include <array>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace tavlo::store {
@@ -33,46 +36,49 @@ void StoredFont::ApplyTo(Font& font) const {
   font.Style = style.value_or(0);
 }
 
-void AddFontProperties(std::vector<Property>& props, const StoredFont& font,
+void AddFontProperties(ComponentStreamWriter& out, const StoredFont& font,
                        const ReadForm& nameForm) {
-  if (font.charset) props.push_back({"Font.Charset", Value::Charset(*font.charset)});
-  if (font.color) props.push_back({"Font.Color", Value::Color(*font.color)});
-  if (font.height) props.push_back({"Font.Height", Value::Int(*font.height)});
-  if (font.name) props.push_back({"Font.Name", Value::Text(*font.name, nameForm)});
-  if (font.pitch)
-    props.push_back({"Font.Pitch", Value::Ident(kPitchNames[static_cast<int>(*font.pitch)])});
+  if (font.charset) out.AddCharset("Font.Charset", *font.charset);
+  if (font.color) out.AddColor("Font.Color", *font.color);
+  if (font.height) out.AddInt("Font.Height", *font.height);
+  if (font.name) out.AddText("Font.Name", *font.name, nameForm);
+  if (font.pitch) out.AddIdent("Font.Pitch", kPitchNames[static_cast<int>(*font.pitch)]);
   if (font.style) {
-    std::vector<std::string> members;
+    std::array<std::string_view, 4> members;
+    size_t count = 0;
     for (int bit = 0; bit < 4; ++bit)
-      if (*font.style & (1 << bit)) members.emplace_back(kStyleNames[bit]);
-    props.push_back({"Font.Style", Value::Set(std::move(members))});
+      if (*font.style & (1 << bit)) members[count++] = kStyleNames[bit];
+    out.AddSet("Font.Style", std::span(members.data(), count));
   }
 }
 
-bool ReadFontProperty(const Property& p, StoredFont& font, ReadForm* nameForm) {
-  if (p.name == "Font.Charset") {
-    font.charset = ValueToCharset(p.value);
-  } else if (p.name == "Font.Color") {
-    font.color = ValueToColor(p.value);
-  } else if (p.name == "Font.Height") {
-    font.height = ValueToInt(p.value);
-  } else if (p.name == "Font.Name") {
+bool ReadFontProperty(std::string_view name, const Value& value, StoredFont& font,
+                      ReadForm* nameForm) {
+  // Every name here starts so: one comparison steps over all other properties.
+  constexpr std::string_view kFont = "Font.";
+  if (name.substr(0, kFont.size()) != kFont) return false;
+  if (name == "Font.Charset") {
+    font.charset = ValueToCharset(value);
+  } else if (name == "Font.Color") {
+    font.color = ValueToColor(value);
+  } else if (name == "Font.Height") {
+    font.height = ValueToInt(value);
+  } else if (name == "Font.Name") {
     ReadForm ignored;
-    font.name = ValueToText(p.value, nameForm ? *nameForm : ignored);
-  } else if (p.name == "Font.Pitch") {
-    font.pitch = static_cast<FontPitch>(IndexOfIdent(kPitchNames, ValueToIdent(p.value)));
-  } else if (p.name == "Font.Style") {
-    if (p.value.type != ValueType::Set) ThrowCorruptStream("Font.Style");
+    font.name = ValueToText(value, nameForm ? *nameForm : ignored);
+  } else if (name == "Font.Pitch") {
+    font.pitch = static_cast<FontPitch>(IndexOfIdent(kPitchNames, ValueToIdent(value)));
+  } else if (name == "Font.Style") {
+    if (value.type != ValueType::Set) ThrowCorruptStream("Font.Style");
     std::uint8_t style = 0;
-    for (const std::string& m : p.value.members)
+    for (const std::string& m : value.members)
       style |= static_cast<std::uint8_t>(1u << IndexOfIdent(kStyleNames, m));
     font.style = style;
-  } else if (p.name == "Font.Size") {
+  } else if (name == "Font.Size") {
     // Points at the platform's usual 96 dots per inch.
-    font.height = -(ValueToInt(p.value) * 96 + 36) / 72;
-  } else {
-    return p.name.rfind("Font.", 0) == 0;  // other font details are not kept
+    font.height = -(ValueToInt(value) * 96 + 36) / 72;
   }
+  // Other font details are not kept.
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/font.h"
@@ -35,14 +36,19 @@ struct StoredFont {
   bool operator==(const StoredFont&) const = default;
 };
 
-// Appends the fields that are set, in the order they are stored; the name
+// Writes the fields that are set, in the order they are stored; the name
 // with the bytes nameForm keeps for it, if any (ReadForm).
-void AddFontProperties(std::vector<Property>& properties, const StoredFont& font,
+void AddFontProperties(ComponentStreamWriter& out, const StoredFont& font,
                        const ReadForm& nameForm = {});
 // Reads one "Font.*" property into font; false when the name is not a font's.
 // Font details the program does not keep are stepped over. Throws StreamError
 // for a value of the wrong kind. nameForm, when given, keeps the bytes the
 // name was read from.
-bool ReadFontProperty(const Property& property, StoredFont& font, ReadForm* nameForm = nullptr);
+bool ReadFontProperty(std::string_view name, const Value& value, StoredFont& font,
+                      ReadForm* nameForm = nullptr);
+inline bool ReadFontProperty(const Property& property, StoredFont& font,
+                             ReadForm* nameForm = nullptr) {
+  return ReadFontProperty(property.name, property.value, font, nameForm);
+}
 
 }  // namespace tavlo::store

@@ -68,7 +68,12 @@ std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit)
 }
 
 std::string TemporaryNameFor(const std::string& path) {
-  return ExtractFilePath(path) + "~" + ExtractFileName(path) + ".tmp";
+  const std::string dir = ExtractFilePath(path);
+  const std::string_view name = std::string_view(path).substr(dir.size());
+  std::string temporary;
+  temporary.reserve(path.size() + 5);
+  temporary.append(dir).append("~").append(name).append(".tmp");
+  return temporary;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "os/folder_listing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <utility>
 
 namespace tavlo::os {
@@ -8,15 +10,24 @@ namespace tavlo::os {
 namespace {
 bool IsFile(const FolderEntry& entry) { return entry.kind != FolderEntry::Kind::Other; }
 
-// The entries in the listing order, each name's key made once.
+// The entries in the listing order, each name's key made once. The entries
+// stay where they are while their places are sorted: a comparison then moves
+// four bytes, not two names.
 void SortEntries(std::vector<FolderEntry>::iterator begin, std::vector<FolderEntry>::iterator end) {
-  std::vector<std::pair<std::string, FolderEntry>> keyed;
-  keyed.reserve(static_cast<size_t>(end - begin));
-  for (auto it = begin; it != end; ++it) keyed.emplace_back(ListingKey(it->name), std::move(*it));
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+  const auto count = static_cast<std::size_t>(end - begin);
+  std::vector<std::string> keys;
+  keys.reserve(count);
+  for (auto it = begin; it != end; ++it) keys.push_back(ListingKey(it->name));
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (int byKey = keys[a].compare(keys[b])) return byKey < 0;
+    return begin[a].name < begin[b].name;
   });
-  for (auto& [key, entry] : keyed) *begin++ = std::move(entry);
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(count);
+  for (std::uint32_t i : order) sorted.push_back(std::move(begin[i]));
+  std::move(sorted.begin(), sorted.end(), begin);
 }
 }  // namespace
 

@@ -13,15 +13,13 @@ constexpr char kColorDialogClass[] = "TColorDialog";
 }  // namespace
 
 std::string WriteFontDialog(const ui::FontDialog& dialog, const ReadForm& nameForm) {
-  Component c{kFontDialogClass, "FontDialog1", {}, {}};
-  AddFontProperties(c.properties, StoredFont::Of(dialog.Font), nameForm);
-  if (dialog.MinFontSize != 0)
-    c.properties.push_back({"MinFontSize", Value::Int(dialog.MinFontSize)});
-  if (dialog.MaxFontSize != 0)
-    c.properties.push_back({"MaxFontSize", Value::Int(dialog.MaxFontSize)});
-  c.properties.push_back({"Left", Value::Int(dialog.DesignLeft)});
-  c.properties.push_back({"Top", Value::Int(dialog.DesignTop)});
-  return WriteComponentStream(c);
+  ComponentStreamWriter out(kFontDialogClass, "FontDialog1");
+  AddFontProperties(out, StoredFont::Of(dialog.Font), nameForm);
+  if (dialog.MinFontSize != 0) out.AddInt("MinFontSize", dialog.MinFontSize);
+  if (dialog.MaxFontSize != 0) out.AddInt("MaxFontSize", dialog.MaxFontSize);
+  out.AddInt("Left", dialog.DesignLeft);
+  out.AddInt("Top", dialog.DesignTop);
+  return out.Finish();
 }
 
 void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& nameForm) {
@@ -48,12 +46,12 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& na
 }
 
 std::string WriteColorDialog(const ui::ColorDialog& dialog) {
-  Component c{kColorDialogClass, "ColorDialog1", {}, {}};
-  c.properties.push_back({"Ctl3D", Value::Bool(dialog.Ctl3D)});
-  if (dialog.Color != 0) c.properties.push_back({"Color", Value::Color(dialog.Color)});
-  c.properties.push_back({"Left", Value::Int(dialog.DesignLeft)});
-  c.properties.push_back({"Top", Value::Int(dialog.DesignTop)});
-  return WriteComponentStream(c);
+  ComponentStreamWriter out(kColorDialogClass, "ColorDialog1");
+  out.AddBool("Ctl3D", dialog.Ctl3D);
+  if (dialog.Color != 0) out.AddColor("Color", dialog.Color);
+  out.AddInt("Left", dialog.DesignLeft);
+  out.AddInt("Top", dialog.DesignTop);
+  return out.Finish();
 }
 
 void ReadColorDialog(std::string_view bytes, ui::ColorDialog& dialog) {

@@ -4,6 +4,7 @@
 // 1 ... n in listing order; the files change over to the new numbers in one
 // switch (format/file_switch.h), so that no stop can lose or double a note.
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -24,18 +25,28 @@ namespace {
 constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
 
-std::string NoteName(int number, const char* extension) {
-  return "Label" + IntToStr(number) + extension;
+// dir + "Label" N extension, made in one piece: every save names both files
+// of its note twice.
+std::string NoteNameIn(std::string_view dir, int number, std::string_view extension) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  constexpr std::string_view kLabel = "Label";
+  std::string name;
+  name.reserve(dir.size() + kLabel.size() + static_cast<size_t>(end - digits) + extension.size());
+  name.append(dir).append(kLabel).append(digits, static_cast<size_t>(end - digits)).append(extension);
+  return name;
 }
+
+std::string NoteName(int number, const char* extension) { return NoteNameIn({}, number, extension); }
 }  // namespace
 
 std::string TfrmMain::NoteFileName(int number, const char* extension) const {
-  return FProgramDir + NoteName(number, extension);
+  return NoteNameIn(FProgramDir, number, extension);
 }
 
 std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) const {
   if (note.FOwnDat.empty()) return NoteFileName(note.Number(), extension);
-  return FProgramDir + (std::string(extension) == ".dat" ? note.FOwnDat : note.FOwnDa2);
+  return FProgramDir + (std::string_view(extension) == ".dat" ? note.FOwnDat : note.FOwnDa2);
 }
 
 void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -619,6 +620,117 @@ TEST(ComponentStream, UnwritableComponentsAreRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(WriteComponentStream(c.component), StreamError);
   }
+}
+
+// ---- Property at a time ------------------------------------------------------
+
+// What the property reader gives: the root with its properties, its children
+// read and dropped.
+Component ReadByProperties(std::string_view bytes) {
+  ComponentStreamReader in(bytes);
+  Component root{std::string(in.ClassName()), std::string(in.Name()), {}, {}};
+  std::string_view name;
+  const Value* value = nullptr;
+  while (in.Next(name, value)) root.properties.push_back({std::string(name), *value});
+  EXPECT_FALSE(in.Next(name, value));
+  return root;
+}
+
+// The property reader reads what the tree reader reads, and refuses what it
+// refuses: every stream here, whole, cut short at every byte, and with every
+// byte damaged.
+TEST(ComponentStream, ThePropertyReaderAgreesWithTheTreeReader) {
+  // Compared as the bytes they write: a damaged float may read as NaN.
+  const auto outcome = [](auto read, std::string_view bytes) -> std::optional<std::string> {
+    try {
+      Component c = read(bytes);
+      c.children.clear();
+      return WriteComponentStream(c);
+    } catch (const StreamError&) {
+      return std::nullopt;
+    }
+  };
+  const auto agree = [&](std::string_view bytes) {
+    return outcome(ReadComponentStream, bytes) == outcome(ReadByProperties, bytes);
+  };
+  const std::string form = WriteComponentStream(SampleForm());
+  EXPECT_EQ(ReadByProperties(form).properties, SampleForm().properties);
+  EXPECT_EQ(ReadByProperties(LabelStream()).properties.size(), 12u);
+  for (const std::string& stream : {LabelStream(), form}) {
+    for (std::size_t length = 0; length < stream.size(); ++length)
+      EXPECT_TRUE(agree(std::string_view(stream).substr(0, length))) << "length " << length;
+    for (std::size_t pos = 0; pos < stream.size(); ++pos) {
+      for (std::uint8_t b : {0x00, 0x01, 0x06, 0x0C, 0x12, 0x7F, 0xF2, 0xFF}) {
+        std::string damaged = stream;
+        damaged[pos] = static_cast<char>(b);
+        EXPECT_TRUE(agree(damaged)) << "byte " << pos << " made " << int{b};
+      }
+    }
+  }
+  // Damage in a child, after the root's last property, is met too.
+  std::string brokenChild = form;
+  brokenChild.resize(brokenChild.size() - 3);
+  EXPECT_THROW(ReadByProperties(brokenChild), StreamError);
+}
+
+// The property writer writes the bytes the tree writer writes for the same
+// properties, each kind through its own call.
+TEST(ComponentStream, ThePropertyWriterWritesWhatTheTreeWriterWrites) {
+  const std::string wide = "\u2460 and \U0001F600";  // no Shift-JIS form
+  ReadForm kept;
+  const std::string keptText = ShiftJisToUtf8(H("87 90"), kept);  // NEC's copy of ≒
+  const std::string_view style[] = {"fsBold", "fsStrikeOut"};
+  ComponentStreamWriter out("TLabel", "lbNaiyou");
+  out.AddInt("Small", -5);
+  out.AddInt("Wide", 70000);
+  out.AddInt("Huge", std::int64_t{1} << 40);
+  out.AddBool("Yes", true);
+  out.AddBool("No", false);
+  out.AddIdent("Align", "alClient");
+  out.AddText("Ascii", "Label1");
+  out.AddText("Japanese", "会議の資料");
+  out.AddText("Long", std::string(300, 'x'));
+  out.AddText("Wide", wide);
+  out.AddText("Kept", keptText, kept);
+  out.AddColor("Named", 0xFFFFFF);
+  out.AddColor("System", static_cast<TColor>(0x80000018));
+  out.AddColor("Plain", 0x123456);
+  out.AddCharset("Named", 128);
+  out.AddCharset("Plain", 3);
+  out.AddSet("Style", style);
+  out.AddSet("None", {});
+  out.Add("Any", Value::Single(0.25f));
+  const Component tree{"TLabel",
+                       "lbNaiyou",
+                       {{"Small", Value::Int(-5)},
+                        {"Wide", Value::Int(70000)},
+                        {"Huge", Value::Int(std::int64_t{1} << 40)},
+                        {"Yes", Value::Bool(true)},
+                        {"No", Value::Bool(false)},
+                        {"Align", Value::Ident("alClient")},
+                        {"Ascii", Value::Text("Label1")},
+                        {"Japanese", Value::Text("会議の資料")},
+                        {"Long", Value::Text(std::string(300, 'x'))},
+                        {"Wide", Value::Text(wide)},
+                        {"Kept", Value::Text(keptText, kept)},
+                        {"Named", Value::Color(0xFFFFFF)},
+                        {"System", Value::Color(static_cast<TColor>(0x80000018))},
+                        {"Plain", Value::Color(0x123456)},
+                        {"Named", Value::Charset(128)},
+                        {"Plain", Value::Charset(3)},
+                        {"Style", Value::Set({"fsBold", "fsStrikeOut"})},
+                        {"None", Value::Set({})},
+                        {"Any", Value::Single(0.25f)}},
+                       {}};
+  EXPECT_EQ(out.Finish(), WriteComponentStream(tree));
+  EXPECT_EQ(ValueToString(*ReadComponentStream(WriteComponentStream(tree)).Find("Kept")), H("87 90"));
+
+  ComponentStreamWriter unwritable("TX", "x");
+  EXPECT_THROW(unwritable.AddInt("", 1), StreamError);
+  EXPECT_THROW(unwritable.AddIdent("P", std::string(256, 'i')), StreamError);
+  const std::string_view emptyMember[] = {"fsBold", ""};
+  EXPECT_THROW(unwritable.AddSet("P", emptyMember), StreamError);
+  EXPECT_THROW(ComponentStreamWriter("", "x"), StreamError);
 }
 
 // ---- Helpers for mapping ---------------------------------------------------
