@@ -124,11 +124,14 @@ void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwit
   for (const std::string& name : change.replaced) files.Delete(dir + StagedName(name));
 }
 
-bool SwitchLeftBehind(const std::vector<std::string>& names) {
-  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
-    return os::MatchesPattern(name, kJournalName) || MatchesAny(name, kStagedPatterns) ||
-           MatchesAny(name, kTemporaryPatterns);
-  });
+bool LeftBySwitch(std::string_view name) {
+  // Staged and temporary names all end so: one look passes over a note's
+  // files, which are nearly all a folder holds.
+  std::string_view end = name.substr(name.size() - std::min<size_t>(name.size(), 4));
+  if (!os::MatchesPattern(end, kStagedSuffix) && !os::MatchesPattern(end, ".tmp"))
+    return os::MatchesPattern(name, kJournalName);
+  const std::string whole(name);
+  return MatchesAny(whole, kStagedPatterns) || MatchesAny(whole, kTemporaryPatterns);
 }
 
 std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir) {

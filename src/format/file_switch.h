@@ -73,8 +73,8 @@ void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwit
 // keep aside. Throws FileError when a move of a committed switch fails.
 std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir);
 
-// Whether the folder's files (names) hold anything FinishInterruptedSwitch
-// acts on: a journal, a staged file or what an interrupted write left.
-bool SwitchLeftBehind(const std::vector<std::string>& names);
+// Whether a file of the folder is one FinishInterruptedSwitch acts on: a
+// journal, a staged file or what an interrupted write left.
+bool LeftBySwitch(std::string_view name);
 
 }  // namespace tavlo::store

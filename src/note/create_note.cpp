@@ -25,6 +25,12 @@ int TfrmMain::NextNoteNumber() const {
 }
 
 void TfrmMain::InsertByNumber(TfrmTavlo& note) {
+  // Notes are made in the order of their numbers nearly always: at a start,
+  // and a new note takes the next number.
+  if (FNoteList.empty() || FNoteList.back()->Number() <= note.Number()) {
+    FNoteList.push_back(&note);
+    return;
+  }
   auto at = std::upper_bound(
       FNoteList.begin(), FNoteList.end(), note.Number(),
       [](int number, const TfrmTavlo* other) { return number < other->Number(); });

@@ -5,6 +5,7 @@
 // and each sort of it cost more than reading a note, so the folder is listed
 // and sorted once. Nothing follows the folder: a snapshot is only good until
 // the program itself changes the folder.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ class FolderListing {
   std::vector<std::string> Obstacles(std::string_view pattern) const;
   // Anything at all under a name that matches.
   bool HasEntry(std::string_view pattern) const;
+  // Whether test says yes to a file that Files would give.
+  bool AnyFile(const std::function<bool(std::string_view name)>& test) const;
 
  private:
   // Every entry, files in the listing order first, then the others in theirs.

@@ -98,7 +98,7 @@ void TfrmMain::LoadSettings() {
   // is there, and again only when finishing the switch changed it.
   os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
-  if (store::SwitchLeftBehind(listing.Files("*"))) {
+  if (listing.AnyFile(store::LeftBySwitch)) {
     try {
       for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
         SetAsideFile(FProgramDir + name);
