@@ -78,6 +78,20 @@ int EncodeCodePoint(char32_t c, char out[2]) {
   return 2;
 }
 
+// The character at text[i] when it is three well-formed bytes of UTF-8 for a
+// code point that is no surrogate (U+0800-U+D7FF, U+E000-U+FFFF), else 0:
+// those read as NextCodePoint reads them.
+char16_t ThreeByteCharacterAt(std::string_view text, std::size_t i) {
+  if (i + 2 >= text.size()) return 0;
+  auto b0 = static_cast<unsigned char>(text[i]);
+  auto b1 = static_cast<unsigned char>(text[i + 1]);
+  auto b2 = static_cast<unsigned char>(text[i + 2]);
+  if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return 0;
+  auto c = static_cast<char16_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+  if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return c;
+}
+
 // Walks text character by character with its Shift-JIS bytes (none for a
 // character that has no form).
 template <typename Visit>
@@ -119,7 +133,15 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
       auto trail = static_cast<unsigned char>(bytes[i + 1]);
       if (char16_t c = DecodePair(byte, trail)) {
         if (written && (*written)[c] != (byte << 8 | trail)) *otherForm = true;
-        AppendUtf8(out, c);
+        if (c >= 0x800) {
+          // Every kana and kanji: three bytes, appended at once.
+          const char utf8[3] = {static_cast<char>(0xE0 | (c >> 12)),
+                                static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                                static_cast<char>(0x80 | (c & 0x3F))};
+          out.append(utf8, 3);
+        } else {
+          AppendUtf8(out, c);
+        }
         ++i;
         continue;
       }
@@ -158,6 +180,7 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool kept = false;
+  const std::array<std::uint16_t, 0x10000>& table = EncodingTable();
   for (std::size_t i = 0; i < text.size();) {
     // A run of ASCII is its own Shift-JIS: taken whole. Most texts are mostly
     // ASCII, and every line of numbers is.
@@ -165,6 +188,16 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
     while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
     out.append(text, i, ascii - i);
     if ((i = ascii) == text.size()) break;
+    // Kana and kanji, nearly every other character of a Japanese text, are
+    // three well-formed bytes and no surrogate: looked up straight away.
+    if (char16_t c = ThreeByteCharacterAt(text, i)) {
+      std::uint16_t code = table[c];
+      if (code == 0) return std::nullopt;
+      if (code >= 0x100) out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
+      i += 3;
+      continue;
+    }
     CodePoint c = NextCodePoint(text, i);
     char bytes[2];
     int length = EncodeCodePoint(c.value, bytes);
