@@ -67,6 +67,14 @@ std::string FileSystem::ReadAtMost(const std::string& path, std::uint64_t limit)
   return bytes;
 }
 
+bool FileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
+  try {
+    return ReadAtMost(path, bytes.size()) == bytes;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
 std::string TemporaryNameFor(const std::string& path) {
   const std::string dir = ExtractFilePath(path);
   const std::string_view name = std::string_view(path).substr(dir.size());

@@ -63,6 +63,13 @@ class FileSystem {
   // FileTooLargeError when it is larger, reading no more than limit + 1 bytes
   // of it, and FileError when it cannot be read. Never waits on a pipe.
   virtual std::string ReadAtMost(const std::string& path, std::uint64_t limit);
+  // Whether the file reads as exactly these bytes: the question of a program
+  // that writes over a file only as it last knew it, asked before nearly every
+  // write. False when it cannot be read, whatever the reason. What it is (a
+  // regular file or not) and its size need not be asked first: only the bytes
+  // decide, and no more than bytes.size() + 1 of them are read. Never waits
+  // on a pipe. By default asked of ReadAtMost.
+  virtual bool HoldsExactly(const std::string& path, std::string_view bytes);
   // Replaces the file whole: the bytes go to a temporary file in the same
   // folder, reach the disk, and are renamed over the target, so a crash leaves
   // either the old file or the new one. Throws FileError.

@@ -18,6 +18,10 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   os::FileSystem& files = Services().files;
   std::string datPath = NotePath(note, ".dat");
   std::string da2Path = NotePath(note, ".da2");
+  // Nearly always both files are as this note last knew them.
+  if (note.FOnDisk.dat && note.FOnDisk.da2 && files.HoldsExactly(datPath, *note.FOnDisk.dat) &&
+      files.HoldsExactly(da2Path, *note.FOnDisk.da2))
+    return;
   // A file that cannot be read now counts as unchanged: the write says
   // whether the file can be reached. Read first, as nearly every file is
   // there: only a read that fails asks whether the file is gone.

@@ -70,6 +70,10 @@ class FailingFileSystem : public os::PosixFileSystem {
     if (Takes(failRead, path)) Throw("ファイルを開けません", path);
     return os::PosixFileSystem::ReadAtMost(path, limit);
   }
+  bool HoldsExactly(const std::string& path, std::string_view bytes) override {
+    if (Takes(failRead, path)) return false;
+    return os::PosixFileSystem::HoldsExactly(path, bytes);
+  }
   void WriteAtomic(const std::string& path, std::string_view bytes) override {
     if (Takes(readOnly, path)) ThrowReadOnly("ファイルを置き換えられません", path);
     if (Takes(failWrite, path)) Throw("ファイルに書き込めません", path);

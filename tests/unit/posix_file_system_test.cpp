@@ -117,6 +117,47 @@ TEST(PosixFileSystem, ABoundedReadTakesOnlyARegularFileWithinItsLimitAndNeverWai
     EXPECT_THROW(files.ReadAll(dir + name), FileError) << name;
 }
 
+// The question asked before a write over a followed file: exactly these
+// bytes, or not. Anything else (more, fewer, other bytes, no file, no regular
+// file) is "not", and a pipe does not keep the asker waiting. The default
+// (asked of ReadAtMost) answers as the POSIX one does.
+TEST(PosixFileSystem, HoldsExactlyIsTrueOnlyForTheSameBytes) {
+  os::PosixFileSystem posix;
+  FailingFileSystem failing;
+  failing.failRead = FailingFileSystem::Names({"unreadable"});
+  ProgramFolder folder;
+  const std::string dir = folder.Path();
+  folder.Write("note", "TPF0 label");
+  folder.Write("empty", "");
+  folder.Write("unreadable", "TPF0 label");
+  std::filesystem::create_directory(dir + "folder");
+  ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "zero");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"note", "TPF0 label", true},      {"note", "TPF0 labe", false},
+      {"note", "TPF0 label!", false},    {"note", "TPF0 lAbel", false},
+      {"note", "", false},               {"empty", "", true},
+      {"empty", "x", false},             {"missing", "", false},
+      {"folder", "", false},             {"pipe", "", true},
+      {"pipe", "TPF0", false},           {"zero", std::string(4, '\0'), false},
+      {"unreadable", "TPF0 label", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " as \"" + c.bytes + "\"");
+    EXPECT_EQ(posix.HoldsExactly(dir + c.name, c.bytes), c.holds);
+    // The default refuses what is no regular file, and a read that fails.
+    const bool regular = std::string_view(c.name) != "pipe" && std::string_view(c.name) != "zero";
+    const bool readable = std::string_view(c.name) != "unreadable";
+    EXPECT_EQ(failing.os::FileSystem::HoldsExactly(dir + c.name, c.bytes), c.holds && regular && readable);
+    EXPECT_EQ(failing.HoldsExactly(dir + c.name, c.bytes), c.holds && readable);
+  }
+}
+
 // The read loop of both back ends, over a file that may change between its
 // measurement and its read, and a system that may give fewer bytes than
 // asked: every byte there is, one call for a file that did not change, and

@@ -166,6 +166,23 @@ std::string PosixFileSystem::ReadAtMost(const std::string& path, std::uint64_t l
   return ReadRegular(path, limit);
 }
 
+bool PosixFileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  FdCloser closer{fd};
+  // One byte more than expected: a file that reads short or long differs.
+  std::string read(bytes.size() + 1, '\0');
+  size_t have = 0;
+  while (have < read.size()) {
+    ssize_t n = ::read(fd, read.data() + have, read.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  return std::string_view(read.data(), have) == bytes;
+}
+
 void PosixFileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
   std::string temp = TemporaryNameFor(path);
   if (const char* failed = WriteAndFlush(temp, bytes)) {

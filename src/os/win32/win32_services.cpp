@@ -161,6 +161,26 @@ std::string Win32FileSystem::ReadAtMost(const std::string& path, std::uint64_t l
   return ReadFileAtMost(path, limit);
 }
 
+bool Win32FileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  // A pipe could keep the reader waiting.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return false;
+  // One byte more than expected: a file that reads short or long differs.
+  std::string read(bytes.size() + 1, '\0');
+  size_t have = 0;
+  while (have < read.size()) {
+    DWORD got = 0;
+    DWORD asked = static_cast<DWORD>(std::min<size_t>(read.size() - have, 1u << 30));
+    if (!ReadFile(file.get(), read.data() + have, asked, &got, nullptr)) return false;
+    if (got == 0) break;
+    have += got;
+  }
+  return std::string_view(read.data(), have) == bytes;
+}
+
 void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
   std::wstring target = Widen(path);
   std::wstring temp = Widen(os::TemporaryNameFor(path));

@@ -16,6 +16,7 @@ class Win32FileSystem : public os::FileSystem {
   bool EntryExists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   std::string ReadAtMost(const std::string& path, std::uint64_t limit) override;
+  bool HoldsExactly(const std::string& path, std::string_view bytes) override;
   void WriteAtomic(const std::string& path, std::string_view bytes) override;
   void WriteDurable(const std::string& path, std::string_view bytes) override;
   bool Delete(const std::string& path) override;
