@@ -139,10 +139,25 @@ class Bench:
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
         subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Starts the desktop, so that no timed launch pays for it.
-        self.run(FLOOR, 0, "--bare", "1", fresh=False)
+        # Starts the desktop, so that no timed launch pays for it. Now and
+        # then (seen once in some forty sessions) the first program of a new
+        # wine server never gets its window while the desktop starts beside
+        # it: such a session is ended and made again.
+        for attempt in range(3):
+            try:
+                self.run(FLOOR, 0, "--bare", "1", fresh=False, timeout=120)
+                return
+            except (harness.HarnessError, SystemExit) as failure:
+                print("fresh session failed (%s); starting another" % failure, flush=True)
+                subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
+                subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        raise SystemExit("no Wine session could be started")
 
-    def run(self, exe, count, *options, wait_key=None, fresh=True):
+    def run(self, exe, count, *options, wait_key=None, fresh=True, timeout=1800):
         """One launch in a fresh copy of the folder of `count` notes."""
         if fresh:
             self.fresh_session()
@@ -159,7 +174,7 @@ class Bench:
             support_before = self.support_cpu()
             code, text = harness.run_quietly(
                 ["wine", DRIVER, "start", harness.wine_path(program), wanted] + list(options), self.env,
-                timeout=1800)
+                timeout=timeout)
             lines = [line for line in text.splitlines() if line.startswith("{")]
             if code != 0 or not lines:
                 raise SystemExit("driver failed (%d): %s" % (code, text[-2000:]))
