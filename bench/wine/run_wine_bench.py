@@ -134,27 +134,21 @@ class Bench:
         """A new wine server and desktop for the next launch: what one
         launch leaves behind in them (the windows of thousands of notes
         torn down at once) would otherwise slow the next ones."""
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
-        subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Starts the desktop, so that no timed launch pays for it. Now and
-        # then (seen once in some forty sessions) the first program of a new
-        # wine server never gets its window while the desktop starts beside
-        # it: such a session is ended and made again.
+        # Now and then (seen three times in some eighty sessions) the first
+        # program of a new wine server never gets its window while the
+        # desktop starts beside it: such a session is ended and made again.
         for attempt in range(3):
+            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
+            subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Starts the desktop, so that no timed launch pays for it.
             try:
                 self.run(FLOOR, 0, "--bare", "1", fresh=False, timeout=120)
                 return
             except (harness.HarnessError, SystemExit) as failure:
                 print("fresh session failed (%s); starting another" % failure, flush=True)
-                subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                subprocess.run(["wineserver", "-w"], env=self.env, timeout=harness.DEADLINE)
-                subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=harness.DEADLINE,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
         raise SystemExit("no Wine session could be started")
 
     def run(self, exe, count, *options, wait_key=None, fresh=True, timeout=1800):

@@ -31,7 +31,7 @@ const char* const kTemporaryPatterns[] = {"~Label*.tmp", "~tavlo.*.tmp", "~font.
                                           "~color.dat.tmp"};
 
 template <size_t N>
-bool MatchesAny(const std::string& name, const char* const (&patterns)[N]) {
+bool MatchesAny(std::string_view name, const char* const (&patterns)[N]) {
   for (const char* pattern : patterns)
     if (os::MatchesPattern(name, pattern)) return true;
   return false;
@@ -130,8 +130,7 @@ bool LeftBySwitch(std::string_view name) {
   std::string_view end = name.substr(name.size() - std::min<size_t>(name.size(), 4));
   if (!os::MatchesPattern(end, kStagedSuffix) && !os::MatchesPattern(end, ".tmp"))
     return os::MatchesPattern(name, kJournalName);
-  const std::string whole(name);
-  return MatchesAny(whole, kStagedPatterns) || MatchesAny(whole, kTemporaryPatterns);
+  return MatchesAny(name, kStagedPatterns) || MatchesAny(name, kTemporaryPatterns);
 }
 
 std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir) {

@@ -170,17 +170,19 @@ bool PosixFileSystem::HoldsExactly(const std::string& path, std::string_view byt
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   FdCloser closer{fd};
-  // One byte more than expected: a file that reads short or long differs.
-  std::string read(bytes.size() + 1, '\0');
-  size_t have = 0;
-  while (have < read.size()) {
-    ssize_t n = ::read(fd, read.data() + have, read.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
+  // Read as a file of the known size and no larger: one that grew is too
+  // large, one that shrank reads short.
+  try {
+    return ReadToEnd(bytes.size(), bytes.size(), [&](char* into, size_t count) {
+      for (;;) {
+        ssize_t n = ::read(fd, into, count);
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) Fail("ファイルを読めません", path);
+      }
+    }, path) == bytes;
+  } catch (const FileError&) {
+    return false;
   }
-  return std::string_view(read.data(), have) == bytes;
 }
 
 void PosixFileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {

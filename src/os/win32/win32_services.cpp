@@ -168,17 +168,18 @@ bool Win32FileSystem::HoldsExactly(const std::string& path, std::string_view byt
   if (!file) return false;
   // A pipe could keep the reader waiting.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return false;
-  // One byte more than expected: a file that reads short or long differs.
-  std::string read(bytes.size() + 1, '\0');
-  size_t have = 0;
-  while (have < read.size()) {
-    DWORD got = 0;
-    DWORD asked = static_cast<DWORD>(std::min<size_t>(read.size() - have, 1u << 30));
-    if (!ReadFile(file.get(), read.data() + have, asked, &got, nullptr)) return false;
-    if (got == 0) break;
-    have += got;
+  // Read as a file of the known size and no larger: one that grew is too
+  // large, one that shrank reads short.
+  try {
+    return os::ReadToEnd(bytes.size(), bytes.size(), [&](char* into, size_t count) {
+      DWORD read = 0;
+      DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+      if (!ReadFile(file.get(), into, asked, &read, nullptr)) Fail("ファイルを読めません", path);
+      return static_cast<size_t>(read);
+    }, path) == bytes;
+  } catch (const FileError&) {
+    return false;
   }
-  return std::string_view(read.data(), have) == bytes;
 }
 
 void Win32FileSystem::WriteAtomic(const std::string& path, std::string_view bytes) {
