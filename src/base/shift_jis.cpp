@@ -115,41 +115,99 @@ bool IsLeadByte(unsigned char byte) {
 }
 
 namespace {
+constexpr int kLeadCount = 60;  // 0x81-0x9F and 0xE0-0xFC
+
+// Which bytes are the very form the encoder writes for the character they
+// decode to: a bit for each pair and each single byte. Asked once per
+// character when a text is read, this small table stays in the cache where
+// the encoder's own (128 KiB) would not.
+struct WrittenForms {
+  std::array<std::uint64_t, (kLeadCount * kTrailCount + 63) / 64> pairs{};
+  std::array<std::uint64_t, 2> singles{};  // bytes 0x80-0xFF
+
+  static bool Has(const std::uint64_t* bits, int index) { return bits[index / 64] >> (index % 64) & 1; }
+  static void Set(std::uint64_t* bits, int index) { bits[index / 64] |= std::uint64_t{1} << (index % 64); }
+};
+
+const WrittenForms& WrittenFormsTable() {
+  static const WrittenForms forms = [] {
+    WrittenForms f;
+    const std::array<std::uint16_t, 0x10000>& written = EncodingTable();
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        int t = TrailIndex(static_cast<unsigned char>(trail));
+        char16_t c = DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+        if (t >= 0 && c && written[c] == (lead << 8 | trail))
+          WrittenForms::Set(f.pairs.data(), LeadIndex(static_cast<unsigned char>(lead)) * kTrailCount + t);
+      }
+    }
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      char16_t single = kSingleByte[b - 0x80];
+      if (!single || written[single] == b) WrittenForms::Set(f.singles.data(), static_cast<int>(b - 0x80));
+    }
+    return f;
+  }();
+  return forms;
+}
+
+// The UTF-8 of a character below U+10000 at out: its length, 1 to 3.
+int PutUtf8(char* out, char16_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
 // Decodes bytes; with otherForm, also tells whether some character was read
-// in a form that EncodeCodePoint does not write (one table look-up per
-// character beyond ASCII, no more).
+// in a form that EncodeCodePoint does not write.
 std::string Decode(std::string_view bytes, bool* otherForm) {
-  std::string out;
-  out.reserve(bytes.size() * 3 / 2);
-  const std::array<std::uint16_t, 0x10000>* written = otherForm ? &EncodingTable() : nullptr;
+  // Written in place: ASCII takes a byte, a pair three, a single byte beyond
+  // ASCII (half-width kana, an undecodable byte) three. Room for the usual
+  // text is made at once; a text of many single kana grows it.
+  std::string out(bytes.size() * 3 / 2 + 3, '\0');
+  std::size_t o = 0;
+  auto room = [&](std::size_t need) {
+    if (o + need > out.size()) out.resize(out.size() * 2 + need);
+  };
+  const WrittenForms* written = otherForm ? &WrittenFormsTable() : nullptr;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    // A run of ASCII is its own UTF-8: taken whole.
-    std::size_t ascii = i;
-    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-    out.append(bytes.substr(i, ascii - i));
-    if ((i = ascii) == bytes.size()) break;
     auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      // A run of ASCII is its own UTF-8: taken whole.
+      std::size_t ascii = i + 1;
+      while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+      room(ascii - i);
+      bytes.copy(out.data() + o, ascii - i, i);
+      o += ascii - i;
+      i = ascii - 1;
+      continue;
+    }
+    room(3);
     if (IsLeadByte(byte) && i + 1 < bytes.size()) {
-      auto trail = static_cast<unsigned char>(bytes[i + 1]);
-      if (char16_t c = DecodePair(byte, trail)) {
-        if (written && (*written)[c] != (byte << 8 | trail)) *otherForm = true;
-        if (c >= 0x800) {
-          // Every kana and kanji: three bytes, appended at once.
-          const char utf8[3] = {static_cast<char>(0xE0 | (c >> 12)),
-                                static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                                static_cast<char>(0x80 | (c & 0x3F))};
-          out.append(utf8, 3);
-        } else {
-          AppendUtf8(out, c);
-        }
+      int t = TrailIndex(static_cast<unsigned char>(bytes[i + 1]));
+      int pair = LeadIndex(byte) * kTrailCount + t;
+      if (char16_t c = t < 0 ? 0 : kDoubleByte[pair]) {
+        if (written && !WrittenForms::Has(written->pairs.data(), pair)) *otherForm = true;
+        o += static_cast<std::size_t>(PutUtf8(out.data() + o, c));
         ++i;
         continue;
       }
     }
     char16_t single = kSingleByte[byte - 0x80];
-    if (written && single && (*written)[single] != byte) *otherForm = true;
-    AppendUtf8(out, single ? single : kEscapeBase + byte);
+    if (written && !WrittenForms::Has(written->singles.data(), byte - 0x80)) *otherForm = true;
+    o += static_cast<std::size_t>(PutUtf8(out.data() + o, single ? single : static_cast<char16_t>(kEscapeBase + byte)));
   }
+  out.resize(o);
   return out;
 }
 }  // namespace

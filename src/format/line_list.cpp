@@ -1,9 +1,13 @@
 #include "format/line_list.h"
 
+#include <algorithm>
+
 namespace tavlo::store {
 
 std::vector<std::string_view> LineList::StoredLines(std::string_view bytes, size_t maxLines) {
   std::vector<std::string_view> lines;
+  // A note's file holds about a dozen lines: room for them at once.
+  lines.reserve(std::min<size_t>(maxLines, 16));
   size_t start = 0;
   for (size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
     char c = bytes[i];

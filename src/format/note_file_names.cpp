@@ -1,6 +1,7 @@
 #include "format/note_file_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -14,13 +15,40 @@ namespace tavlo::store {
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
 
-// A literal pattern (no '*' or '?') matches the same name in any ASCII case,
-// and makes no string: the start asks this of every name in the folder.
-bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && os::MatchesPattern(name.substr(0, 5), "LABEL"); }
+// ASCII letters alike in either case; every other byte only itself. The start
+// asks this of every name in the folder, so it makes no string.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL"); }
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
-  return name.size() >= tail.size() && os::MatchesPattern(name.substr(name.size() - tail.size()), tail);
+  return name.size() >= tail.size() && EqualsNoCase(name.substr(name.size() - tail.size()), tail);
 }
+
+// A name's hash with its ASCII letters in one case, to find a ".da2" by any
+// spelling of its name.
+struct NoCaseHash {
+  size_t operator()(std::string_view name) const {
+    size_t h = 14695981039346656037ull;
+    for (char c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct NoCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
 
 // "<stem>.sync-conflict-YYYYMMDD-HHMMSS-<device>.<ext>", as Syncthing names
 // the copy it keeps of the side that lost a clash.
@@ -63,8 +91,12 @@ std::optional<SyncthingCopy> ParseSyncthingCopy(std::string_view name) {
 bool IsOwnName(std::string_view name, std::string_view extension) {
   int number = NoteNumberInName(name);
   if (number <= 0 || !EndsWithNoCase(name, extension)) return false;
+  // The digits as the program writes them: no leading zero, nothing between
+  // them and the extension.
   std::string_view digits = name.substr(5, name.size() - 5 - extension.size());
-  return digits == IntToStr(number);
+  char written[16];
+  auto [end, failed] = std::to_chars(written, written + sizeof written, number);
+  return failed == std::errc() && digits == std::string_view(written, static_cast<size_t>(end - written));
 }
 }  // namespace
 
@@ -86,25 +118,27 @@ std::string Da2PathFor(const std::string& datPath) {
 }
 
 NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
-  std::vector<std::string> dats, da2s;
-  // Each ".da2" by its upper-cased name: its place in da2s.
-  std::unordered_map<std::string, size_t> da2Index;
+  // Views into names, which outlive them here.
+  std::vector<std::string_view> dats, da2s;
+  // Each ".da2" by its name in any case: its place in da2s.
+  std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual> da2Index;
+  da2Index.reserve(names.size() / 2 + 1);
   for (const std::string& name : names) {
     if (!StartsWithLabel(name)) continue;
     if (EndsWithNoCase(name, ".dat")) dats.push_back(name);
     if (EndsWithNoCase(name, ".da2")) {
-      da2Index.emplace(UpperCase(name), da2s.size());
+      da2Index.emplace(name, da2s.size());
       da2s.push_back(name);
     }
   }
   NoteFilePairs result;
   result.notes.reserve(dats.size());
   std::vector<bool> taken(da2s.size());  // gone with a ".dat"
-  for (const std::string& dat : dats) {
+  for (std::string_view dat : dats) {
     NoteFilePair pair;
     pair.dat = dat;
-    pair.da2 = Da2PathFor(dat);
-    auto found = da2Index.find(UpperCase(pair.da2));
+    pair.da2 = Da2PathFor(pair.dat);
+    auto found = da2Index.find(pair.da2);
     pair.da2Found = found != da2Index.end();
     if (pair.da2Found) taken[found->second] = true;
     pair.ownName = IsOwnName(dat, ".dat");
@@ -131,12 +165,12 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
       }
     }
     if (!best) continue;
-    pair.da2 = da2s[*best];
+    pair.da2 = std::string(da2s[*best]);
     pair.da2Found = true;
     taken[*best] = true;
   }
   for (size_t i = 0; i < da2s.size(); ++i)
-    if (!taken[i] && !IsOwnName(da2s[i], ".da2")) result.loneDa2Copies.push_back(da2s[i]);
+    if (!taken[i] && !IsOwnName(da2s[i], ".da2")) result.loneDa2Copies.emplace_back(da2s[i]);
   return result;
 }
 

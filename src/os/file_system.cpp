@@ -92,6 +92,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   // Iterative wildcard match with one back-track point for the last '*'. The
   // name is walked by whole characters where a wildcard takes them, so that
   // '?' takes one character and a retry never starts inside one.
+  if (pattern == "*") return true;  // every listing of a whole folder
   auto characterAt = [&](size_t i) { return NextCodePoint(name, i).length; };
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {

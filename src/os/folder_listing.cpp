@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <utility>
 
 namespace tavlo::os {
@@ -10,23 +9,37 @@ namespace tavlo::os {
 namespace {
 bool IsFile(const FolderEntry& entry) { return entry.kind != FolderEntry::Kind::Other; }
 
+// A key's first eight bytes as one number that orders as the bytes do (a
+// shorter key first): most names differ there, and are ordered by it alone.
+std::uint64_t KeyHead(const std::string& key) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return head;
+}
+
 // The entries in the listing order, each name's key made once. The entries
 // stay where they are while their places are sorted: a comparison then moves
-// four bytes, not two names.
+// a few bytes, not two names.
 void SortEntries(std::vector<FolderEntry>::iterator begin, std::vector<FolderEntry>::iterator end) {
   const auto count = static_cast<std::size_t>(end - begin);
   std::vector<std::string> keys;
   keys.reserve(count);
   for (auto it = begin; it != end; ++it) keys.push_back(ListingKey(it->name));
-  std::vector<std::uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (int byKey = keys[a].compare(keys[b])) return byKey < 0;
-    return begin[a].name < begin[b].name;
+  struct Place {
+    std::uint64_t head;
+    std::uint32_t index;
+  };
+  std::vector<Place> order(count);
+  for (std::uint32_t i = 0; i < count; ++i) order[i] = {KeyHead(keys[i]), i};
+  std::sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (int byKey = keys[a.index].compare(keys[b.index])) return byKey < 0;
+    return begin[a.index].name < begin[b.index].name;
   });
   std::vector<FolderEntry> sorted;
   sorted.reserve(count);
-  for (std::uint32_t i : order) sorted.push_back(std::move(begin[i]));
+  for (const Place& place : order) sorted.push_back(std::move(begin[place.index]));
   std::move(sorted.begin(), sorted.end(), begin);
 }
 }  // namespace

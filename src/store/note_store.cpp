@@ -225,18 +225,20 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // Every file a note was read from; they go when the notes are on disk under
   // their new numbers.
   std::vector<std::string> readFiles;
+  // Made again for each note in the same room.
+  std::string datPath, da2Path;
   for (const store::NoteFilePair& pair : pairs.notes) {
     const std::string& datName = pair.dat;
     const std::string& da2Name = pair.da2;
-    std::string datPath = FProgramDir + datName;
-    std::string da2Path = FProgramDir + da2Name;
+    datPath.assign(FProgramDir).append(datName);
+    da2Path.assign(FProgramDir).append(da2Name);
 
     // A note whose file the system keeps from being replaced (read-only)
     // stays under the number of its own files: no other name could be
     // written for it, nor its old one removed.
     int ownNumber = store::NoteNumberInName(datName);
-    bool readOnly = FReadOnlyNoteFiles.count(UpperCase(datName)) ||
-                    FReadOnlyNoteFiles.count(UpperCase(da2Name));
+    bool readOnly = !FReadOnlyNoteFiles.empty() && (FReadOnlyNoteFiles.count(UpperCase(datName)) ||
+                                                    FReadOnlyNoteFiles.count(UpperCase(da2Name)));
     if (readOnly && !pair.ownName && !FShared) {
       // A name the program would not write ("Label01.dat"): left as it is.
       LeaveNoteFiles(datName, {datName});

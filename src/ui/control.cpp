@@ -1,6 +1,7 @@
 #include "ui/control.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/application.h"
 
@@ -95,15 +96,46 @@ void Control::SetAlign(tavlo::Align align) {
 void Control::Realign() {
   int freeLeft = 0, freeTop = 0;
   int freeRight = ClientWidth(), freeBottom = ClientHeight();
-  auto place = [](Control* c, int l, int t, int w, int h) {
-    c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+  auto place = [&](Control* child, tavlo::Align pass) {
+    auto put = [child](int l, int t, int w, int h) { child->SetBounds(l, t, std::max(w, 0), std::max(h, 0)); };
+    switch (pass) {
+      case Align::Top:
+        put(freeLeft, freeTop, freeRight - freeLeft, child->height_);
+        freeTop += child->height_;
+        break;
+      case Align::Bottom:
+        put(freeLeft, freeBottom - child->height_, freeRight - freeLeft, child->height_);
+        freeBottom -= child->height_;
+        break;
+      case Align::Left:
+        put(freeLeft, freeTop, child->width_, freeBottom - freeTop);
+        freeLeft += child->width_;
+        break;
+      case Align::Right:
+        put(freeRight - child->width_, freeTop, child->width_, freeBottom - freeTop);
+        freeRight -= child->width_;
+        break;
+      case Align::Client:
+        put(freeLeft, freeTop, freeRight - freeLeft, freeBottom - freeTop);
+        break;
+      case Align::None:
+        break;
+    }
   };
   for (tavlo::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
+    auto inLine = [pass](const Control* c) { return c->align_ == pass && c->visible_; };
+    auto count = std::count_if(children_.begin(), children_.end(), inLine);
+    if (count == 0) continue;
+    if (count == 1) {
+      // The usual case (a note's text, a dialog's one client control):
+      // nothing to order.
+      place(*std::find_if(children_.begin(), children_.end(), inLine), pass);
+      continue;
+    }
     // Controls of one alignment line up in the order they stand now, so a
     // control moved past the others (a splitter) is placed after them.
     std::vector<Control*> line;
-    for (Control* child : children_)
-      if (child->align_ == pass && child->visible_) line.push_back(child);
+    std::copy_if(children_.begin(), children_.end(), std::back_inserter(line), inLine);
     std::stable_sort(line.begin(), line.end(), [pass](const Control* a, const Control* b) {
       switch (pass) {
         case Align::Top: return a->top_ < b->top_;
@@ -113,31 +145,7 @@ void Control::Realign() {
         default: return false;
       }
     });
-    for (Control* child : line) {
-      switch (pass) {
-        case Align::Top:
-          place(child, freeLeft, freeTop, freeRight - freeLeft, child->height_);
-          freeTop += child->height_;
-          break;
-        case Align::Bottom:
-          place(child, freeLeft, freeBottom - child->height_, freeRight - freeLeft, child->height_);
-          freeBottom -= child->height_;
-          break;
-        case Align::Left:
-          place(child, freeLeft, freeTop, child->width_, freeBottom - freeTop);
-          freeLeft += child->width_;
-          break;
-        case Align::Right:
-          place(child, freeRight - child->width_, freeTop, child->width_, freeBottom - freeTop);
-          freeRight -= child->width_;
-          break;
-        case Align::Client:
-          place(child, freeLeft, freeTop, freeRight - freeLeft, freeBottom - freeTop);
-          break;
-        case Align::None:
-          break;
-      }
-    }
+    for (Control* child : line) place(child, pass);
   }
 }
 

@@ -255,5 +255,21 @@ TEST(FolderListing, AnswersAsTheSeparateListingsOfTheFolder) {
   EXPECT_TRUE(listing.HasEntry(".stfolder"));
 }
 
+// Names alike in their first eight bytes, and names that are the start of
+// others, keep the order of their whole keys.
+TEST(FolderListing, OrdersNamesThatShareALongStartByTheirWholeKeys) {
+  ProgramFolder folder;
+  for (const char* name : {"Label100.dat", "Label100.da2", "label1000.dat", "Label10", "Label1",
+                           "LABEL100", "Label100表.dat", "Label100あ.dat", "Label1000"})
+    folder.Write(name, "x");
+  os::PosixFileSystem plain;
+  os::FolderListing listing(plain, folder.Path());
+  const std::vector<std::string> expected = {"Label1",        "Label10",       "LABEL100",
+                                             "Label100.da2",  "Label100.dat",  "Label1000",
+                                             "label1000.dat", "Label100あ.dat", "Label100表.dat"};
+  EXPECT_EQ(listing.Files("*"), expected);
+  EXPECT_EQ(plain.List(folder.Path(), "*"), expected);
+}
+
 }  // namespace
 }  // namespace tavlo::testing
