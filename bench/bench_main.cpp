@@ -86,17 +86,21 @@ std::string Human(double seconds) {
 int main(int argc, char** argv) {
   // Unless told otherwise: five repetitions of each figure, the figures and
   // their floors interleaved at random, so that a change in the machine's load
-  // during the run falls on both alike.
+  // during the run falls on both alike. More repetitions asked for are
+  // interleaved too: run one after the other, a figure and its floor can meet
+  // different loads and their ratio drifts by a tenth.
   std::vector<char*> args(argv, argv + argc);
-  bool repetitionsGiven = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repetitionsGiven = true;
+  auto given = [&](const char* flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
   static char repetitions[] = "--benchmark_repetitions=5";
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  if (!repetitionsGiven) {
-    args.insert(args.begin() + 1, {repetitions, interleave, aggregatesOnly});
-  }
+  if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
+  if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave);
+  if (!given("--benchmark_report_aggregates_only")) args.insert(args.begin() + 1, aggregatesOnly);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());

@@ -1,5 +1,6 @@
 #include "base/shift_jis.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -171,6 +172,9 @@ int PutUtf8(char* out, char16_t c) {
 // Decodes bytes; with otherForm, also tells whether some character was read
 // in a form that EncodeCodePoint does not write.
 std::string Decode(std::string_view bytes, bool* otherForm) {
+  // Most lines of a note's files are numbers: ASCII, their own UTF-8.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+    return std::string(bytes);
   // Written in place: ASCII takes a byte, a pair three, a single byte beyond
   // ASCII (half-width kana, an undecodable byte) three. Room for the usual
   // text is made at once; a text of many single kana grows it.
@@ -235,8 +239,10 @@ bool HasUndecodableBytes(std::string_view utf8) {
 }
 
 std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // Never longer than the UTF-8: a character of one byte stays one, of two
+  // or three becomes at most two. Written in place.
+  std::string out(text.size(), '\0');
+  std::size_t o = 0;
   bool kept = false;
   const std::array<std::uint16_t, 0x10000>& table = EncodingTable();
   for (std::size_t i = 0; i < text.size();) {
@@ -244,26 +250,29 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
     // ASCII, and every line of numbers is.
     std::size_t ascii = i;
     while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-    out.append(text, i, ascii - i);
+    text.copy(out.data() + o, ascii - i, i);
+    o += ascii - i;
     if ((i = ascii) == text.size()) break;
     // Kana and kanji, nearly every other character of a Japanese text, are
     // three well-formed bytes and no surrogate: looked up straight away.
     if (char16_t c = ThreeByteCharacterAt(text, i)) {
       std::uint16_t code = table[c];
       if (code == 0) return std::nullopt;
-      if (code >= 0x100) out += static_cast<char>(code >> 8);
-      out += static_cast<char>(code & 0xFF);
+      if (code >= 0x100) out[o++] = static_cast<char>(code >> 8);
+      out[o++] = static_cast<char>(code & 0xFF);
       i += 3;
       continue;
     }
     CodePoint c = NextCodePoint(text, i);
     char bytes[2];
-    int length = EncodeCodePoint(c.value, bytes);
-    if (length == 0) return std::nullopt;
+    auto length = static_cast<std::size_t>(EncodeCodePoint(c.value, bytes));
+    if (length == 0 || o + length > out.size()) return std::nullopt;
     kept = kept || IsKeptByte(c.value);
-    out.append(bytes, static_cast<std::size_t>(length));
+    out.replace(o, length, bytes, length);
+    o += length;
     i += c.length;
   }
+  out.resize(o);
   // A kept byte stands for itself where it was read; put elsewhere (from a
   // wide string, say) it may join its neighbour into a character.
   if (kept && ShiftJisToUtf8(out) != text) return std::nullopt;

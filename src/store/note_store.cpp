@@ -135,10 +135,17 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   FSaveFailure = {};
 }
 
+namespace {
+// How a note's label names the main form's menu in its stream.
+const std::string& MainPopupMenuRef() {
+  static const std::string ref = std::string(kMainFormName) + ".PopupMenu1";
+  return ref;
+}
+}  // namespace
+
 store::NoteLabelData TfrmMain::LabelData(TfrmTavlo& note) {
-  std::string menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1
-                            ? std::string(kMainFormName) + ".PopupMenu1"
-                            : std::string();
+  static const std::string none;
+  const std::string& menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1 ? MainPopupMenuRef() : none;
   return store::NoteLabelDataOf(note.lbNaiyou, menuRef, note.FReadForms);
 }
 
@@ -149,7 +156,7 @@ std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
 
 void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label) {
   label.ApplyTo(note.lbNaiyou);
-  if (label.PopupMenuRef() == std::string(kMainFormName) + ".PopupMenu1")
+  if (label.PopupMenuRef() == MainPopupMenuRef())
     note.lbNaiyou.SetPopupMenu(&PopupMenu1);
   note.lbNaiyou.SetVisible(true);
 }
