@@ -246,13 +246,16 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
   bool kept = false;
   const std::array<std::uint16_t, 0x10000>& table = EncodingTable();
   for (std::size_t i = 0; i < text.size();) {
-    // A run of ASCII is its own Shift-JIS: taken whole. Most texts are mostly
-    // ASCII, and every line of numbers is.
-    std::size_t ascii = i;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-    text.copy(out.data() + o, ascii - i, i);
-    o += ascii - i;
-    if ((i = ascii) == text.size()) break;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      // A run of ASCII is its own Shift-JIS: taken whole. Most texts are
+      // mostly ASCII, and every line of numbers is.
+      std::size_t ascii = i + 1;
+      while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+      text.copy(out.data() + o, ascii - i, i);
+      o += ascii - i;
+      i = ascii;
+      continue;
+    }
     // Kana and kanji, nearly every other character of a Japanese text, are
     // three well-formed bytes and no surrogate: looked up straight away.
     if (char16_t c = ThreeByteCharacterAt(text, i)) {
