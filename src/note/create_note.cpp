@@ -4,6 +4,7 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "note/def_tavlo.h"
+#include "store/note_label.h"
 
 namespace tavlo {
 
@@ -65,7 +66,8 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
   note.SetBounds(record.Left, record.Top, record.Width, record.Height);
 
   note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
-  note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
+  // A stored label that holds its text puts it on below: not made twice.
+  if (!label || !label->HoldsCaption()) note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
   record.ExternalName.reset();
   record.Text.reset();
   note.lbNaiyou.SetAlign(Align::Client);

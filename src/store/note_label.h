@@ -32,6 +32,8 @@ class NoteLabelStream {
   // Sets what the stream holds, in the order the program stores it; the font's
   // stored fields go over the label's font as it stands.
   void ApplyTo(ui::Label& label) const;
+  // Whether applying the stream sets the label's text.
+  bool HoldsCaption() const { return data_.caption.has_value(); }
   // The stored menu reference, resolved by name by the caller.
   const std::optional<std::string>& PopupMenuRef() const { return data_.popupMenu; }
 

@@ -309,6 +309,27 @@ TEST(Load, ANoteSavedWhileEditedLoadsWithItsTextVisible) {
   });
 }
 
+// A stored label puts its own text on the note; one from another writer that
+// holds no text leaves the note with a new note's text.
+TEST(Load, ALabelWithoutTextLoadsWithTheNewNoteText) {
+  store::Component withText{"TLabel", "lbNaiyou", {}, {}};
+  withText.properties.push_back({"Caption", store::Value::String("kept")});
+  store::Component without{"TLabel", "lbNaiyou", {}, {}};
+  without.properties.push_back({"WordWrap", store::Value::Bool(true)});
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
+  folder.Write("Label1.da2", NoteDa2(0, 0));
+  folder.Write("Label1.dat", store::WriteComponentStream(withText));
+  folder.Write("Label2.da2", NoteDa2(0, 0));
+  folder.Write("Label2.dat", store::WriteComponentStream(without));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "kept");
+    EXPECT_EQ(main.FNoteList[1]->lbNaiyou.Caption(), kDefaultNoteText);
+  });
+}
+
 TEST(Notes, NumbersFollowTheListAndFilesFollowTheNotes) {
   ProgramFolder folder;
   TavloRun run(folder);
