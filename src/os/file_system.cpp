@@ -93,6 +93,15 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   // name is walked by whole characters where a wildcard takes them, so that
   // '?' takes one character and a retry never starts inside one.
   if (pattern == "*") return true;  // every listing of a whole folder
+  // A literal start and one star at the end ("Label*"), as the start asks of
+  // every name in the folder: the start compared, the rest taken whole.
+  if (!pattern.empty() && pattern.find_first_of("*?") == pattern.size() - 1) {
+    std::string_view head = pattern.substr(0, pattern.size() - 1);
+    if (name.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i)
+      if (Fold(head[i]) != Fold(name[i])) return false;
+    return true;
+  }
   auto characterAt = [&](size_t i) { return NextCodePoint(name, i).length; };
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {

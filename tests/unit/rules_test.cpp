@@ -287,6 +287,15 @@ TEST(FilePatterns, WildcardsMatchWholeCharacters) {
       {"Label表1.dat", "Label*?.dat", true},
       {"~Label表.dat.tmp", "~Label*.tmp", true},
       {"Zoë.dat", "ZOË.dat", false},  // only ASCII letters fold
+      // A literal start and one star: the start in any ASCII case, then anything.
+      {"label7.dat", "Label*", true},
+      {"Label", "Label*", true},
+      {"Labe", "Label*", false},
+      {"Lapel1.dat", "Label*", false},
+      {"Label表\xff", "Label*", true},
+      {"ZOË.dat", "Zoë*", false},
+      {"x", "*", true},
+      {"", "*", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(os::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
