@@ -126,8 +126,12 @@ struct WrittenForms {
   std::array<std::uint64_t, (kLeadCount * kTrailCount + 63) / 64> pairs{};
   std::array<std::uint64_t, 2> singles{};  // bytes 0x80-0xFF
 
-  static bool Has(const std::uint64_t* bits, int index) { return bits[index / 64] >> (index % 64) & 1; }
-  static void Set(std::uint64_t* bits, int index) { bits[index / 64] |= std::uint64_t{1} << (index % 64); }
+  static bool Has(const std::uint64_t* bits, int index) {
+    return bits[index / 64] >> (index % 64) & 1;
+  }
+  static void Set(std::uint64_t* bits, int index) {
+    bits[index / 64] |= std::uint64_t{1} << (index % 64);
+  }
 };
 
 const WrittenForms& WrittenFormsTable() {
@@ -138,14 +142,17 @@ const WrittenForms& WrittenFormsTable() {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
       for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
         int t = TrailIndex(static_cast<unsigned char>(trail));
-        char16_t c = DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+        char16_t c =
+            DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
         if (t >= 0 && c && written[c] == (lead << 8 | trail))
-          WrittenForms::Set(f.pairs.data(), LeadIndex(static_cast<unsigned char>(lead)) * kTrailCount + t);
+          WrittenForms::Set(f.pairs.data(),
+                            LeadIndex(static_cast<unsigned char>(lead)) * kTrailCount + t);
       }
     }
     for (unsigned b = 0x80; b < 0x100; ++b) {
       char16_t single = kSingleByte[b - 0x80];
-      if (!single || written[single] == b) WrittenForms::Set(f.singles.data(), static_cast<int>(b - 0x80));
+      if (!single || written[single] == b)
+        WrittenForms::Set(f.singles.data(), static_cast<int>(b - 0x80));
     }
     return f;
   }();
@@ -173,7 +180,8 @@ int PutUtf8(char* out, char16_t c) {
 // in a form that EncodeCodePoint does not write.
 std::string Decode(std::string_view bytes, bool* otherForm) {
   // Most lines of a note's files are numbers: ASCII, their own UTF-8.
-  if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
     return std::string(bytes);
   // Written in place: ASCII takes a byte, a pair three, a single byte beyond
   // ASCII (half-width kana, an undecodable byte) three. Room for the usual
@@ -209,7 +217,8 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
     }
     char16_t single = kSingleByte[byte - 0x80];
     if (written && !WrittenForms::Has(written->singles.data(), byte - 0x80)) *otherForm = true;
-    o += static_cast<std::size_t>(PutUtf8(out.data() + o, single ? single : static_cast<char16_t>(kEscapeBase + byte)));
+    char16_t shown = single ? single : static_cast<char16_t>(kEscapeBase + byte);
+    o += static_cast<std::size_t>(PutUtf8(out.data() + o, shown));
   }
   out.resize(o);
   return out;

@@ -28,7 +28,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool StartsWithLabel(std::string_view name) { return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL"); }
+bool StartsWithLabel(std::string_view name) {
+  return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL");
+}
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
   return name.size() >= tail.size() && EqualsNoCase(name.substr(name.size() - tail.size()), tail);
@@ -96,7 +98,8 @@ bool IsOwnName(std::string_view name, std::string_view extension) {
   std::string_view digits = name.substr(5, name.size() - 5 - extension.size());
   char written[16];
   auto [end, failed] = std::to_chars(written, written + sizeof written, number);
-  return failed == std::errc() && digits == std::string_view(written, static_cast<size_t>(end - written));
+  return failed == std::errc() &&
+         digits == std::string_view(written, static_cast<size_t>(end - written));
 }
 }  // namespace
 

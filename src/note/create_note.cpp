@@ -67,7 +67,8 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
 
   note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
   // A stored label that holds its text puts it on below: not made twice.
-  if (!label || !label->HoldsCaption()) note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
+  if (!label || !label->HoldsCaption())
+    note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
   record.ExternalName.reset();
   record.Text.reset();
   note.lbNaiyou.SetAlign(Align::Client);

@@ -156,8 +156,7 @@ std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
 
 void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label) {
   label.ApplyTo(note.lbNaiyou);
-  if (label.PopupMenuRef() == MainPopupMenuRef())
-    note.lbNaiyou.SetPopupMenu(&PopupMenu1);
+  if (label.PopupMenuRef() == MainPopupMenuRef()) note.lbNaiyou.SetPopupMenu(&PopupMenu1);
   note.lbNaiyou.SetVisible(true);
 }
 

@@ -97,7 +97,9 @@ void Control::Realign() {
   int freeLeft = 0, freeTop = 0;
   int freeRight = ClientWidth(), freeBottom = ClientHeight();
   auto place = [&](Control* child, tavlo::Align pass) {
-    auto put = [child](int l, int t, int w, int h) { child->SetBounds(l, t, std::max(w, 0), std::max(h, 0)); };
+    auto put = [child](int l, int t, int w, int h) {
+      child->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
+    };
     switch (pass) {
       case Align::Top:
         put(freeLeft, freeTop, freeRight - freeLeft, child->height_);
