@@ -28,6 +28,11 @@ std::string Trim(std::string_view text);
 
 // ASCII letters only; every other character is left alone.
 std::string UpperCase(std::string_view text);
+inline char UpperCaseChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+// a and b alike but for the case of ASCII letters, without making a string.
+bool SameTextAscii(std::string_view a, std::string_view b);
 
 // The path up to and including its last '\\', '/' or ':'; "" when there is
 // none. (No byte of a UTF-8 sequence is ever an ASCII separator.)

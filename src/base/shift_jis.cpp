@@ -159,23 +159,6 @@ const WrittenForms& WrittenFormsTable() {
   return forms;
 }
 
-// The UTF-8 of a character below U+10000 at out: its length, 1 to 3.
-int PutUtf8(char* out, char16_t c) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (c >> 12));
-  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
-}
-
 // Decodes bytes; with otherForm, also tells whether some character was read
 // in a form that EncodeCodePoint does not write.
 std::string Decode(std::string_view bytes, bool* otherForm) {
@@ -183,8 +166,8 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
   if (std::all_of(bytes.begin(), bytes.end(),
                   [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
     return std::string(bytes);
-  // Written in place: ASCII takes a byte, a pair three, a single byte beyond
-  // ASCII (half-width kana, an undecodable byte) three. Room for the usual
+  // Written in place: ASCII takes a byte, a pair or a single byte beyond
+  // ASCII (half-width kana, an undecodable byte) at most three. Room for the usual
   // text is made at once; a text of many single kana grows it.
   std::string out(bytes.size() * 3 / 2 + 3, '\0');
   std::size_t o = 0;
@@ -210,7 +193,7 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
       int pair = LeadIndex(byte) * kTrailCount + t;
       if (char16_t c = t < 0 ? 0 : kDoubleByte[pair]) {
         if (written && !WrittenForms::Has(written->pairs.data(), pair)) *otherForm = true;
-        o += static_cast<std::size_t>(PutUtf8(out.data() + o, c));
+        o += PutUtf8(out.data() + o, c);
         ++i;
         continue;
       }
@@ -218,7 +201,7 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
     char16_t single = kSingleByte[byte - 0x80];
     if (written && !WrittenForms::Has(written->singles.data(), byte - 0x80)) *otherForm = true;
     char16_t shown = single ? single : static_cast<char16_t>(kEscapeBase + byte);
-    o += static_cast<std::size_t>(PutUtf8(out.data() + o, shown));
+    o += PutUtf8(out.data() + o, shown);
   }
   out.resize(o);
   return out;
@@ -280,7 +263,7 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text) {
     auto length = static_cast<std::size_t>(EncodeCodePoint(c.value, bytes));
     if (length == 0 || o + length > out.size()) return std::nullopt;
     kept = kept || IsKeptByte(c.value);
-    out.replace(o, length, bytes, length);
+    std::copy_n(bytes, length, out.begin() + static_cast<std::ptrdiff_t>(o));
     o += length;
     i += c.length;
   }

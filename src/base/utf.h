@@ -29,6 +29,30 @@ struct CodePoint {
 };
 CodePoint NextCodePoint(std::string_view text, std::size_t i);
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Writes the UTF-8 of c at out (room for four bytes): its length. Inline:
+// the Shift-JIS decoder writes every character through it.
+inline std::size_t PutUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
 
 // text with every byte that starts no well-formed sequence replaced by
 // U+FFFD; lone surrogates stay. Text that is well-formed comes back as it is.

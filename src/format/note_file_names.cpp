@@ -15,25 +15,12 @@ namespace tavlo::store {
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
 
-// ASCII letters alike in either case; every other byte only itself. The start
-// asks this of every name in the folder, so it makes no string.
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool StartsWithLabel(std::string_view name) {
-  return name.size() >= 5 && EqualsNoCase(name.substr(0, 5), "LABEL");
+  return name.size() >= 5 && SameTextAscii(name.substr(0, 5), "LABEL");
 }
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
-  return name.size() >= tail.size() && EqualsNoCase(name.substr(name.size() - tail.size()), tail);
+  return name.size() >= tail.size() && SameTextAscii(name.substr(name.size() - tail.size()), tail);
 }
 
 // A name's hash with its ASCII letters in one case, to find a ".da2" by any
@@ -41,15 +28,12 @@ bool EndsWithNoCase(std::string_view name, std::string_view tail) {
 struct NoCaseHash {
   size_t operator()(std::string_view name) const {
     size_t h = 14695981039346656037ull;
-    for (char c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
+    for (char c : name) h = (h ^ static_cast<unsigned char>(UpperCaseChar(c))) * 1099511628211ull;
     return h;
   }
 };
 struct NoCaseEqual {
-  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const { return SameTextAscii(a, b); }
 };
 
 // "<stem>.sync-conflict-YYYYMMDD-HHMMSS-<device>.<ext>", as Syncthing names

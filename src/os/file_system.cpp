@@ -84,31 +84,25 @@ std::string TemporaryNameFor(const std::string& path) {
   return temporary;
 }
 
-namespace {
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  // Iterative wildcard match with one back-track point for the last '*'. The
-  // name is walked by whole characters where a wildcard takes them, so that
-  // '?' takes one character and a retry never starts inside one.
   if (pattern == "*") return true;  // every listing of a whole folder
   // A literal start and one star at the end ("Label*"), as the start asks of
   // every name in the folder: the start compared, the rest taken whole.
   if (!pattern.empty() && pattern.find_first_of("*?") == pattern.size() - 1) {
     std::string_view head = pattern.substr(0, pattern.size() - 1);
-    if (name.size() < head.size()) return false;
-    for (size_t i = 0; i < head.size(); ++i)
-      if (Fold(head[i]) != Fold(name[i])) return false;
-    return true;
+    return name.size() >= head.size() && SameTextAscii(name.substr(0, head.size()), head);
   }
+  // Iterative wildcard match with one back-track point for the last '*'. The
+  // name is walked by whole characters where a wildcard takes them, so that
+  // '?' takes one character and a retry never starts inside one.
   auto characterAt = [&](size_t i) { return NextCodePoint(name, i).length; };
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '?') {
       n += characterAt(n);
       ++p;
-    } else if (p < pattern.size() && pattern[p] != '*' && Fold(pattern[p]) == Fold(name[n])) {
+    } else if (p < pattern.size() && pattern[p] != '*' &&
+               UpperCaseChar(pattern[p]) == UpperCaseChar(name[n])) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "base/convert.h"
@@ -135,6 +136,18 @@ struct FdCloser {
   }
 };
 
+// Reads of the open file for ReadToEnd: at most count bytes each; a read cut short
+// by a signal is asked again.
+std::function<size_t(char*, size_t)> ReaderOf(int fd, const std::string& path) {
+  return [fd, &path](char* into, size_t count) {
+    for (;;) {
+      ssize_t n = ::read(fd, into, count);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) Fail("ファイルを読めません", path);
+    }
+  };
+}
+
 // A regular file, whole, when it holds at most limit bytes.
 std::string ReadRegular(const std::string& path, std::uint64_t limit) {
   // Opened without waiting: a pipe under the name would otherwise hold the
@@ -147,13 +160,7 @@ std::string ReadRegular(const std::string& path, std::uint64_t limit) {
   // A folder, a pipe or a device (/dev/zero never ends) is no file of the program's.
   if (!S_ISREG(st.st_mode)) throw FileError("ファイルを読めません", path, "通常のファイルではありません");
   if (static_cast<std::uint64_t>(st.st_size) > limit) throw TooLargeError(path, limit);
-  return ReadToEnd(static_cast<std::uint64_t>(st.st_size), limit, [&](char* into, size_t count) {
-    for (;;) {
-      ssize_t n = ::read(fd, into, count);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) Fail("ファイルを読めません", path);
-    }
-  }, path);
+  return ReadToEnd(static_cast<std::uint64_t>(st.st_size), limit, ReaderOf(fd, path), path);
 }
 
 }  // namespace
@@ -173,13 +180,7 @@ bool PosixFileSystem::HoldsExactly(const std::string& path, std::string_view byt
   // Read as a file of the known size and no larger: one that grew is too
   // large, one that shrank reads short.
   try {
-    return ReadToEnd(bytes.size(), bytes.size(), [&](char* into, size_t count) {
-      for (;;) {
-        ssize_t n = ::read(fd, into, count);
-        if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) Fail("ファイルを読めません", path);
-      }
-    }, path) == bytes;
+    return ReadToEnd(bytes.size(), bytes.size(), ReaderOf(fd, path), path) == bytes;
   } catch (const FileError&) {
     return false;
   }

@@ -1,9 +1,10 @@
 #include "os/win32/win32_services.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/date_time.h"
 #include "base/errors.h"
@@ -131,11 +132,26 @@ bool Win32FileSystem::Exists(const std::string& path) {
 
 namespace {
 
+// Opened to read while other programs may read, write and rename it.
+UniqueFileHandle OpenForReading(const std::string& path) {
+  return UniqueFileHandle(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Reads of the open file for ReadToEnd: at most count bytes each.
+std::function<size_t(char*, size_t)> ReaderOf(HANDLE file, const std::string& path) {
+  return [file, &path](char* into, size_t count) {
+    DWORD read = 0;
+    DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+    if (!ReadFile(file, into, asked, &read, nullptr)) Fail("ファイルを読めません", path);
+    return static_cast<size_t>(read);
+  };
+}
+
 // A file on the disk, whole, when it holds at most limit bytes.
 std::string ReadFileAtMost(const std::string& path, std::uint64_t limit) {
-  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle file = OpenForReading(path);
   if (!file) Fail("ファイルを開けません", path);
   // A pipe or a device under the name is no file of the program's.
   if (GetFileType(file.get()) != FILE_TYPE_DISK)
@@ -143,12 +159,8 @@ std::string ReadFileAtMost(const std::string& path, std::uint64_t limit) {
   // Without its size the file is still read, on to its end.
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
-  return os::ReadToEnd(static_cast<std::uint64_t>(size.QuadPart), limit, [&](char* into, size_t count) {
-    DWORD read = 0;
-    DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
-    if (!ReadFile(file.get(), into, asked, &read, nullptr)) Fail("ファイルを読めません", path);
-    return static_cast<size_t>(read);
-  }, path);
+  return os::ReadToEnd(static_cast<std::uint64_t>(size.QuadPart), limit, ReaderOf(file.get(), path),
+                       path);
 }
 
 }  // namespace
@@ -162,21 +174,14 @@ std::string Win32FileSystem::ReadAtMost(const std::string& path, std::uint64_t l
 }
 
 bool Win32FileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
-  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle file = OpenForReading(path);
   if (!file) return false;
   // A pipe could keep the reader waiting.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return false;
   // Read as a file of the known size and no larger: one that grew is too
   // large, one that shrank reads short.
   try {
-    return os::ReadToEnd(bytes.size(), bytes.size(), [&](char* into, size_t count) {
-      DWORD read = 0;
-      DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
-      if (!ReadFile(file.get(), into, asked, &read, nullptr)) Fail("ファイルを読めません", path);
-      return static_cast<size_t>(read);
-    }, path) == bytes;
+    return os::ReadToEnd(bytes.size(), bytes.size(), ReaderOf(file.get(), path), path) == bytes;
   } catch (const FileError&) {
     return false;
   }
