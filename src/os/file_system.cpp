@@ -85,18 +85,21 @@ std::string TemporaryNameFor(const std::string& path) {
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern == "*") return true;  // every listing of a whole folder
-  // A literal start and one star at the end ("Label*"), as the start asks of
-  // every name in the folder: the start compared, the rest taken whole.
-  if (!pattern.empty() && pattern.find_first_of("*?") == pattern.size() - 1) {
-    std::string_view head = pattern.substr(0, pattern.size() - 1);
-    return name.size() >= head.size() && SameTextAscii(name.substr(0, head.size()), head);
-  }
+  // The literal start, up to the first wildcard, is compared at once: a
+  // name without wildcards ("tavlo.jnl"), and a start and one star at the
+  // end ("Label*"), as the start asks of every name in the folder, need no
+  // more.
+  size_t literal = 0;
+  while (literal < pattern.size() && pattern[literal] != '*' && pattern[literal] != '?') ++literal;
+  if (literal == pattern.size()) return SameTextAscii(name, pattern);
+  if (name.size() < literal || !SameTextAscii(name.substr(0, literal), pattern.substr(0, literal)))
+    return false;
+  if (literal + 1 == pattern.size() && pattern[literal] == '*') return true;
   // Iterative wildcard match with one back-track point for the last '*'. The
   // name is walked by whole characters where a wildcard takes them, so that
   // '?' takes one character and a retry never starts inside one.
   auto characterAt = [&](size_t i) { return NextCodePoint(name, i).length; };
-  size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+  size_t n = literal, p = literal, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '?') {
       n += characterAt(n);

@@ -48,11 +48,7 @@ NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
   return stream;
 }
 
-NoteLabelStream NoteLabelStream::Of(NoteLabelData data) {
-  NoteLabelStream stream;
-  stream.data_ = std::move(data);
-  return stream;
-}
+NoteLabelStream NoteLabelStream::Of(NoteLabelData data) { return NoteLabelStream(std::move(data)); }
 
 void NoteLabelStream::ApplyTo(ui::Label& label) const {
   const NoteLabelData& d = data_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "format/note_label_data.h"
 #include "format/note_read_forms.h"
@@ -38,6 +39,9 @@ class NoteLabelStream {
   const std::optional<std::string>& PopupMenuRef() const { return data_.popupMenu; }
 
  private:
+  NoteLabelStream() = default;
+  explicit NoteLabelStream(NoteLabelData&& data) : data_(std::move(data)) {}
+
   NoteLabelData data_;
 };
 

@@ -277,8 +277,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     record.Font = nullptr;
     record.SkipSave = 1;
     store::NoteReadForms forms = read.Forms();
-    std::optional<store::NoteLabelStream> label =
-        store::NoteLabelStream::Of(std::move(*read.label));
+    store::NoteLabelStream label = store::NoteLabelStream::Of(std::move(*read.label));
     // Only a ".da2" that is a file of the note's own goes with it; a folder
     // under that name is no note's and never a target.
     bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
@@ -286,7 +285,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
                              std::move(read.datBytes)};
     read = {};
 
-    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &*label);
+    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &label);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;
     if (ownNames) {

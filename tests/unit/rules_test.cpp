@@ -296,6 +296,14 @@ TEST(FilePatterns, WildcardsMatchWholeCharacters) {
       {"ZOË.dat", "Zoë*", false},
       {"x", "*", true},
       {"", "*", true},
+      // A final '?' takes one character, never the rest.
+      {"Label1", "Label?", true},
+      {"Label12", "Label?", false},
+      {"Label", "Label?", false},
+      // No wildcard: the whole name, in any ASCII case.
+      {"TAVLO.jnl", "tavlo.jnl", true},
+      {"tavlo.jnl.tmp", "tavlo.jnl", false},
+      {"tavlo.jn", "tavlo.jnl", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(os::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
