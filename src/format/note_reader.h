@@ -3,10 +3,13 @@
 // the program and tavlo-notes share it, so that both give a missing, broken,
 // oversized or unreadable file the same meaning.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "format/line_list.h"
+#include "format/note_file_names.h"
 #include "format/note_label_data.h"
 #include "format/note_read_forms.h"
 #include "format/note_record.h"
@@ -58,11 +61,55 @@ struct NoteFilesRead {
   NoteReadForms Forms() const;
 };
 
+// A note's two files as they came off the disk, not yet parsed. A start
+// fetches the files of many notes in one go and parses them after: the file
+// calls and the parsing each run in a loop of their own.
+struct NoteFilesFetched {
+  std::string datBytes;
+  std::optional<std::string> datError;  // set when the ".dat" could not be read
+  bool datTooLarge = false;
+  std::string da2Bytes;
+  std::optional<std::string> da2Error;  // set when the ".da2" is there but could not be read
+  bool da2TooLarge = false;
+  bool da2Missing = false;
+};
+
+// Never throws: a file that cannot be read is in the result.
+NoteFilesFetched FetchNoteFiles(os::FileSystem& files, const std::string& datPath,
+                                const std::string& da2Path);
+
 // record holds the caller's values for a new note; the ".da2" lines go over
 // them in order up to the first bad one. Text, Font and SkipSave are not
 // touched. Never throws: every failure, a lack of memory included, is in the
 // result.
+NoteFilesRead ParseNoteFiles(NoteFilesFetched&& fetched, NoteRecord& record);
+
+// FetchNoteFiles, then ParseNoteFiles.
 NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
                             const std::string& da2Path, NoteRecord& record);
+
+// The files of the notes ahead of the one being made, fetched a batch at a
+// time: a start makes the file calls for many notes in one loop and parses
+// and makes them in another, each with fewer code and data to keep at hand
+// than a loop that does both. A batch is small, so the first notes still
+// appear at once.
+class NoteFilesReadAhead {
+ public:
+  // skip: the pairs whose files are not read; an empty result stands for them.
+  NoteFilesReadAhead(os::FileSystem& files, const std::string& dir,
+                     const std::vector<NoteFilePair>& pairs,
+                     std::function<bool(const NoteFilePair&)> skip);
+  // The files of pairs[index], fetched now at the latest.
+  NoteFilesFetched Take(size_t index);
+
+ private:
+  static constexpr size_t kBatch = 32;
+  os::FileSystem& files_;
+  const std::string& dir_;
+  const std::vector<NoteFilePair>& pairs_;
+  std::function<bool(const NoteFilePair&)> skip_;
+  std::vector<NoteFilesFetched> batch_;
+  size_t first_ = 0;  // the index of batch_[0]
+};
 
 }  // namespace tavlo::store

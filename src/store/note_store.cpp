@@ -231,26 +231,34 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // Every file a note was read from; they go when the notes are on disk under
   // their new numbers.
   std::vector<std::string> readFiles;
+  // A note whose file the system keeps from being replaced (read-only)
+  // stays under the number of its own files: no other name could be written
+  // for it, nor its old one removed.
+  auto readOnly = [&](const store::NoteFilePair& pair) {
+    return !FReadOnlyNoteFiles.empty() && (FReadOnlyNoteFiles.count(UpperCase(pair.dat)) ||
+                                           FReadOnlyNoteFiles.count(UpperCase(pair.da2)));
+  };
+  // A name the program would not write ("Label01.dat"), read-only: left as it is.
+  auto leftAsItIs = [&](const store::NoteFilePair& pair) {
+    return !pair.ownName && !FShared && readOnly(pair);
+  };
+  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes, leftAsItIs);
   // Made again for each note in the same room.
   std::string datPath, da2Path;
-  for (const store::NoteFilePair& pair : pairs.notes) {
+  for (size_t at = 0; at < pairs.notes.size(); ++at) {
+    const store::NoteFilePair& pair = pairs.notes[at];
     const std::string& datName = pair.dat;
     const std::string& da2Name = pair.da2;
     datPath.assign(FProgramDir).append(datName);
     da2Path.assign(FProgramDir).append(da2Name);
 
-    // A note whose file the system keeps from being replaced (read-only)
-    // stays under the number of its own files: no other name could be
-    // written for it, nor its old one removed.
     int ownNumber = store::NoteNumberInName(datName);
-    bool readOnly = !FReadOnlyNoteFiles.empty() && (FReadOnlyNoteFiles.count(UpperCase(datName)) ||
-                                                    FReadOnlyNoteFiles.count(UpperCase(da2Name)));
-    if (readOnly && !pair.ownName && !FShared) {
-      // A name the program would not write ("Label01.dat"): left as it is.
+    if (leftAsItIs(pair)) {
       LeaveNoteFiles(datName, {datName});
       continue;
     }
-    bool inPlace = (readOnly || FShared) && pair.ownName && numbersTaken.insert(ownNumber).second;
+    bool inPlace =
+        (FShared || readOnly(pair)) && pair.ownName && numbersTaken.insert(ownNumber).second;
     bool ownNames = FShared && !inPlace;
 
     store::NoteRecord record;
@@ -258,7 +266,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     // The label is checked before the window is made, so an unreadable one
     // makes no note; nor does a ".da2" that is there but cannot be read, whose
     // place, link, key and timer a new note's values would otherwise replace.
-    store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, record);
+    store::NoteFilesRead read = store::ParseNoteFiles(readAhead.Take(at), record);
     if (read.ReadableLater()) {
       // Locked, refused or not downloaded now: the note waits under its own
       // name for a start that can read it. Renamed, it would be gone from

@@ -330,6 +330,40 @@ TEST(Load, ALabelWithoutTextLoadsWithTheNewNoteText) {
   });
 }
 
+// Many notes, read a batch at a time and made one by one: each gets its own
+// files, whatever batch they fall in, and a broken or missing file far down
+// the folder costs only its note.
+TEST(Load, EveryNoteOfALargeFolderGetsItsOwnFiles) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
+  for (int i = 1; i <= 100; ++i) {
+    std::string name = "Label" + std::to_string(i);
+    if (i != 77) folder.Write(name + ".da2", NoteDa2(i, 2 * i));
+    folder.Write(name + ".dat",
+                 i == 55 ? std::string("not a label") : LabelStream("note " + std::to_string(i)));
+  }
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 99u);
+    for (TfrmTavlo* note : main.FNoteList) {
+      const std::string& text = note->lbNaiyou.Caption();
+      ASSERT_EQ(text.rfind("note ", 0), 0u) << text;
+      int i = std::stoi(text.substr(5));
+      if (i == 77) {
+        // No ".da2": placed as a new note after the one made before it.
+        int n = note->Number() - 1;
+        EXPECT_EQ(note->Left(), (1024 - 177) / 2 + (n % 10) * 10 + (n / 10) * 20);
+        EXPECT_EQ(note->Top(), (768 - 33) / 2 + (n % 10) * 10);
+      } else {
+        EXPECT_EQ(note->Left(), i) << text;
+        EXPECT_EQ(note->Top(), 2 * i) << text;
+      }
+    }
+  });
+  EXPECT_EQ(folder.Read("Unreadable-Label55.dat"), "not a label");
+  ASSERT_EQ(run.backend.messages.size(), 1u);
+}
+
 TEST(Notes, NumbersFollowTheListAndFilesFollowTheNotes) {
   ProgramFolder folder;
   TavloRun run(folder);
