@@ -90,7 +90,7 @@ NoteFilesRead ReadNoteFiles(os::FileSystem& files, const std::string& datPath,
 
 // The files of the notes ahead of the one being made, fetched a batch at a
 // time: a start makes the file calls for many notes in one loop and parses
-// and makes them in another, each with fewer code and data to keep at hand
+// and makes them in another, each with less code and data to keep at hand
 // than a loop that does both. A batch is small, so the first notes still
 // appear at once.
 class NoteFilesReadAhead {
