@@ -377,6 +377,7 @@ class Program:
         self.artifacts = os.path.join(session.artifacts, self.name)
         self._processes = []
         self._logs = []
+        self._log_of = {}
         self._closed = False
         base = os.path.join(session.root, "%02d-%s" % (session._count, self.name))
         self.prefix = base + "-prefix"
@@ -452,9 +453,13 @@ class Program:
         exe = exe or self.exe
         log = open(os.path.join(self.artifacts, "wine-%d.log" % (len(self._processes) + 1)), "wb")
         self._logs.append(log)
-        process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=self.env,
+        # Wine's own error messages stay on, into the process's log: when a
+        # process ends as it should not, they say why.
+        env = dict(self.env, WINEDEBUG="-all,err+all")
+        process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=env,
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         self._processes.append(process)
+        self._log_of[process.pid] = log.name
         return process
 
     def wait_exit(self, process, timeout=DEADLINE):
@@ -463,6 +468,15 @@ class Program:
             return process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError("process %d still running after %.0f s" % (process.pid, timeout)) from None
+
+    def wait_clean_exit(self, process, what="tavlo.exe", timeout=DEADLINE):
+        """Waits for a started process to end with exit code 0; any other
+        code fails with what the process wrote, Wine's messages included."""
+        code = self.wait_exit(process, timeout)
+        if code != 0:
+            with open(self._log_of[process.pid], "rb") as log:
+                output = log.read()[-4000:].decode("utf-8", "replace")
+            raise AssertionError("exit code of %s: %d, not 0; its output:\n%s" % (what, code, output))
 
     def inspect(self, *args):
         """Runs inspect.exe in this prefix and returns its JSON lines as dicts."""

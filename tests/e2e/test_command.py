@@ -216,7 +216,7 @@ class CommandTest(ProgramTestCase):
 
         with self.subTest("kept in the note files: still there after a restart"):
             self.tavlo.click_button("終")
-            self.assertEqual(self.tavlo.wait_exit(process), 0)
+            self.tavlo.wait_clean_exit(process)
             self.start_tavlo()
             self.tavlo.wait_for_window("TfrmTavlo", count=2)
             found = self.client.ok("find", "長文")
@@ -313,7 +313,7 @@ class CommandTest(ProgramTestCase):
         process = self.start_tavlo()
         self.assertEqual(self.client.ok("version"), "Ver1.33")
         self.tavlo.click_button("終")
-        self.assertEqual(self.tavlo.wait_exit(process), 0)
+        self.tavlo.wait_clean_exit(process)
         code, out, err = self.client.run("create", "--text", "too late")
         self.assertEqual(code, 3, (out, err))
         self.assertFalse(self.exists("Label1.dat"))

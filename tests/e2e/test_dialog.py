@@ -124,10 +124,13 @@ class DialogTest(ProgramTestCase):
         wait_for(lambda: not self.tavlo.windows_of_class("TfrmTavlo"), what="the note to hide")
         self.assertLess(time.monotonic() - set_at, 55, "too slow to see the note hidden before it is due")
 
-        shown = wait_for(lambda: self.tavlo.windows_of_class("TfrmTavlo"), timeout=180,
-                         what="the note to come back when due")[0]
+        wait_for(lambda: self.tavlo.windows_of_class("TfrmTavlo"), timeout=180,
+                 what="the note to come back when due")
         self.assertGreater(time.monotonic() - set_at, 50, "the note came back before it was due")
-        self.assertTrue(shown["exstyle"] & WS_EX_TOPMOST, "the note is on top of all windows")
+        # Shown, then put above every window: a look between the two steps
+        # sees it shown but not yet on top.
+        wait_for(lambda: [w for w in self.tavlo.windows_of_class("TfrmTavlo") if w["exstyle"] & WS_EX_TOPMOST],
+                 what="the note on top of all windows")
         self.tavlo.xdotool("mousemove", 1, 1)
         self.tavlo.screenshot("note-in-front")
 

@@ -60,7 +60,7 @@ class SafekeepingTest(ProgramTestCase):
         self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(note["text"]), "saved before the end")
 
         self.tavlo.click_button("終")
-        self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+        self.tavlo.wait_clean_exit(process)
         self.assertEqual(self.tavlo.note_label(1).properties.get("Caption"), sjis(typed + "\n"))
 
     def test_the_end_of_the_session_keeps_an_open_edit_and_writes_font_colour_and_settings(self):
@@ -126,7 +126,10 @@ class SafekeepingTest(ProgramTestCase):
         seen = [SCREEN[0] - 177, 300, SCREEN[0], 333]
         window = wait_note_at(self.tavlo, seen, children=False)
         self.assertTrue(window["visible"])
-        self.assertTrue(window["exstyle"] & 0x8, "on top of other windows (WS_EX_TOPMOST)")
+        # Moved onto the desktop, then put above every window: a look between
+        # the two steps sees it moved but not yet on top.
+        wait_for(lambda: (note_at(self.tavlo, seen, children=False) or {}).get("exstyle", 0) & 0x8,
+                 what="the note on top of other windows (WS_EX_TOPMOST)")
         screenshot(self.tavlo, "reminder-on-the-desktop")
         wait_for(lambda: self.tavlo.note_lines(1)[0] == sjis(str(SCREEN[0] - 177)),
                  what="the note saved at its new place")

@@ -71,7 +71,7 @@ class StartupTest(ProgramTestCase):
         watch = self.tavlo.watch()
 
         self.tavlo.click_button("終")
-        self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+        self.tavlo.wait_clean_exit(process)
         events = watch.events()
 
         with self.subTest("the three files appear in this order"):
@@ -115,7 +115,7 @@ class StartupTest(ProgramTestCase):
         before = folder_state(self.tavlo)
 
         second = self.tavlo.start()
-        self.assertEqual(self.tavlo.wait_exit(second), 0, "exit code of the second tavlo.exe")
+        self.tavlo.wait_clean_exit(second, "the second tavlo.exe")
 
         self.assertIsNone(first.poll(), "the first tavlo.exe ended")
         self.assertEqual(len(self.tavlo.processes()), 1, "tavlo.exe processes after the second start")
@@ -141,7 +141,7 @@ class StartupTest(ProgramTestCase):
                              what="the main window to be minimised")
 
                 second = self.tavlo.start()
-                self.assertEqual(self.tavlo.wait_exit(second), 0, "exit code of the second tavlo.exe")
+                self.tavlo.wait_clean_exit(second, "the second tavlo.exe")
 
                 shown = wait_for(lambda: [w for w in self.tavlo.windows_of_class("TfrmMain")
                                           if not w["style"] & WS_MINIMIZE],
@@ -227,7 +227,7 @@ class StartupTest(ProgramTestCase):
                 self.tavlo.screenshot("folder-under-a-note-name-%d" % start)
                 self.assertEqual(sorted(w["rect"][0] for w in windows), [100, 200, 400])
                 self.tavlo.click_button("終")
-                self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+                self.tavlo.wait_clean_exit(process)
 
                 # Each note still in the file of its own number.
                 for number, text in texts.items():
@@ -273,7 +273,7 @@ class StartupTest(ProgramTestCase):
         self.tavlo.click_button("新")
         self.tavlo.wait_for_window("TfrmTavlo", count=2)
         self.tavlo.click_button("終")
-        self.assertEqual(self.tavlo.wait_exit(process), 0, "exit code of tavlo.exe")
+        self.tavlo.wait_clean_exit(process)
 
         self.assertEqual(sorted(os.listdir(folder)),
                          ["Label1.da2", "Label1.dat", "Label2.da2", "Label2.dat", "color.dat", "font.dat",

@@ -95,7 +95,7 @@ class TwoPcsTest(unittest.TestCase):
 
     def end(self, pc):
         self.pcs[pc].click_button("終")
-        self.assertEqual(self.pcs[pc].wait_exit(self.process[pc]), 0, "exit code of tavlo.exe on PC " + pc)
+        self.pcs[pc].wait_clean_exit(self.process[pc], "tavlo.exe on PC " + pc)
 
     def wait_windows(self, pc, count):
         wait_for(lambda: len(notes(self.pcs[pc])) == count, what="%d notes shown on PC %s" % (count, pc))
