@@ -149,13 +149,6 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
-  return true;
-}
-
 namespace {
 // Index just past the last separator of path (0 when none).
 size_t FileNameStart(std::string_view path) {

@@ -32,7 +32,13 @@ inline char UpperCaseChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 // a and b alike but for the case of ASCII letters, without making a string.
-bool SameTextAscii(std::string_view a, std::string_view b);
+// Inline: file names are compared this way several times each at every start.
+inline bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
+  return true;
+}
 
 // The path up to and including its last '\\', '/' or ':'; "" when there is
 // none. (No byte of a UTF-8 sequence is ever an ASCII separator.)

@@ -10,6 +10,8 @@ namespace tavlo::ui {
 Control::Control(Application& app, Control* parent, ControlKind kind, std::string name)
     : app_(app), parent_(parent), kind_(kind), name_(std::move(name)) {
   if (parent_) {
+    // Room for a few at once: a note has two children, a dialog's page a handful.
+    if (parent_->children_.empty()) parent_->children_.reserve(4);
     parent_->children_.push_back(this);
     font_ = parent_->font_;
   }
@@ -124,16 +126,31 @@ void Control::Realign() {
         break;
     }
   };
-  for (tavlo::Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
-    auto inLine = [pass](const Control* c) { return c->align_ == pass && c->visible_; };
-    auto count = std::count_if(children_.begin(), children_.end(), inLine);
-    if (count == 0) continue;
-    if (count == 1) {
+  // How many visible children take each alignment, counted in one look:
+  // most forms have one aligned control or none, and a form is realigned at
+  // every change of its size.
+  constexpr tavlo::Align kPasses[] = {Align::Top, Align::Bottom, Align::Left, Align::Right,
+                                      Align::Client};
+  int inPass[std::size(kPasses)] = {};
+  Control* lastInPass[std::size(kPasses)] = {};
+  for (Control* child : children_) {
+    if (!child->visible_ || child->align_ == Align::None) continue;
+    for (size_t p = 0; p < std::size(kPasses); ++p) {
+      if (child->align_ != kPasses[p]) continue;
+      ++inPass[p];
+      lastInPass[p] = child;
+    }
+  }
+  for (size_t p = 0; p < std::size(kPasses); ++p) {
+    tavlo::Align pass = kPasses[p];
+    if (inPass[p] == 0) continue;
+    if (inPass[p] == 1) {
       // The usual case (a note's text, a dialog's one client control):
       // nothing to order.
-      place(*std::find_if(children_.begin(), children_.end(), inLine), pass);
+      place(lastInPass[p], pass);
       continue;
     }
+    auto inLine = [pass](const Control* c) { return c->align_ == pass && c->visible_; };
     // Controls of one alignment line up in the order they stand now, so a
     // control moved past the others (a splitter) is placed after them.
     std::vector<Control*> line;
