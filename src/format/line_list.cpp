@@ -4,21 +4,35 @@
 
 namespace tavlo::store {
 
-std::vector<std::string_view> LineList::StoredLines(std::string_view bytes, size_t maxLines) {
-  std::vector<std::string_view> lines;
-  // A note's file holds about a dozen lines: room for them at once.
-  lines.reserve(std::min<size_t>(maxLines, 16));
-  size_t start = 0;
-  for (size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
+namespace {
+// Calls visit with each stored line of bytes, up to maxLines of them.
+template <typename Visit>
+void ForEachStoredLine(std::string_view bytes, size_t maxLines, Visit visit) {
+  size_t count = 0, start = 0;
+  for (size_t i = 0; i < bytes.size() && count < maxLines; ++i) {
     char c = bytes[i];
     if (c != '\r' && c != '\n') continue;
-    lines.push_back(bytes.substr(start, i - start));
+    visit(bytes.substr(start, i - start));
+    ++count;
     if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
   // A last line without a line end still counts; a file ending in a line end
   // has no empty line after it.
-  if (start < bytes.size() && lines.size() < maxLines) lines.push_back(bytes.substr(start));
+  if (start < bytes.size() && count < maxLines) visit(bytes.substr(start));
+}
+
+bool IsAscii(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+}
+}  // namespace
+
+std::vector<std::string_view> LineList::StoredLines(std::string_view bytes, size_t maxLines) {
+  std::vector<std::string_view> lines;
+  // A note's file holds about a dozen lines: room for them at once.
+  lines.reserve(std::min<size_t>(maxLines, 16));
+  ForEachStoredLine(bytes, maxLines, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 
@@ -26,15 +40,19 @@ LineList LineList::Parse(std::string_view bytes) { return ParseHead(bytes, SIZE_
 
 LineList LineList::ParseHead(std::string_view bytes, size_t maxLines) {
   LineList list;
-  std::vector<std::string_view> stored = StoredLines(bytes, maxLines);
-  list.lines_.reserve(stored.size());
-  for (std::string_view line : stored) {
+  list.lines_.reserve(std::min<size_t>(maxLines, 16));
+  ForEachStoredLine(bytes, maxLines, [&](std::string_view line) {
+    // Most lines are numbers: ASCII reads as itself and keeps no form.
+    if (IsAscii(line)) {
+      list.lines_.emplace_back(line);
+      return;
+    }
     ReadForm form;
     list.lines_.push_back(DecodeLine(line, form));
-    if (form.Empty()) continue;
+    if (form.Empty()) return;
     list.forms_.resize(list.lines_.size());
     list.forms_.back() = std::move(form);
-  }
+  });
   return list;
 }
 

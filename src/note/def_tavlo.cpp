@@ -14,7 +14,18 @@ ui::FormStyle NoteStyle() {
           .systemMenu = false};
 }
 
-Font NoteWindowFont() { return Font{}; }
+// Made once, not for every note: the default font's name and the editor's
+// hint are too long to be held inside their strings, so each one made afresh
+// costs an allocation.
+const Font& NoteWindowFont() {
+  static const Font font;
+  return font;
+}
+
+const std::string& EditorHint() {
+  static const std::string hint = "ESCキーか右クリックで確定します";
+  return hint;
+}
 }  // namespace
 
 TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
@@ -27,7 +38,7 @@ TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
   SetHelpContext(3);
   SetMinTrackSize(kNoteMinWidth, kNoteMinHeight);
 
-  lbNaiyou.SetFont(Font());
+  lbNaiyou.SetFont(NoteWindowFont());
   lbNaiyou.SetAutoSize(false);
   lbNaiyou.SetShowHint(true);
   lbNaiyou.SetParentShowHint(false);
@@ -45,7 +56,7 @@ TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
 
   reNaiyou.SetVisible(false);
   reNaiyou.SetWordWrap(false);
-  reNaiyou.SetHint("ESCキーか右クリックで確定します");
+  reNaiyou.SetHint(EditorHint());
   reNaiyou.SetShowHint(true);
   reNaiyou.OnKeyUp = [this](ui::Control&, int key) {
     if (key == ui::VK_ESCAPE_KEY) main_.CommitEdit(*this);
