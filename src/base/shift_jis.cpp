@@ -163,9 +163,7 @@ const WrittenForms& WrittenFormsTable() {
 // in a form that EncodeCodePoint does not write.
 std::string Decode(std::string_view bytes, bool* otherForm) {
   // Most lines of a note's files are numbers: ASCII, their own UTF-8.
-  if (std::all_of(bytes.begin(), bytes.end(),
-                  [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-    return std::string(bytes);
+  if (IsAscii(bytes)) return std::string(bytes);
   // Written in place: ASCII takes a byte, a pair or a single byte beyond
   // ASCII (half-width kana, an undecodable byte) at most three. Room for the usual
   // text is made at once; a text of many single kana grows it.

@@ -6,6 +6,7 @@
 // in UTF-8 as its three bytes: Windows keeps such code units in its texts, and
 // the Shift-JIS converter uses U+DC80-U+DCFF for bytes that are no character
 // (base/shift_jis.h), so nothing read is ever lost on its way through.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // True when every byte belongs to a well-formed sequence (lone surrogates are
 // refused here: outside input must be real UTF-8).
 bool IsValidUtf8(std::string_view text);
+
+// True when text is all ASCII: the same in UTF-8, in Shift-JIS and in every
+// form the program reads, so it needs no conversion.
+inline bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+}
 
 // The code point starting at text[i] and its length in bytes; a byte that
 // starts no well-formed sequence reads as U+FFFD of length 1.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf.h"
+
 namespace tavlo::store {
 
 namespace {
@@ -20,11 +22,6 @@ void ForEachStoredLine(std::string_view bytes, size_t maxLines, Visit visit) {
   // A last line without a line end still counts; a file ending in a line end
   // has no empty line after it.
   if (start < bytes.size() && count < maxLines) visit(bytes.substr(start));
-}
-
-bool IsAscii(std::string_view line) {
-  return std::all_of(line.begin(), line.end(),
-                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 }  // namespace
 

@@ -129,8 +129,7 @@ std::string ListingKey(std::string_view name) {
   // follow their UTF-8.
   std::string key = UpperCase(name);
   // Shift-JIS keeps ASCII as it is: most names need no conversion.
-  bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return ascii ? key : Utf8ToShiftJisLossy(key);
+  return IsAscii(key) ? key : Utf8ToShiftJisLossy(key);
 }
 
 void SortListing(std::vector<std::string>& names) {

@@ -134,12 +134,11 @@ void Control::Realign() {
   int inPass[std::size(kPasses)] = {};
   Control* lastInPass[std::size(kPasses)] = {};
   for (Control* child : children_) {
-    if (!child->visible_ || child->align_ == Align::None) continue;
-    for (size_t p = 0; p < std::size(kPasses); ++p) {
-      if (child->align_ != kPasses[p]) continue;
-      ++inPass[p];
-      lastInPass[p] = child;
-    }
+    const auto* pass = std::find(std::begin(kPasses), std::end(kPasses), child->align_);
+    if (!child->visible_ || pass == std::end(kPasses)) continue;  // hidden, or Align::None
+    const auto p = static_cast<size_t>(pass - std::begin(kPasses));
+    ++inPass[p];
+    lastInPass[p] = child;
   }
   for (size_t p = 0; p < std::size(kPasses); ++p) {
     tavlo::Align pass = kPasses[p];

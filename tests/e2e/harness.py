@@ -377,7 +377,6 @@ class Program:
         self.artifacts = os.path.join(session.artifacts, self.name)
         self._processes = []
         self._logs = []
-        self._log_of = {}
         self._closed = False
         base = os.path.join(session.root, "%02d-%s" % (session._count, self.name))
         self.prefix = base + "-prefix"
@@ -458,8 +457,8 @@ class Program:
         env = dict(self.env, WINEDEBUG="-all,err+all")
         process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=env,
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        process.log_path = log.name
         self._processes.append(process)
-        self._log_of[process.pid] = log.name
         return process
 
     def wait_exit(self, process, timeout=DEADLINE):
@@ -474,7 +473,7 @@ class Program:
         code fails with what the process wrote, Wine's messages included."""
         code = self.wait_exit(process, timeout)
         if code != 0:
-            with open(self._log_of[process.pid], "rb") as log:
+            with open(process.log_path, "rb") as log:
                 output = log.read()[-4000:].decode("utf-8", "replace")
             raise AssertionError("exit code of %s: %d, not 0; its output:\n%s" % (what, code, output))
 
