@@ -118,45 +118,53 @@ bool IsLeadByte(unsigned char byte) {
 namespace {
 constexpr int kLeadCount = 60;  // 0x81-0x9F and 0xE0-0xFC
 
-// Which bytes are the very form the encoder writes for the character they
-// decode to: a bit for each pair and each single byte. Asked once per
-// character when a text is read, this small table stays in the cache where
-// the encoder's own (128 KiB) would not.
-struct WrittenForms {
-  std::array<std::uint64_t, (kLeadCount * kTrailCount + 63) / 64> pairs{};
-  std::array<std::uint64_t, 2> singles{};  // bytes 0x80-0xFF
+// Every byte and pair beyond ASCII decoded ahead, as it goes into a text:
+// its UTF-8 bytes (first byte lowest), how many there are, and whether they
+// are the very form the encoder writes for that character. Reading a note's
+// text then takes a look and three stores per character, not a table walk
+// and an encoding.
+using Decoded = std::uint32_t;
+constexpr Decoded kWrittenForm = Decoded{1} << 31;
+constexpr int kLengthShift = 24;
 
-  static bool Has(const std::uint64_t* bits, int index) {
-    return bits[index / 64] >> (index % 64) & 1;
-  }
-  static void Set(std::uint64_t* bits, int index) {
-    bits[index / 64] |= std::uint64_t{1} << (index % 64);
-  }
+Decoded Entry(char32_t c, bool written) {
+  char utf8[4] = {};
+  std::size_t length = PutUtf8(utf8, c);
+  Decoded e = 0;
+  for (std::size_t k = 0; k < length; ++k)
+    e |= Decoded{static_cast<unsigned char>(utf8[k])} << (8 * k);
+  return e | static_cast<Decoded>(length) << kLengthShift | (written ? kWrittenForm : 0);
+}
+
+struct DecodingTable {
+  // By LeadIndex(lead) * 256 + trail; 0 for a pair that is no character.
+  std::array<Decoded, kLeadCount * 256> pairs{};
+  // A byte of 0x80-0xFF alone: its character, or the byte kept as it was.
+  std::array<Decoded, 128> singles{};
 };
 
-const WrittenForms& WrittenFormsTable() {
-  static const WrittenForms forms = [] {
-    WrittenForms f;
+const DecodingTable& Decoding() {
+  static const std::unique_ptr<DecodingTable> table = [] {
+    auto t = std::make_unique<DecodingTable>();
     const std::array<std::uint16_t, 0x10000>& written = EncodingTable();
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
       for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        int t = TrailIndex(static_cast<unsigned char>(trail));
         char16_t c =
             DecodePair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
-        if (t >= 0 && c && written[c] == (lead << 8 | trail))
-          WrittenForms::Set(f.pairs.data(),
-                            LeadIndex(static_cast<unsigned char>(lead)) * kTrailCount + t);
+        if (c)
+          t->pairs[static_cast<std::size_t>(LeadIndex(static_cast<unsigned char>(lead)) * 256) +
+                   trail] = Entry(c, written[c] == (lead << 8 | trail));
       }
     }
     for (unsigned b = 0x80; b < 0x100; ++b) {
       char16_t single = kSingleByte[b - 0x80];
-      if (!single || written[single] == b)
-        WrittenForms::Set(f.singles.data(), static_cast<int>(b - 0x80));
+      t->singles[b - 0x80] = single ? Entry(single, written[single] == b)
+                                    : Entry(kEscapeBase + b, true);
     }
-    return f;
+    return t;
   }();
-  return forms;
+  return *table;
 }
 
 // Decodes bytes; with otherForm, also tells whether some character was read
@@ -168,11 +176,26 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
   // ASCII (half-width kana, an undecodable byte) at most three. Room for the usual
   // text is made at once; a text of many single kana grows it.
   std::string out(bytes.size() * 3 / 2 + 3, '\0');
-  std::size_t o = 0;
+  // Written through a pointer of its own: a store of a char could otherwise
+  // be the string's own pointer, read again after every byte.
+  char* w = out.data();
+  char* end = w + out.size();
   auto room = [&](std::size_t need) {
-    if (o + need > out.size()) out.resize(out.size() * 2 + need);
+    if (static_cast<std::size_t>(end - w) >= need) return;
+    std::size_t at = static_cast<std::size_t>(w - out.data());
+    out.resize(out.size() * 2 + need);
+    w = out.data() + at;
+    end = out.data() + out.size();
   };
-  const WrittenForms* written = otherForm ? &WrittenFormsTable() : nullptr;
+  const DecodingTable& table = Decoding();
+  bool other = false;
+  auto put = [&](Decoded e) {
+    w[0] = static_cast<char>(e & 0xFF);
+    w[1] = static_cast<char>(e >> 8 & 0xFF);
+    w[2] = static_cast<char>(e >> 16 & 0xFF);
+    w += e >> kLengthShift & 3;
+    if (!(e & kWrittenForm)) other = true;
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
@@ -180,28 +203,23 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
       std::size_t ascii = i + 1;
       while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
       room(ascii - i);
-      bytes.copy(out.data() + o, ascii - i, i);
-      o += ascii - i;
+      w += bytes.copy(w, ascii - i, i);
       i = ascii - 1;
       continue;
     }
     room(3);
     if (IsLeadByte(byte) && i + 1 < bytes.size()) {
-      int t = TrailIndex(static_cast<unsigned char>(bytes[i + 1]));
-      int pair = LeadIndex(byte) * kTrailCount + t;
-      if (char16_t c = t < 0 ? 0 : kDoubleByte[pair]) {
-        if (written && !WrittenForms::Has(written->pairs.data(), pair)) *otherForm = true;
-        o += PutUtf8(out.data() + o, c);
+      auto trail = static_cast<unsigned char>(bytes[i + 1]);
+      if (Decoded e = table.pairs[static_cast<std::size_t>(LeadIndex(byte) * 256) + trail]) {
+        put(e);
         ++i;
         continue;
       }
     }
-    char16_t single = kSingleByte[byte - 0x80];
-    if (written && !WrittenForms::Has(written->singles.data(), byte - 0x80)) *otherForm = true;
-    char16_t shown = single ? single : static_cast<char16_t>(kEscapeBase + byte);
-    o += PutUtf8(out.data() + o, shown);
+    put(table.singles[byte - 0x80]);
   }
-  out.resize(o);
+  out.resize(static_cast<std::size_t>(w - out.data()));
+  if (otherForm && other) *otherForm = true;
   return out;
 }
 }  // namespace

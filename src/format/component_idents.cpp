@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/convert.h"
 #include "format/component_stream.h"
 
 namespace tavlo::store {
@@ -79,22 +80,10 @@ constexpr std::array<Named, 19> kCharsets = {{
     {"OEM_CHARSET", 255},
 }};
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 template <std::size_t N>
 std::optional<std::int32_t> ValueOf(const std::array<Named, N>& table, std::string_view name) {
   for (const Named& entry : table)
-    if (SameAscii(entry.name, name)) return entry.value;
+    if (SameTextAscii(entry.name, name)) return entry.value;
   return std::nullopt;
 }
 

@@ -128,8 +128,8 @@ bool LeftBySwitch(std::string_view name) {
   // Staged and temporary names all end so: one look passes over a note's
   // files, which are nearly all a folder holds.
   std::string_view end = name.substr(name.size() - std::min<size_t>(name.size(), 4));
-  if (!os::MatchesPattern(end, kStagedSuffix) && !os::MatchesPattern(end, ".tmp"))
-    return os::MatchesPattern(name, kJournalName);
+  if (!SameTextAscii(end, kStagedSuffix) && !SameTextAscii(end, ".tmp"))
+    return SameTextAscii(name, kJournalName);
   return MatchesAny(name, kStagedPatterns) || MatchesAny(name, kTemporaryPatterns);
 }
 

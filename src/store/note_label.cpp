@@ -48,8 +48,6 @@ NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
   return stream;
 }
 
-NoteLabelStream NoteLabelStream::Of(NoteLabelData data) { return NoteLabelStream(std::move(data)); }
-
 void NoteLabelStream::ApplyTo(ui::Label& label) const {
   const NoteLabelData& d = data_;
   if (d.tag) label.SetTag(static_cast<std::intptr_t>(*d.tag));

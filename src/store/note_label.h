@@ -28,8 +28,12 @@ std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuR
 class NoteLabelStream {
  public:
   static NoteLabelStream Parse(std::string_view bytes);
-  // A label already read (format/note_reader.h).
-  static NoteLabelStream Of(NoteLabelData data);
+  // A label already read (format/note_reader.h); a start hands over the one
+  // it read rather than a copy.
+  static NoteLabelStream Of(const NoteLabelData& data) {
+    return NoteLabelStream(NoteLabelData(data));
+  }
+  static NoteLabelStream Of(NoteLabelData&& data) { return NoteLabelStream(std::move(data)); }
   // Sets what the stream holds, in the order the program stores it; the font's
   // stored fields go over the label's font as it stands.
   void ApplyTo(ui::Label& label) const;

@@ -82,7 +82,7 @@ class Application {
 
   Point CursorPos() const { return backend_.CursorPos(); }
   Size ScreenSize() const { return backend_.ScreenSize(); }
-  std::vector<Monitor> Monitors() const { return backend_.Monitors(); }
+  const std::vector<Monitor>& Monitors() const { return backend_.Monitors(); }
 
   // What the system tells the whole program rather than one window. The end
   // of the Windows session (log off, shut down, restart) comes in two steps:

@@ -70,7 +70,8 @@ class Backend {
   // The whole primary screen, not the work area.
   virtual Size ScreenSize() = 0;
   // Every monitor of the desktop as it is now; none when the system tells none.
-  virtual std::vector<Monitor> Monitors() = 0;
+  // Valid until the next call: every note shown at start-up asks.
+  virtual const std::vector<Monitor>& Monitors() = 0;
 
   virtual void ShowHelp(const std::string& helpFile, int context) = 0;
   // The application's own window carries the taskbar button; hiding it leaves

@@ -103,7 +103,7 @@ class HeadlessBackend : public ui::Backend {
   void TimerDestroyed(ui::Timer& timer) override { timers_.erase(&timer); }
   ui::Point CursorPos() override { return cursor; }
   ui::Size ScreenSize() override { return screen; }
-  std::vector<ui::Monitor> Monitors() override { return monitors; }
+  const std::vector<ui::Monitor>& Monitors() override { return monitors; }
   void ShowHelp(const std::string& helpFile, int context) override {
     helpRequests.emplace_back(helpFile, context);
   }

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <utility>
+
 #include "base/convert.h"
 #include "os/win32/win32_services.h"
 #include "ui/form.h"
@@ -353,7 +355,7 @@ ui::Size Win32Backend::ScreenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-std::vector<ui::Monitor> Win32Backend::Monitors() {
+const std::vector<ui::Monitor>& Win32Backend::Monitors() {
   // Asking the system costs a millisecond or more under Wine, and every note
   // shown at start-up asks: the answer is kept for a second, and forgotten at
   // once when the system says the monitors or their work areas changed.
@@ -379,9 +381,9 @@ std::vector<ui::Monitor> Win32Backend::Monitors() {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&monitors));
-  monitors_ = monitors;
+  monitors_ = std::move(monitors);
   monitorsReadAt_ = now;
-  return monitors;
+  return monitors_;
 }
 
 void Win32Backend::ShowHelp(const std::string& helpFile, int context) {

@@ -52,7 +52,7 @@ class Win32Backend : public ui::Backend {
   void TimerDestroyed(ui::Timer& timer) override;
   ui::Point CursorPos() override;
   ui::Size ScreenSize() override;
-  std::vector<ui::Monitor> Monitors() override;
+  const std::vector<ui::Monitor>& Monitors() override;
   // The monitors or their work areas changed: read them again when next asked.
   void MonitorsChanged() { monitorsReadAt_.reset(); }
   void ShowHelp(const std::string& helpFile, int context) override;
