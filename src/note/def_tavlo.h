@@ -42,11 +42,12 @@ class TfrmTavlo : public ui::Form {
   int FDragX = 0, FDragY = 0;
   std::string FFileName;
   store::NoteFlags FFlags;
+  // Beside the flags: the timer tick reads both for every note, once a second.
+  TDateTime FTimerAt = 0;
   // The link controls of a linked note; none until a file is linked.
   std::unique_ptr<ui::Image> FIconImage;
   std::unique_ptr<ui::Button> FIconButton;
   std::unique_ptr<ui::Splitter> FIconSplitter;
-  TDateTime FTimerAt = 0;
   std::array<std::string, 3> FRecentArgs;
   std::string FExternalName;
   // FExternalName as the command block compares it (Shift-JIS; none when

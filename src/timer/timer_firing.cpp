@@ -10,10 +10,11 @@ namespace tavlo {
 
 void TfrmMain::Timer1Timer() {
   size_t count = FNoteList.size();
+  os::Clock& clock = Services().clock;
   for (size_t i = 0; i < count && i < FNoteList.size(); ++i) {
     TfrmTavlo& note = *FNoteList[i];
     if (!note.FFlags.HasTimer()) continue;
-    if (timer::IsDue(note.FFlags, note.FTimerAt, Services().clock.Now())) FireNoteTimer(note);
+    if (timer::IsDue(note.FFlags, note.FTimerAt, clock.Now())) FireNoteTimer(note);
   }
 }
 

@@ -79,10 +79,6 @@ TDateTime TargetOf(Mode mode, const Fields& f, int weekday, int todayWeekday, TD
   return now;
 }
 
-bool IsDue(store::NoteFlags flags, TDateTime due, TDateTime now) {
-  return flags.HasTimer() && due <= now;
-}
-
 DateTimeParts NextMonth(DateTimeParts p) {
   p.month += 1;
   if (p.month == 2) {

@@ -36,7 +36,9 @@ struct Fields {
 TDateTime TargetOf(Mode mode, const Fields& fields, int weekday, int todayWeekday, TDateTime now);
 
 // A running timer is due once its date-time is not later than now.
-bool IsDue(store::NoteFlags flags, TDateTime due, TDateTime now);
+inline bool IsDue(store::NoteFlags flags, TDateTime due, TDateTime now) {
+  return flags.HasTimer() && due <= now;
+}
 
 // The numbers of a monthly timer one month on: the day is lowered to the
 // length of the new month (28, 29 in a leap year, or 30), and stays lowered.
