@@ -121,8 +121,8 @@ constexpr int kLeadCount = 60;  // 0x81-0x9F and 0xE0-0xFC
 // Every byte and pair beyond ASCII decoded ahead, as it goes into a text:
 // its UTF-8 bytes (first byte lowest), how many there are, and whether they
 // are the very form the encoder writes for that character. Reading a note's
-// text then takes a look and three stores per character, not a table walk
-// and an encoding.
+// text then takes a look and three stores per character, not a look-up in the
+// code page, another for the written form and an encoding.
 using Decoded = std::uint32_t;
 constexpr Decoded kWrittenForm = Decoded{1} << 31;
 constexpr int kLengthShift = 24;
@@ -189,6 +189,8 @@ std::string Decode(std::string_view bytes, bool* otherForm) {
   };
   const DecodingTable& table = Decoding();
   bool other = false;
+  // Always three bytes, after room(3): the third of a two-byte character is
+  // written over by the next one, or cut by the final resize.
   auto put = [&](Decoded e) {
     w[0] = static_cast<char>(e & 0xFF);
     w[1] = static_cast<char>(e >> 8 & 0xFF);
