@@ -257,13 +257,10 @@ void TfrmMain::FormCreate() {
   FProgramDir = ExtractFilePath(Services().exePath);
   FAboutClicks = 0;
   CreateCommandBlock();
+  // Before the notes load: its menu is there while the load's boxes show.
+  AddTrayIcon();
   LoadSettings();
   AddLoadedHiddenEntries();
-  // Once the notes are there: a desktop whose tray goes over all windows at
-  // every new one (Wine's) made each of thousands of note windows cost a walk
-  // over all the others while an icon was in the tray.
-  AddTrayIcon();
-  StartFollowingFolder();
   Timer2.SetEnabled(true);
 }
 

@@ -111,6 +111,9 @@ class TfrmMain : public ui::Form {
   // ---- Notes on disk (store/note_store.cpp, store/note_recycle.cpp; their files: format/) ----
   void NewNoteDefaults(store::NoteRecord& record);
   void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
+  // The inverse: the record's values on the note window (its text when the
+  // record has one; the font when it names one); consumes its strings.
+  void ApplyRecord(TfrmTavlo& note, store::NoteRecord& record);
   // Both do nothing while the notes load: a note's number may then still be
   // the name of a note not yet read, and the end of the load writes every note.
   void SaveNote(TfrmTavlo& note);
@@ -124,6 +127,11 @@ class TfrmMain : public ui::Form {
   void LoadAllNotes(const os::FolderListing& listing);
   void EndSetUp();
   void DeleteNote(TfrmTavlo& note);
+  // The one way a note window goes: out of the note list and the 表示 list,
+  // closed, released, and marked so that nothing writes it again.
+  void CloseNote(TfrmTavlo& note);
+  // The saves held back while the notes loaded, written now.
+  void SaveHeldNotes();
   // A deleted note's two files, to the Recycle Bin under a name no live note
   // can hold (store/note_recycle.cpp); deleted where there is no bin.
   void RecycleNoteFiles(const TfrmTavlo& note);
@@ -154,8 +162,14 @@ class TfrmMain : public ui::Form {
   static constexpr unsigned kFollowSettleMs = 2000;
   // Whatever the timer's phase when the change came: at least the settle time.
   static constexpr int kFollowSettleTicks = kFollowSettleMs / kFollowTickMs + 1;
-  // The watch begins once the notes are loaded, and ends with the program.
+  // Where no watch can run, the folder is compared this many notes a tick.
+  static constexpr size_t kCompareSlice = 64;
+  // The watch begins before the folder is listed at start-up, so that
+  // nothing that arrives while the notes load is missed (what it reports
+  // waits for the load's end), and ends with the program.
   void StartFollowingFolder();
+  // False when the folder cannot be watched.
+  bool StartWatch();
   // Whether other computers write the program folder too (FShared);
   // listing: the program folder's.
   bool FolderIsShared(const os::FolderListing& listing);
@@ -169,6 +183,11 @@ class TfrmMain : public ui::Form {
   // Every pair in the folder and every note's files against what the
   // program last knew of them; what differs waits to settle like a change.
   void CompareFolderInFull();
+  // Its two halves: the pairs of the folder no note holds, and one note's files.
+  void ComparePairsNoNoteHolds();
+  void CompareNoteFiles(TfrmTavlo& note);
+  // The next slice of a comparison in full, where no watch can run.
+  void CompareFolderSlice();
   bool NoteFilesDiffer(TfrmTavlo& note);
   // Reads the pair of key and shows what changed elsewhere: the open note
   // takes it, a new pair opens as a note, a pair that is gone closes its note.
@@ -188,8 +207,8 @@ class TfrmMain : public ui::Form {
   TfrmTavlo* OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
                               const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
   // A note of its own for the text another writer set while this PC changed
-  // it too, placed as 複製 places a copy.
-  void OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label);
+  // it too: its files written at once, its window opened by the follow.
+  void WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData& label);
   void NoteFilesGone(TfrmTavlo& note);
   TfrmTavlo* NoteByNumber(int number) const;
   // The open note whose ".dat" or ".da2" is name (upper-cased key, or any case).
@@ -264,6 +283,8 @@ class TfrmMain : public ui::Form {
 
   // ---- Links and launching (links/) ----
   void ShowFileLink(TfrmTavlo& note);
+  // The note without its link's controls and file; the caller saves.
+  void UnlinkFile(TfrmTavlo& note);
   // Links the note to file (kNoName: to none) and shows its icon or launch
   // button, as a note made with a file name gets them; the caller saves.
   void LinkFile(TfrmTavlo& note, const std::string& file);
@@ -396,7 +417,13 @@ class TfrmMain : public ui::Form {
   std::unique_ptr<ui::Timer> FFollowTimer;
   // Keyed by store::NoteFileKey, upper-cased.
   std::map<std::string, int> FUnsettled;
-  bool FCompareBeforeWrite = false;
+  // No watch runs: the folder is compared on the follow timer, a slice of
+  // notes a tick, from FCompareAt on.
+  bool FCompareOnTimer = false;
+  size_t FCompareAt = 0;
+  // The watch lost count: every note file is compared once, after the load
+  // when the notes are loading.
+  bool FCompareAfterLoad = false;
   // The folder is one other computers write too (a network drive, a cloud
   // engine's sync root, a Syncthing folder): a start renumbers nothing there,
   // and a note keeps its number for life.
@@ -447,6 +474,13 @@ class TfrmMain : public ui::Form {
   // caller decides what becomes of the notes.
   void SaveLoadedNotes(const std::vector<std::string>& readFiles, const std::string* settings);
   void CloseLoadedNotes();
+  // The one gate every write of a note passes (SaveNote, SaveNoteLabel):
+  // false when the note is not to be written now. A closed note never is;
+  // while the notes load the save is held back; otherwise a change another
+  // writer made to its files is taken first.
+  bool PassesSaveGate(TfrmTavlo& note);
+  // The names the notes were read from, dropped once they are written under their own.
+  void ForgetLoadedNames();
   // After a start-up whose rewrite changed nothing on disk: each note takes
   // the number of the file it came from again.
   void KeepNotesWhereTheyAre();

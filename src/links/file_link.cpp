@@ -8,6 +8,8 @@ namespace tavlo {
 
 namespace {
 constexpr int kLinkedHelpContext = 4;
+// A note without a link: the help of the note window.
+constexpr int kNoteHelpContext = 3;
 constexpr int kCollapsedWidth = 20;
 constexpr int kReseatedMinSize = 40;
 
@@ -17,11 +19,23 @@ void Reseat(ui::Splitter& splitter) {
 }
 }  // namespace
 
+void TfrmMain::UnlinkFile(TfrmTavlo& note) {
+  // Freed after the event that runs now, which may be one of theirs (the
+  // splitter's move saves the note, and that save may take a link changed
+  // elsewhere).
+  App().Release(std::move(note.FIconSplitter));
+  App().Release(std::move(note.FIconImage));
+  App().Release(std::move(note.FIconButton));
+  note.FFileName = store::kNoName;
+  note.SetHelpContext(kNoteHelpContext);
+  note.lbNaiyou.SetAlign(Align::Client);
+}
+
 void TfrmMain::ShowFileLink(TfrmTavlo& note) {
   if (note.FFileName == store::kNoName) return;
-  note.FIconSplitter.reset();
-  note.FIconImage.reset();
-  note.FIconButton.reset();
+  std::string file = note.FFileName;
+  UnlinkFile(note);
+  note.FFileName = file;
   note.lbNaiyou.SetAlign(Align::None);
 
   note.FIconImage = std::make_unique<ui::Image>(note, "Image1");

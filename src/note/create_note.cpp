@@ -18,8 +18,12 @@ int TfrmMain::NextNoteNumber() const {
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
   if (number < FFirstFreeNumber) number = FFirstFreeNumber;
   // Nor a number whose files came from elsewhere and wait to be followed.
+  // Only files that are there wait: the watch reports the renames of a
+  // delete made here too.
   auto waiting = [&](int n) {
-    return !FUnsettled.empty() && FUnsettled.count("LABEL" + IntToStr(n) + ".DAT") > 0;
+    if (FUnsettled.empty() || !FUnsettled.count("LABEL" + IntToStr(n) + ".DAT")) return false;
+    os::FileSystem& files = Services().files;
+    return files.Exists(NoteFileName(n, ".dat")) || files.Exists(NoteFileName(n, ".da2"));
   };
   while (FBlockedNumbers.count(number) || waiting(number)) ++number;
   return number;
@@ -56,35 +60,14 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
   note.SetTag(number);
   InsertByNumber(note);
 
-  note.SetColor(record.Color);
-  note.lbNaiyou.SetColor(record.Color);
-  note.lbNaiyou.SetParentColor(false);
-  if (record.Font) {
-    note.lbNaiyou.SetFont(*record.Font);
-    note.lbNaiyou.SetParentFont(false);
-  }
-  note.SetBounds(record.Left, record.Top, record.Width, record.Height);
-
-  note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
   // A stored label that holds its text puts it on below: not made twice.
-  if (!label || !label->HoldsCaption())
-    note.lbNaiyou.SetCaption(record.Text ? *record.Text : kDefaultNoteText);
-  record.ExternalName.reset();
-  record.Text.reset();
-  note.lbNaiyou.SetAlign(Align::Client);
-
-  note.FFlags = record.Flags;
-  note.FIconWidth = record.IconWidth;
-  note.FIconHeight = record.IconHeight;
-  LinkFile(note, record.FileName ? *record.FileName : store::kNoName);
-  record.FileName.reset();
-
-  if (note.FFlags.HasTimer()) {
-    note.FTimerAt = record.TimerAt;
-    Timer1.SetEnabled(true);
+  if (!label || !label->HoldsCaption()) {
+    if (!record.Text) record.Text = kDefaultNoteText;
   } else {
-    note.FTimerAt = 0;
+    record.Text.reset();
   }
+  note.lbNaiyou.SetAlign(Align::Client);
+  ApplyRecord(note, record);
 
   NumberNote(note, number);
   if (label) PutStoredLabel(note, *label);

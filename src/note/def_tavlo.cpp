@@ -91,7 +91,8 @@ void TfrmTavlo::lbNaiyouMouseMove(int x, int y) {
 }
 
 void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
-  if (FDragging && !main_.FLoading) main_.SaveNote(*this);
+  // While the notes load, the save is held back and written at the load's end.
+  if (FDragging) main_.SaveNote(*this);
   FDragging = false;
   SetTopmost(false);
   unsigned layer = FFlags.Layer();

@@ -61,8 +61,21 @@ class TfrmTavlo : public ui::Form {
   // How other programs name this note (command/); 0 until one asks.
   std::uint32_t FCommandReference = 0;
   // The ".dat" file (name only) this note was read from at start-up, until
-  // the load has written the note under its number; empty otherwise.
-  std::string FLoadedFrom;
+  // the load has written the note under its number; empty otherwise. Its
+  // ".da2", when it had one of its own, is FLoadedFromDa2.
+  std::string FLoadedFrom, FLoadedFromDa2;
+  // What the one gate of a note's writes (TfrmMain::SaveNote) must know of
+  // the note beyond its values:
+  // - closed: deleted, or its files gone elsewhere; nothing writes it again,
+  //   and code that held it across a nested loop asks FindNote first;
+  // - a save held back while the notes loaded, which the load's end writes;
+  // - while the editor is open, the text it opened with: the base of the
+  //   commit, against which a text followed meanwhile (in the hidden label)
+  //   and the user's are told apart.
+  bool FClosed = false;
+  bool FSaveHeld = false;
+  std::optional<std::string> FEditBase;
+  bool Editing() const { return reNaiyou.Visible(); }
   // The bytes of the note's two files as the program last read or wrote
   // them; a save writes only a file whose bytes would change.
   store::NoteOnDisk FOnDisk;

@@ -12,12 +12,25 @@ namespace tavlo {
 
 namespace {
 
+// The editor's lines of a text. Only LF separates lines; a CR before it
+// stays at the end of its line.
+std::vector<std::string> EditorLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+    lines.push_back(text.substr(start, lf - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 // Every line ends with LF; an empty last editor line is not a line.
-std::string EditedText(const TfrmTavlo& note) {
+std::string CommittedText(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : note.reNaiyou.Lines()) text += line + "\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
+
+std::string EditedText(const TfrmTavlo& note) { return CommittedText(note.reNaiyou.Lines()); }
 
 // An edit may not make a text longer than a note may hold. A text that is
 // longer already (read from a file made elsewhere) may be kept or shortened:
@@ -30,15 +43,8 @@ bool MayCommit(const TfrmTavlo& note, const std::string& text) {
 }  // namespace
 
 void TfrmMain::StartEdit(TfrmTavlo& note) {
-  // Only LF separates lines; a CR before it stays at the end of its line.
-  std::vector<std::string> lines;
-  const std::string& text = note.lbNaiyou.Caption();
-  size_t start = 0;
-  for (size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
-    lines.push_back(text.substr(start, lf - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-
-  note.reNaiyou.SetLines(lines);
+  note.FEditBase = note.lbNaiyou.Caption();
+  note.reNaiyou.SetLines(EditorLines(*note.FEditBase));
   note.lbNaiyou.SetVisible(false);
   note.reNaiyou.SetAlign(Align::Client);
   note.reNaiyou.SetVisible(true);
@@ -94,7 +100,20 @@ void TfrmMain::CommitEditInFull(TfrmTavlo& note) {
 }
 
 void TfrmMain::CloseEditor(TfrmTavlo& note, const std::string& text) {
-  note.lbNaiyou.SetCaption(text);
+  // While the editor was open, a text another writer set went into the
+  // hidden label (and onto the disk). Each side that changed the text from
+  // the one the editor opened with keeps it; when both did, the user's
+  // stays in the note and the other becomes a note of its own.
+  std::string base = note.FEditBase.value_or(note.lbNaiyou.Caption());
+  note.FEditBase.reset();
+  bool typed = text != CommittedText(EditorLines(base));
+  bool followed = note.lbNaiyou.Caption() != base;
+  if (typed && followed) {
+    store::NoteLabelData other = LabelData(note);
+    other.visible.reset();  // shown when opened, as any note
+    WriteOtherTextNote(note, other);
+  }
+  if (typed || !followed) note.lbNaiyou.SetCaption(text);
   note.lbNaiyou.SetVisible(true);
   // Closed before the save, so that a failed save does not leave the note stuck in editing.
   note.reNaiyou.SetVisible(false);

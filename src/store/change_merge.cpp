@@ -96,26 +96,35 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
                     std::move(onDisk));
   // Its texts are written back in the form they came in, until changed here.
   note.FReadForms = read.Forms();
-  if (merge.otherText) OpenOtherText(note, *merge.otherText);
+  if (merge.otherText) WriteOtherTextNote(note, *merge.otherText);
   // What changed here goes on top of what came.
   if (!FLoading && merge.keepsHere) SaveNote(note);
 }
 
-void TfrmMain::OpenOtherText(TfrmTavlo& beside, const store::NoteLabelData& label) {
+void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData& label) {
+  // Its files are written here, under a number of their own, and nothing
+  // else runs meanwhile: the save that found the other text goes on with the
+  // note it holds. Its window opens from the follow, as a pair another
+  // writer made would, placed as 複製 places a copy.
   store::NoteRecord record;
   NoteToRecord(beside, record);
   record.Left += 10;
   record.Top += 10;
-  record.Text = label.caption;
-  record.SkipSave = 1;
-  store::NoteLabelStream stored = store::NoteLabelStream::Of(label);
-  TfrmTavlo* made = MakeNote(record, 0, &stored);
-  if (!made) return;
-  made->lbNaiyou.SetPopupMenu(&PopupMenu1);
-  // The stream holds the other note's number in its tag and hint.
-  NumberNote(*made, made->Number());
-  made->FSettingUp = false;
-  SaveNote(*made);
+  // Where other computers make notes too, past every note file there is.
+  if (FShared) ReserveUnloadedNoteNumbers();
+  int number = NextNoteNumber();
+  store::NoteLabelData stored = label;
+  stored.tag = number;
+  stored.hint = "No." + IntToStr(number);
+  std::string da2 = store::RecordToLines(record, beside.FReadForms).Serialize();
+  std::string dat = store::WriteNoteLabel(stored);
+  os::FileSystem& files = Services().files;
+  // The ".da2" first: until the ".dat" is there, no start loads a half note,
+  // and the text is still in the note it came to.
+  files.WriteAtomic(NoteFileName(number, ".da2"), da2);
+  files.WriteAtomic(NoteFileName(number, ".dat"), dat);
+  // Waiting to open, its number is taken by no one else (NextNoteNumber).
+  NoteFilesChanged(ExtractFileName(NoteFileName(number, ".dat")));
 }
 
 }  // namespace tavlo

@@ -22,8 +22,6 @@ namespace tavlo {
 
 namespace {
 constexpr char kMainFormName[] = "frmMain";
-// A note without a link: the help of the note window.
-constexpr int kNoteHelpContext = 3;
 // Syncthing registers nothing with the system; it marks the root of every
 // folder it keeps with this folder.
 constexpr char kSyncthingMarker[] = ".stfolder";
@@ -46,21 +44,24 @@ bool TfrmMain::FolderIsShared(const os::FolderListing& listing) {
 }
 
 void TfrmMain::StartFollowingFolder() {
-  // A switch left for the next start: the files under the notes' names are
-  // not yet what they will be.
-  if (FFollowTimer || Services().files.Exists(FProgramDir + store::kJournalName)) return;
+  if (FFollowTimer) return;
   FFollowTimer = std::make_unique<ui::Timer>(App(), kFollowTickMs);
   FFollowTimer->OnTimer = [this](ui::Timer&) { App().Guard([this] { FollowTimerTick(); }); };
+  // Without a watch, nothing tells of a change but the folder itself: it is
+  // compared a slice at a time, on the timer.
+  FCompareOnTimer = !StartWatch();
+  FFollowTimer->SetEnabled(FCompareOnTimer);
+}
+
+bool TfrmMain::StartWatch() {
   os::FolderWatch* watch = Services().folderWatch;
-  bool watched =
-      watch && watch->Start(FProgramDir, App().GetBackend().WindowHandle(*this), WM_FOLDERCHANGED);
-  // Without a watch, nothing tells of a change but the folder itself.
-  FCompareBeforeWrite = !watched;
+  return watch &&
+         watch->Start(FProgramDir, App().GetBackend().WindowHandle(*this), WM_FOLDERCHANGED);
 }
 
 void TfrmMain::StopFollowingFolder() {
   if (!FFollowTimer) return;
-  if (Services().folderWatch && !FCompareBeforeWrite) Services().folderWatch->Stop();
+  if (Services().folderWatch && !FCompareOnTimer) Services().folderWatch->Stop();
   FFollowTimer.reset();
   FUnsettled.clear();
 }
@@ -78,26 +79,52 @@ void TfrmMain::WMFolderChanged() {
   for (const std::string& name : changes.names)
     if (std::string key = store::NoteFileKey(name); !key.empty()) NoteFilesChanged(key);
   if (changes.overflow) {
-    // The watch lost count: from now on the folder is compared in full
-    // before each write, and once now for what was missed.
-    FCompareBeforeWrite = true;
-    CompareFolderInFull();
+    // The watch lost count: it starts again, and every note file is read
+    // once for what it missed (sizes and times can miss a change: engines
+    // give a file the other PC's time, FAT keeps times to two seconds).
+    // While the notes load, the numbers are not yet theirs: after the load.
+    watch->Stop();
+    if (!StartWatch()) {
+      FCompareOnTimer = true;
+      FFollowTimer->SetEnabled(true);
+    }
+    FCompareAfterLoad = true;
+    if (!FLoading) {
+      FCompareAfterLoad = false;
+      CompareFolderInFull();
+    }
   }
 }
 
 void TfrmMain::CompareFolderInFull() {
   if (!FFollowTimer) return;
-  os::FileSystem& files = Services().files;
-  std::set<std::string> keys;
-  for (const std::string& name : files.List(FProgramDir, "Label*"))
-    if (std::string key = store::NoteFileKey(name); !key.empty()) keys.insert(UpperCase(key));
-  for (TfrmTavlo* note : FNoteList) keys.insert(UpperCase(ExtractFileName(NotePath(*note, ".dat"))));
-  for (const std::string& key : keys) {
-    if (FUnsettled.count(key) || FToldLoneCopies.count(key)) continue;  // waiting, or told
-    TfrmTavlo* note = NoteOfFile(key);
-    if (note && !NoteFilesDiffer(*note)) continue;
-    NoteFilesChanged(key);
+  ComparePairsNoNoteHolds();
+  for (TfrmTavlo* note : FNoteList) CompareNoteFiles(*note);
+}
+
+void TfrmMain::ComparePairsNoNoteHolds() {
+  for (const std::string& name : Services().files.List(FProgramDir, "Label*")) {
+    std::string key = UpperCase(store::NoteFileKey(name));
+    if (key.empty() || FUnsettled.count(key) || FToldLoneCopies.count(key)) continue;
+    if (!NoteOfFile(key)) NoteFilesChanged(key);
   }
+}
+
+void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
+  std::string key = UpperCase(ExtractFileName(NotePath(note, ".dat")));
+  if (!FUnsettled.count(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
+}
+
+void TfrmMain::CompareFolderSlice() {
+  // A round begins with the folder's listing, for pairs no note holds, and
+  // goes on through the notes a slice a tick.
+  if (FCompareAt >= FNoteList.size()) FCompareAt = 0;
+  if (FCompareAt == 0) ComparePairsNoNoteHolds();
+  size_t end = std::min(FCompareAt + kCompareSlice, FNoteList.size());
+  std::vector<TfrmTavlo*> slice(FNoteList.begin() + static_cast<std::ptrdiff_t>(FCompareAt),
+                                FNoteList.begin() + static_cast<std::ptrdiff_t>(end));
+  for (TfrmTavlo* note : slice) CompareNoteFiles(*note);
+  FCompareAt = end >= FNoteList.size() ? 0 : end;
 }
 
 bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
@@ -117,7 +144,14 @@ bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
 void TfrmMain::FollowTimerTick() {
   // Inside a dialog, a message box or a menu, the code that opened it may
   // hold a note or walk the note list: the changes wait until it returns.
-  if (App().InNestedLoop()) return;
+  // While the notes load, what the watch reports waits: the numbers are
+  // not yet the notes' own.
+  if (App().InNestedLoop() || FLoading) return;
+  if (FCompareAfterLoad) {
+    FCompareAfterLoad = false;
+    CompareFolderInFull();
+  }
+  if (FCompareOnTimer) CompareFolderSlice();
   std::vector<std::string> settled;
   for (auto& [key, ticks] : FUnsettled)
     if (++ticks >= kFollowSettleTicks) settled.push_back(key);
@@ -125,7 +159,7 @@ void TfrmMain::FollowTimerTick() {
     FUnsettled.erase(key);
     FollowNoteFiles(key);
   }
-  if (FUnsettled.empty() && FFollowTimer) FFollowTimer->SetEnabled(false);
+  if (FUnsettled.empty() && FFollowTimer && !FCompareOnTimer) FFollowTimer->SetEnabled(false);
 }
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
@@ -201,10 +235,6 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     if (note) NoteFilesGone(*note);
     return;
   }
-  // The user's edit is committed as usual, and what came meanwhile is
-  // merged with it then.
-  if (note && note->reNaiyou.Visible()) return;
-
   store::NoteRecord record;
   if (note)
     NoteToRecord(*note, record);  // a missing ".da2" changes none of its values
@@ -251,43 +281,23 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   // Nothing is saved on the way: the note is being made what its files hold.
   note.FSettingUp = true;
   bool wasHidden = note.FFlags.Hidden();
+  unsigned layerBefore = note.FFlags.Layer();
   bool wasShown = note.Visible();
   std::string captionBefore = note.lbNaiyou.Caption();
-  bool linkChanged = note.FFileName != (record.FileName ? *record.FileName : store::kNoName) ||
-                     note.FIconWidth != record.IconWidth || note.FIconHeight != record.IconHeight ||
-                     note.FFlags.ButtonMode() != record.Flags.ButtonMode();
 
-  note.SetColor(record.Color);
-  note.lbNaiyou.SetColor(record.Color);
-  note.lbNaiyou.SetParentColor(false);
-  note.SetBounds(record.Left, record.Top, record.Width, record.Height);
-  note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
-  note.FFlags = record.Flags;
-  if (linkChanged) {
-    note.FIconSplitter.reset();
-    note.FIconImage.reset();
-    note.FIconButton.reset();
-    note.FIconWidth = record.IconWidth;
-    note.FIconHeight = record.IconHeight;
-    note.FFileName = record.FileName ? *record.FileName : store::kNoName;
-    note.SetHelpContext(kNoteHelpContext);
-    note.lbNaiyou.SetAlign(Align::Client);
-    ShowFileLink(note);  // nothing for a note without a link
-  }
-  if (note.FFlags.HasTimer()) {
-    note.FTimerAt = record.TimerAt;
-    Timer1.SetEnabled(true);
-  } else {
-    note.FTimerAt = 0;
-  }
-
+  record.Font = nullptr;
+  record.Text.reset();
+  ApplyRecord(note, record);
   // The label as a new one, then what the stream holds, as at a start.
   note.lbNaiyou.SetFont(note.Font());
   note.lbNaiyou.SetParentFont(true);
   PutStoredLabel(note, label);
+  // An open editor stays on top: what came is in the hidden label, which the
+  // commit weighs against what the user typed.
+  if (note.Editing()) note.lbNaiyou.SetVisible(false);
 
   // Hidden elsewhere: listed under 表示 here too; shown again elsewhere: the
-  // entry goes. Whether it shows is the layer's, as at a start.
+  // entry goes.
   if (note.FFlags.Hidden() && !wasHidden) {
     AddHiddenEntry(note);
   } else if (!note.FFlags.Hidden() && wasHidden) {
@@ -299,9 +309,14 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   }
   note.FOnDisk = std::move(onDisk);
   note.FSettingUp = false;
-  // A note the user hid here stays hidden while no one shows it again.
-  bool staysHidden = wasHidden && note.FFlags.Hidden() && !wasShown;
-  note.SetVisible(!staysHidden && LayerShown(note.FFlags.Layer()));
+  // Whether it shows is the layer's, as at a start, once the other side
+  // changed its layer or hidden bit; otherwise it stays as it is here (a
+  // reminder brought to the front, a note shown from 表示). A note the user
+  // hid here stays hidden while no one shows it again.
+  if (note.FFlags.Layer() != layerBefore || note.FFlags.Hidden() != wasHidden) {
+    bool staysHidden = wasHidden && note.FFlags.Hidden() && !wasShown;
+    note.SetVisible(!staysHidden && LayerShown(note.FFlags.Layer()));
+  }
 }
 
 TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
@@ -335,11 +350,7 @@ void TfrmMain::NoteFilesGone(TfrmTavlo& note) {
     SaveNote(note);
     return;
   }
-  auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
-  note.Close();
-  FNoteList.erase(it);
-  RemoveHiddenEntries(note);
-  App().Release(note);
+  CloseNote(note);
 }
 
 }  // namespace tavlo

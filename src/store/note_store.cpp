@@ -45,8 +45,12 @@ std::string TfrmMain::NoteFileName(int number, const char* extension) const {
 }
 
 std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) const {
-  if (note.FOwnDat.empty()) return NoteFileName(note.Number(), extension);
-  return FProgramDir + (std::string_view(extension) == ".dat" ? note.FOwnDat : note.FOwnDa2);
+  bool dat = std::string_view(extension) == ".dat";
+  if (!note.FOwnDat.empty()) return FProgramDir + (dat ? note.FOwnDat : note.FOwnDa2);
+  // While the notes load, a note's files are those it was read from: the
+  // files under its new number may still be another note's.
+  if (!note.FLoadedFrom.empty()) return FProgramDir + (dat ? note.FLoadedFrom : note.FLoadedFromDa2);
+  return NoteFileName(note.Number(), extension);
 }
 
 void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {
@@ -92,6 +96,39 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   }
 }
 
+void TfrmMain::ApplyRecord(TfrmTavlo& note, store::NoteRecord& record) {
+  note.SetColor(record.Color);
+  note.lbNaiyou.SetColor(record.Color);
+  note.lbNaiyou.SetParentColor(false);
+  if (record.Font) {
+    note.lbNaiyou.SetFont(*record.Font);
+    note.lbNaiyou.SetParentFont(false);
+  }
+  note.SetBounds(record.Left, record.Top, record.Width, record.Height);
+  note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
+  if (record.Text) note.lbNaiyou.SetCaption(*record.Text);
+  // The flags first: the link's controls follow its button mode.
+  bool buttonMode = note.FFlags.ButtonMode();
+  note.FFlags = record.Flags;
+  std::string file = record.FileName ? *record.FileName : store::kNoName;
+  if (note.FFileName != file || note.FIconWidth != record.IconWidth ||
+      note.FIconHeight != record.IconHeight || buttonMode != record.Flags.ButtonMode()) {
+    note.FIconWidth = record.IconWidth;
+    note.FIconHeight = record.IconHeight;
+    UnlinkFile(note);
+    LinkFile(note, file);
+  }
+  if (note.FFlags.HasTimer()) {
+    note.FTimerAt = record.TimerAt;
+    Timer1.SetEnabled(true);
+  } else {
+    note.FTimerAt = 0;
+  }
+  record.Text.reset();
+  record.FileName.reset();
+  record.ExternalName.reset();
+}
+
 void TfrmMain::SaveFailed(const FileError& error, int number) {
   std::string cause = error.Cause();
   // Told once: a folder that cannot be written fails every save alike, and a
@@ -107,22 +144,42 @@ void TfrmMain::SaveFailed(const FileError& error, int number) {
   throw FileError(message);
 }
 
-void TfrmMain::SaveNote(TfrmTavlo& note) {
-  if (FLoading) return;
-  if (FCompareBeforeWrite) CompareFolderInFull();
+bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
+  // A closed note is written by no one: its files are in the bin, or gone
+  // elsewhere, and a late save would bring it back.
+  if (note.FClosed) return false;
+  if (FLoading) {
+    // Its number may still name a note not yet read: the end of the load
+    // writes it.
+    note.FSaveHeld = true;
+    return false;
+  }
+  // What another writer put in its files goes under this PC's change.
   if (FFollowTimer) FollowBeforeWrite(note);
+  return !note.FClosed;
+}
+
+void TfrmMain::SaveNote(TfrmTavlo& note) {
+  if (!PassesSaveGate(note)) return;
   try {
     WriteNoteFiles(note, NotePath(note, ".da2"), NotePath(note, ".dat"));
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
   }
+  note.FSaveHeld = false;
   FSaveFailure = {};
 }
 
+void TfrmMain::SaveHeldNotes() {
+  // A save may open or move a note: the notes are taken from a copy.
+  std::vector<TfrmTavlo*> notes = FNoteList;
+  for (TfrmTavlo* note : notes)
+    if (note->FSaveHeld && FindNote(reinterpret_cast<std::intptr_t>(note)))
+      App().Guard([&] { SaveNote(*note); });
+}
+
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
-  if (FLoading) return;
-  if (FCompareBeforeWrite) CompareFolderInFull();
-  if (FFollowTimer) FollowBeforeWrite(note);
+  if (!PassesSaveGate(note)) return;
   try {
     std::string dat = LabelBytes(note);
     if (note.FOnDisk.dat != dat) {
@@ -301,6 +358,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
       note.FOwnDa2 = da2Name;
     }
     note.FLoadedFrom = datName;
+    note.FLoadedFromDa2 = da2Name;
     note.FReadForms = std::move(forms);
     note.FOnDisk = std::move(onDisk);
     if (!inPlace && !ownNames) {
@@ -312,9 +370,11 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   EndSetUp();
   TellLoneDa2Copies(pairs.loneDa2Copies);
   if (FShared) {
-    // Every note is under the names it was read from: nothing to write.
-    for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
+    // Every note is under the names it was read from: only what the user
+    // changed while the notes loaded is written.
+    ForgetLoadedNames();
     FLoading = false;
+    SaveHeldNotes();
     return;
   }
   try {
@@ -324,6 +384,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
       // The switch is under way and the next start finishes it: the notes
       // are closed again and wait on disk; the settings were read well and stay.
       CloseLoadedNotes();
+      StopFollowingFolder();
       ReserveUnloadedNoteNumbers();
       App().ShowMessageBox("付箋を書き込めませんでした。付箋は次回の起動時に読み込みます。\n" +
                                std::string(error.what()),
@@ -354,14 +415,12 @@ void TfrmMain::KeepNotesWhereTheyAre() {
     // back to; its note waits on disk for a start that can renumber it.
     if (number <= 0 || note.FLoadedFrom != NoteName(number, ".dat") ||
         !taken.insert(number).second) {
-      note.Close();
-      FNoteList.erase(FNoteList.begin() + static_cast<std::ptrdiff_t>(i));
-      RemoveHiddenEntries(note);
-      App().Release(note);
+      CloseNote(note);
       continue;
     }
     NumberNote(note, number);
     note.FLoadedFrom.clear();
+    note.FLoadedFromDa2.clear();
     ++i;
   }
   std::sort(FNoteList.begin(), FNoteList.end(),
@@ -383,16 +442,18 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
       std::string datName = NoteName(note->Number(), ".dat");
       std::string da2Name = NoteName(note->Number(), ".da2");
       if (store::SameFileName(note->FLoadedFrom, datName)) {
-        // Its files are its own already: only what changes is written over
-        // them, so a folder numbered 1 ... n is not written at all.
+        // Its files are its own already and stay. Only a note the user
+        // changed while the notes loaded is written, so a folder numbered
+        // 1 ... n is not written at all, whatever form another writer left
+        // its files in.
         std::string readDat = note->FLoadedFrom;
         std::string readDa2 = store::Da2PathFor(readDat);
-        // Files that cannot be replaced stay as they were read.
-        if (FReadOnlyNoteFiles.count(UpperCase(readDat)) ||
-            FReadOnlyNoteFiles.count(UpperCase(readDa2)))
-          continue;
         rewritten.push_back(readDat);
         rewritten.push_back(readDa2);
+        // Files that cannot be replaced stay as they were read.
+        if (!note->FSaveHeld || FReadOnlyNoteFiles.count(UpperCase(readDat)) ||
+            FReadOnlyNoteFiles.count(UpperCase(readDa2)))
+          continue;
         WriteNoteFiles(*note, FProgramDir + readDa2, FProgramDir + readDat);
         continue;
       }
@@ -420,7 +481,8 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
   // Throws when nothing changed, or with the journal on disk for the next
   // start to finish the switch.
   store::CommitSwitch(files, FProgramDir, change);
-  for (TfrmTavlo* note : FNoteList) note->FLoadedFrom.clear();
+  ForgetLoadedNames();
+  for (TfrmTavlo* note : FNoteList) note->FSaveHeld = false;
   for (auto& [note, bytes] : staged) note->FOnDisk = {std::move(bytes.da2), std::move(bytes.dat)};
 }
 
@@ -428,11 +490,7 @@ void TfrmMain::CloseLoadedNotes() {
   // Notes whose files could not be written under their numbers are closed
   // again: their files are as they were, or finish their switch at the next
   // start, and no later save may write over another note's file.
-  for (TfrmTavlo* note : FNoteList) {
-    note->Close();
-    App().Release(*note);
-  }
-  FNoteList.clear();
+  while (!FNoteList.empty()) CloseNote(*FNoteList.back());
   FLoading = false;
 }
 
@@ -523,16 +581,28 @@ void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {
 }
 
 void TfrmMain::DeleteNote(TfrmTavlo& note) {
-  auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
-  if (it == FNoteList.end()) return;
-  // While the notes load, the files under its number may still be another
-  // note's; the files it was read from are removed at the end of the load.
-  if (!FLoading) RecycleNoteFiles(note);
+  if (note.FClosed) return;
+  // Also while the notes load: its files are then those it was read from
+  // (NotePath), and they go to the bin as every deleted note's do.
+  RecycleNoteFiles(note);
+  CloseNote(note);
+}
+
+void TfrmMain::CloseNote(TfrmTavlo& note) {
+  note.FClosed = true;
   note.Close();
-  FNoteList.erase(it);
+  auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
+  if (it != FNoteList.end()) FNoteList.erase(it);
   // A hidden note's entry goes with it, so nothing can reach the closed window.
   RemoveHiddenEntries(note);
   App().Release(note);
+}
+
+void TfrmMain::ForgetLoadedNames() {
+  for (TfrmTavlo* note : FNoteList) {
+    note->FLoadedFrom.clear();
+    note->FLoadedFromDa2.clear();
+  }
 }
 
 }  // namespace tavlo

@@ -96,6 +96,7 @@ void TfrmMain::LoadSettings() {
   // the journal's place), and the settings are read as they are.
   // The folder is listed once for all the steps of the start that ask what
   // is there, and again only when finishing the switch changed it.
+  StartFollowingFolder();
   os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
   if (listing.AnyFile(store::LeftBySwitch)) {
@@ -112,6 +113,9 @@ void TfrmMain::LoadSettings() {
     }
     listing = os::FolderListing(files, FProgramDir);
   }
+  // A switch left for the next start: the files under the notes' names are
+  // not yet what they will be, and nothing of them is followed.
+  if (!switchFinished) StopFollowingFolder();
   BlockObstacleNumbers(listing);
   FShared = FolderIsShared(listing);
 

@@ -35,8 +35,13 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
       note.SetTopmost(true);
       break;
     case timer::kLaunch:
-      // Only a note linked to a file has something to launch.
-      if (note.FIconImage) LaunchLinkedFile(note);
+      // Only a note linked to a file has something to launch. The launch
+      // lets events run: the note may be deleted meanwhile.
+      if (note.FIconImage) {
+        auto reference = reinterpret_cast<std::intptr_t>(&note);
+        LaunchLinkedFile(note);
+        if (!FindNote(reference)) return;
+      }
       break;
     case timer::kBeep:
       App().GetBackend().Beep();
@@ -44,7 +49,7 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
     default:
       break;
   }
-  if (!FLoading) SaveNote(note);
+  SaveNote(note);
 }
 
 }  // namespace tavlo

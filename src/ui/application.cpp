@@ -39,10 +39,25 @@ void Application::Release(Form& form) {
     released_.push_back(&form);
 }
 
+void Application::Release(std::unique_ptr<Control> control) {
+  if (!control) return;
+  control->SetAlign(Align::None);
+  control->SetVisible(false);
+  releasedControls_.push_back(std::move(control));
+}
+
 void Application::DestroyReleased() {
+  // Inside a nested loop, the handler that opened it may be the event of a
+  // released control: only those of a window going now go with it.
+  if (nestedLoops_ == 0) releasedControls_.clear();
   while (!released_.empty()) {
     Form* form = released_.back();
     released_.pop_back();
+    std::erase_if(releasedControls_, [form](const std::unique_ptr<Control>& control) {
+      for (Control* up = control->Parent(); up; up = up->Parent())
+        if (up == form) return true;
+      return false;
+    });
     auto it = std::find_if(forms_.begin(), forms_.end(),
                            [&](const std::unique_ptr<Form>& f) { return f.get() == form; });
     if (it != forms_.end()) forms_.erase(it);

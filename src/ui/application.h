@@ -41,7 +41,11 @@ class Application {
   // Destroys a window once the event being handled has finished, so a handler
   // may release the window it was called from.
   void Release(Form& form);
-  // Destroys released windows; called by the back end between events.
+  // The same for a control taken off its window (hidden at once): a handler
+  // may replace the control whose event is running. Destroyed only once no
+  // event handler is on the stack below.
+  void Release(std::unique_ptr<Control> control);
+  // Destroys released windows and controls; called by the back end between events.
   void DestroyReleased();
 
   // The main window's loop: returns when the main window has closed.
@@ -115,6 +119,7 @@ class Application {
   std::string helpFile_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> released_;
+  std::vector<std::unique_ptr<Control>> releasedControls_;
   Form* mainForm_ = nullptr;
   bool terminated_ = false;
   int nestedLoops_ = 0;

@@ -132,9 +132,10 @@ TEST(AnyText, TodaysShiftJisFolderKeepsItsBytes) {
 TEST(AnyText, ANumberedFolderStaysByteForByteOverStartsAndSaves) {
   ProgramFolder folder;
   folder.CopyFixture("renumber");
+  // Once every note was saved, the files are in the program's own form.
   {
     TavloRun settle(folder);
-    settle.Run();
+    settle.Run([](TfrmMain& main) { main.SaveAllNotes(); });
   }
   const std::map<std::string, std::string> settled = folder.Files();
   RunAndSaveEverything(folder, 4);

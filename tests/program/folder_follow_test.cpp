@@ -3,6 +3,7 @@
 // pair has been quiet for the settle time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "format/line_list.h"
@@ -179,34 +180,86 @@ TEST(FolderFollow, ANoteGoneElsewhereButChangedHereWritesItsFilesBack) {
   }
 }
 
-TEST(FolderFollow, WithoutATrustedWatchTheFolderIsComparedBeforeEachWrite) {
-  // The watch lost count of the changes, or the folder cannot be watched at
-  // all: a change no report named is found at the next write of any note.
-  for (bool overflow : {true, false}) {
-    SCOPED_TRACE(overflow ? "overflow" : "not watched");
-    ProgramFolder folder;
-    TavloRun run(folder);
-    run.folderWatch.watchable = overflow;
-    run.Run([&](TfrmMain& main) {
-      TfrmTavlo& one = NewNote(main, "one");
-      TfrmTavlo& two = NewNote(main, "two");
-      if (overflow) {
-        WriteElsewhere(folder, 1, "one, changed\n", NoteDa2(11, 12));
-        run.folderWatch.Overflow();
-        run.backend.Advance(kSettle + kTick);
-        EXPECT_EQ(one.lbNaiyou.Caption(), "one, changed\n");
-      }
-      WriteElsewhere(folder, 2, "two, changed\n", NoteDa2(21, 22));
-      WriteElsewhere(folder, 3, "three\n", NoteDa2(31, 32));
-      run.backend.Advance(kSettle + kTick);
-      EXPECT_EQ(two.lbNaiyou.Caption(), "two\n") << "no report named it";
-      UserDrag(one.lbNaiyou, {{0, 0}, {5, 0}});
-      run.backend.Advance(kSettle + kTick);
-      EXPECT_EQ(two.lbNaiyou.Caption(), "two, changed\n");
-      EXPECT_EQ(two.Left(), 21);
-      EXPECT_EQ(Numbers(main), (std::vector<int>{1, 2, 3}));
-    });
+// The files a run reads, by name, in order.
+struct ReadLog : FailingFileSystem {
+  std::vector<std::string> reads;
+  ReadLog() {
+    failRead = [this](const std::string& name) {
+      reads.push_back(name);
+      return false;
+    };
   }
+  // Every read since the last call was of note number's files.
+  bool OnlyOf(int number) {
+    std::string prefix = "Label" + std::to_string(number) + ".";
+    bool only = std::all_of(reads.begin(), reads.end(),
+                            [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+    reads.clear();
+    return only;
+  }
+};
+
+TEST(FolderFollow, AWatchThatLostCountReadsEveryNoteOnceAndWatchesAgain) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  ReadLog disk;
+  run.files = &disk;
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& one = NewNote(main, "one");
+    TfrmTavlo& two = NewNote(main, "two");
+    NewNote(main, "three");
+    // Changed and made elsewhere while the watch lost count.
+    WriteElsewhere(folder, 1, "one, changed\n", NoteDa2(11, 12));
+    WriteElsewhere(folder, 4, "four\n", NoteDa2(41, 42));
+    disk.reads.clear();
+    run.folderWatch.Overflow();
+    // The files of every note read, by their bytes (a size or a time can
+    // miss a change), and none twice.
+    std::vector<std::string> read = disk.reads;
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(std::adjacent_find(read.begin(), read.end()), read.end());
+    for (const char* name : {"Label1.dat", "Label2.dat", "Label2.da2", "Label3.dat", "Label3.da2"})
+      EXPECT_TRUE(std::binary_search(read.begin(), read.end(), name)) << name;
+    run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(one.lbNaiyou.Caption(), "one, changed\n");
+    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 2, 3, 4}));
+    // Watched again: a save reads only its own note's files, as before.
+    EXPECT_TRUE(run.folderWatch.Watching());
+    disk.reads.clear();
+    UserDrag(two.lbNaiyou, {{0, 0}, {5, 0}});
+    EXPECT_TRUE(disk.OnlyOf(2));
+    WriteElsewhere(folder, 3, "three, changed\n", NoteDa2(31, 32));
+    run.folderWatch.Report({"Label3.dat"});
+    run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(main.FNoteList[2]->lbNaiyou.Caption(), "three, changed\n");
+  });
+}
+
+TEST(FolderFollow, WhereNoWatchCanRunTheFolderIsComparedOnATimerASliceATick) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.folderWatch.watchable = false;
+  ReadLog disk;
+  run.files = &disk;
+  // More notes than one tick compares.
+  constexpr int kNotes = static_cast<int>(TfrmMain::kCompareSlice) + 6;
+  run.Run([&](TfrmMain& main) {
+    for (int n = 1; n <= kNotes; ++n) NewNote(main, "note " + std::to_string(n));
+    TfrmTavlo& last = *main.FNoteList.back();
+    // A save compares nothing but its own files.
+    disk.reads.clear();
+    UserDrag(main.FNoteList[0]->lbNaiyou, {{0, 0}, {5, 0}});
+    EXPECT_TRUE(disk.OnlyOf(1));
+    // Nothing tells of these but the folder itself: found without any write,
+    // within a round of ticks and the settle time.
+    WriteElsewhere(folder, kNotes, "last, changed\n", NoteDa2(21, 22));
+    WriteElsewhere(folder, kNotes + 1, "made there\n", NoteDa2(31, 32));
+    run.backend.Advance(2 * kTick + kSettle + kTick);
+    EXPECT_EQ(last.lbNaiyou.Caption(), "last, changed\n");
+    EXPECT_EQ(last.Left(), 21);
+    ASSERT_EQ(main.FNoteList.size(), static_cast<size_t>(kNotes + 1));
+    EXPECT_EQ(main.FNoteList.back()->lbNaiyou.Caption(), "made there\n");
+  });
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST(Renumber, AFolderAlreadyInOrderIsOnlyRewrittenInPlace) {
   run.Run([&](TfrmMain& main) {
     ASSERT_EQ(main.FNoteList.size(), 4u);
     // These labels lack what the program stores of a label (its number and
-    // hint): each ".dat" is written in place, the ".da2" files stay as they
-    // are; nothing staged, no journal, nothing renamed or deleted.
-    EXPECT_EQ(disk.writes, 4);
+    // hint), but no one changed a note: nothing is written, nothing staged,
+    // no journal, nothing renamed or deleted.
+    EXPECT_EQ(disk.writes, 0);
     EXPECT_EQ(disk.renames, 0);
     EXPECT_EQ(disk.deletions, 0);
     EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(0), "4");
@@ -260,13 +260,17 @@ TEST(Renumber, ChangesWhileTheNotesLoadNeverReachAnUnreadNote) {
   int made = 0;
   // Right after the note of Label10 appears as number 2, the user changes it
   // and deletes the first note, while Label2 still holds the unread "two".
+  // The deleted note's own files go to the Recycle Bin, as at any delete.
   run.backend.onProcessMessages = [&](ui::Application& app) {
     if (++made != 2) return;
     auto& main = static_cast<TfrmMain&>(*app.MainForm());
     main.SaveNote(*main.FNoteList[1]);
     main.DeleteNote(*main.FNoteList[0]);
     EXPECT_EQ(folder.Read("Label2.dat"), unreadTwo);
-    EXPECT_TRUE(folder.Exists("Label1.dat"));
+    EXPECT_FALSE(folder.Exists("Label1.dat"));
+    ASSERT_EQ(run.posixFiles.bin.size(), 1u);
+    ASSERT_EQ(run.posixFiles.bin[0].size(), 2u);
+    EXPECT_EQ(run.posixFiles.bin[0][0].bytes, LabelStream("one"));
   };
   run.Run([&](TfrmMain& m) { EXPECT_EQ(Captions(m), (std::vector<std::string>{"ten", "two"})); });
   TavloRun next(folder);

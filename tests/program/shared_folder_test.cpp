@@ -249,11 +249,18 @@ TEST(SharedFolder, ATextChangedOnBothSidesEndsAsTwoNotes) {
       folder.Write("Label1.dat", LabelStream("theirs\n"));
       folder.Write("Label1.da2", Da2With(folder, 6, "65280"));
       if (reported) {
+        // Taken at once into the hidden label, under the open editor.
         run.folderWatch.Report({"Label1.dat", "Label1.da2"});
         run.backend.Advance(kSettle + kTick);
-        EXPECT_EQ(note.lbNaiyou.Caption(), "before\n") << "the edit is the user's";
+        EXPECT_EQ(note.lbNaiyou.Caption(), "theirs\n");
+        EXPECT_FALSE(note.lbNaiyou.Visible());
+        EXPECT_TRUE(note.reNaiyou.Visible());
+        EXPECT_EQ(note.reNaiyou.Lines(), std::vector<std::string>{"mine"});
       }
       main.CommitEdit(note);
+      // The other text's note is on disk at once, and opens from the follow.
+      EXPECT_EQ(folder.DatCaption(2), "theirs\n");
+      run.backend.Advance(kSettle + kTick);
       ASSERT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "theirs\n"}));
       TfrmTavlo& other = *main.FNoteList[1];
       // Beside it, as a copy is placed; the colour set there is on both.
@@ -291,6 +298,7 @@ TEST(SharedFolder, ASaveOfEveryNoteThatOpensANoteGoesOnSafely) {
     folder.Write("Label1.dat", LabelStream("theirs\n"));
     ASSERT_EQ(main.FNoteList.size(), 2u);
     main.SaveAllNotes();
+    run.backend.Advance(kSettle + kTick);
     reached = true;
     EXPECT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "second\n", "theirs\n"}));
     EXPECT_EQ(folder.DatCaption(1), "mine\n");
