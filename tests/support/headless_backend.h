@@ -203,10 +203,14 @@ class RecordingShell : public os::Shell {
     std::uint32_t owner = 0;  // the window handle given
   };
   std::vector<Launch> launches;
+  // The user's actions while a launch lets events run, as the shell's call
+  // does while it starts the program.
+  std::function<void()> onExecute;
   void Execute(std::uint32_t owner, const std::string& file,
                const std::optional<std::string>& parameters,
                const std::optional<std::string>& directory) override {
     launches.push_back({file, parameters, directory, owner});
+    if (onExecute) onExecute();
   }
 };
 
