@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "note/def_tavlo.h"
+#include "store/folder_follow.h"
 #include "program_run.h"
 
 namespace tavlo::bench {
@@ -25,11 +26,11 @@ void FollowNote(benchmark::State& state) {
   ProgramRun run;
   double cpu = 0;
   run.Run(folder, [&](TfrmMain& main) {
-    if (!run.folderWatch.Watching() || !main.FFollowTimer) {
+    if (!run.folderWatch.Watching() || !main.FFollow->timer) {
       state.SkipWithError("the folder is not followed");
       return;
     }
-    ui::Timer& timer = *main.FFollowTimer;
+    ui::Timer& timer = *main.FFollow->timer;
     TfrmTavlo& note = *main.NoteByNumber(kChanged);
     int version = 0;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 #include "base/convert.h"
 #include "note/def_tavlo.h"
+#include "store/folder_follow.h"
 
 namespace tavlo {
 
@@ -89,6 +90,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       PopupMenu3("PopupMenu3"),
       Timer1(app, 1000),
       Timer2(app, 1000),
+      FFollow(std::make_unique<store::FolderFollow>()),
       services_(services) {
   SetCaption("Tavlo");
   SetColor(clBtnFace);

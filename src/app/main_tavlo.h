@@ -27,6 +27,7 @@ namespace tavlo {
 
 class TfrmTavlo;
 namespace store {
+class FolderFollow;
 class NoteLabelStream;
 struct NoteFilePair;
 struct NoteFilesRead;
@@ -155,15 +156,8 @@ class TfrmMain : public ui::Form {
   // Tells the user once which note files were set aside or left to wait at start-up.
   void ReportUnreadNoteFiles();
 
-  // ---- Following the program folder while running (store/folder_follow.cpp) ----
-  // A pair is read once neither of its files changed for kFollowSettleMs;
-  // the follow timer counts the quiet time in ticks.
-  static constexpr unsigned kFollowTickMs = 250;
-  static constexpr unsigned kFollowSettleMs = 2000;
-  // Whatever the timer's phase when the change came: at least the settle time.
-  static constexpr int kFollowSettleTicks = kFollowSettleMs / kFollowTickMs + 1;
-  // Where no watch can run, the folder is compared this many notes a tick.
-  static constexpr size_t kCompareSlice = 64;
+  // ---- Following the program folder while running (store/folder_follow.cpp;
+  // its state in store/folder_follow.h) ----
   // The watch begins before the folder is listed at start-up, so that
   // nothing that arrives while the notes load is missed (what it reports
   // waits for the load's end), and ends with the program.
@@ -176,8 +170,8 @@ class TfrmMain : public ui::Form {
   void StopFollowingFolder();
   // The watch's message (WM_FOLDERCHANGED): the pairs named wait to settle.
   void WMFolderChanged();
-  // A note file changed (key: store::NoteFileKey of its name): its pair is
-  // read once it has settled.
+  // A note file changed (key: store::FolderFollow::PendingKey of its name):
+  // its pair is read once it has settled.
   void NoteFilesChanged(const std::string& key);
   void FollowTimerTick();
   // Every pair in the folder and every note's files against what the
@@ -410,26 +404,12 @@ class TfrmMain : public ui::Form {
     std::string settingsCause;
   } FSaveFailure;
 
-  // Following the program folder: the timer while the program runs, the
-  // numbers whose files changed with the ticks they have been quiet, and
-  // whether the folder must be compared in full before each write (it
-  // cannot be watched, or its watch lost count).
-  std::unique_ptr<ui::Timer> FFollowTimer;
-  // Keyed by store::NoteFileKey, upper-cased.
-  std::map<std::string, int> FUnsettled;
-  // No watch runs: the folder is compared on the follow timer, a slice of
-  // notes a tick, from FCompareAt on.
-  bool FCompareOnTimer = false;
-  size_t FCompareAt = 0;
-  // The watch lost count: every note file is compared once, after the load
-  // when the notes are loading.
-  bool FCompareAfterLoad = false;
+  // Following the program folder while the program runs.
+  std::unique_ptr<store::FolderFollow> FFollow;
   // The folder is one other computers write too (a network drive, a cloud
   // engine's sync root, a Syncthing folder): a start renumbers nothing there,
   // and a note keeps its number for life.
   bool FShared = false;
-  // ".da2" copies without a ".dat" the user has been told of (upper-cased).
-  std::set<std::string> FToldLoneCopies;
 
   // The command block, while other programs can reach it; none when the
   // system could not make it.

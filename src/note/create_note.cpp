@@ -4,6 +4,7 @@
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "note/def_tavlo.h"
+#include "store/folder_follow.h"
 #include "store/note_label.h"
 
 namespace tavlo {
@@ -21,7 +22,8 @@ int TfrmMain::NextNoteNumber() const {
   // Only files that are there wait: the watch reports the renames of a
   // delete made here too.
   auto waiting = [&](int n) {
-    if (FUnsettled.empty() || !FUnsettled.count("LABEL" + IntToStr(n) + ".DAT")) return false;
+    if (!FFollow->AnyWaiting() || !FFollow->Waiting(store::FolderFollow::PendingKey(n)))
+      return false;
     os::FileSystem& files = Services().files;
     return files.Exists(NoteFileName(n, ".dat")) || files.Exists(NoteFileName(n, ".da2"));
   };

@@ -10,6 +10,7 @@
 #include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
+#include "store/folder_follow.h"
 #include "store/note_label.h"
 
 namespace tavlo {
@@ -57,7 +58,7 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   // A broken file is written over; one half written is never met, since
   // every writer renames a whole file into place.
   if (!read.Loadable()) return;
-  FUnsettled.erase(UpperCase(ExtractFileName(datPath)));
+  FFollow->Forget(store::FolderFollow::PendingKey(ExtractFileName(datPath)));
   TakeChangeFromElsewhere(note, read, there);
 }
 

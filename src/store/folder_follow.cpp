@@ -9,6 +9,8 @@
 // rename it, and bring a note's two files one after the other.
 #include <algorithm>
 
+#include "store/folder_follow.h"
+
 #include "app/main_tavlo.h"
 #include "base/convert.h"
 #include "format/file_switch.h"
@@ -20,8 +22,39 @@
 
 namespace tavlo {
 
+namespace store {
+
+std::string FolderFollow::PendingKey(std::string_view fileName) {
+  return UpperCase(NoteFileKey(fileName));
+}
+
+std::string FolderFollow::PendingKey(int number) {
+  return "LABEL" + IntToStr(number) + ".DAT";
+}
+
+std::vector<std::string> FolderFollow::TakeSettled() {
+  std::vector<std::string> settled;
+  for (auto it = unsettled_.begin(); it != unsettled_.end();) {
+    if (++it->second >= kSettleTicks) {
+      settled.push_back(it->first);
+      it = unsettled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return settled;
+}
+
+FolderFollow::Slice FolderFollow::NextSlice(size_t count) {
+  if (compareAt_ >= count) compareAt_ = 0;
+  Slice slice{compareAt_, std::min(compareAt_ + kCompareSlice, count), compareAt_ == 0};
+  compareAt_ = slice.end >= count ? 0 : slice.end;
+  return slice;
+}
+
+}  // namespace store
+
 namespace {
-constexpr char kMainFormName[] = "frmMain";
 // Syncthing registers nothing with the system; it marks the root of every
 // folder it keeps with this folder.
 constexpr char kSyncthingMarker[] = ".stfolder";
@@ -44,13 +77,13 @@ bool TfrmMain::FolderIsShared(const os::FolderListing& listing) {
 }
 
 void TfrmMain::StartFollowingFolder() {
-  if (FFollowTimer) return;
-  FFollowTimer = std::make_unique<ui::Timer>(App(), kFollowTickMs);
-  FFollowTimer->OnTimer = [this](ui::Timer&) { App().Guard([this] { FollowTimerTick(); }); };
+  if (FFollow->Following()) return;
+  FFollow->timer = std::make_unique<ui::Timer>(App(), store::FolderFollow::kTickMs);
+  FFollow->timer->OnTimer = [this](ui::Timer&) { App().Guard([this] { FollowTimerTick(); }); };
   // Without a watch, nothing tells of a change but the folder itself: it is
   // compared a slice at a time, on the timer.
-  FCompareOnTimer = !StartWatch();
-  FFollowTimer->SetEnabled(FCompareOnTimer);
+  FFollow->compareOnTimer = !StartWatch();
+  FFollow->timer->SetEnabled(FFollow->compareOnTimer);
 }
 
 bool TfrmMain::StartWatch() {
@@ -60,24 +93,24 @@ bool TfrmMain::StartWatch() {
 }
 
 void TfrmMain::StopFollowingFolder() {
-  if (!FFollowTimer) return;
-  if (Services().folderWatch && !FCompareOnTimer) Services().folderWatch->Stop();
-  FFollowTimer.reset();
-  FUnsettled.clear();
+  if (!FFollow->Following()) return;
+  if (Services().folderWatch && !FFollow->compareOnTimer) Services().folderWatch->Stop();
+  FFollow->timer.reset();
+  FFollow->ForgetAll();
 }
 
 void TfrmMain::NoteFilesChanged(const std::string& key) {
   // A change restarts the wait; nothing is read until the pair is quiet.
-  FUnsettled[UpperCase(key)] = 0;
-  if (FFollowTimer) FFollowTimer->SetEnabled(true);
+  FFollow->Changed(UpperCase(key));
+  if (FFollow->timer) FFollow->timer->SetEnabled(true);
 }
 
 void TfrmMain::WMFolderChanged() {
   os::FolderWatch* watch = Services().folderWatch;
-  if (!watch || !FFollowTimer) return;
+  if (!watch || !FFollow->Following()) return;
   os::FolderChanges changes = watch->Take();
   for (const std::string& name : changes.names)
-    if (std::string key = store::NoteFileKey(name); !key.empty()) NoteFilesChanged(key);
+    if (std::string key = store::FolderFollow::PendingKey(name); !key.empty()) NoteFilesChanged(key);
   if (changes.overflow) {
     // The watch lost count: it starts again, and every note file is read
     // once for what it missed (sizes and times can miss a change: engines
@@ -85,46 +118,43 @@ void TfrmMain::WMFolderChanged() {
     // While the notes load, the numbers are not yet theirs: after the load.
     watch->Stop();
     if (!StartWatch()) {
-      FCompareOnTimer = true;
-      FFollowTimer->SetEnabled(true);
+      FFollow->compareOnTimer = true;
+      FFollow->timer->SetEnabled(true);
     }
-    FCompareAfterLoad = true;
-    if (!FLoading) {
-      FCompareAfterLoad = false;
-      CompareFolderInFull();
-    }
+    FFollow->compareAfterLoad = FLoading;
+    if (!FLoading) CompareFolderInFull();
   }
 }
 
 void TfrmMain::CompareFolderInFull() {
-  if (!FFollowTimer) return;
+  if (!FFollow->Following()) return;
   ComparePairsNoNoteHolds();
   for (TfrmTavlo* note : FNoteList) CompareNoteFiles(*note);
 }
 
 void TfrmMain::ComparePairsNoNoteHolds() {
   for (const std::string& name : Services().files.List(FProgramDir, "Label*")) {
-    std::string key = UpperCase(store::NoteFileKey(name));
-    if (key.empty() || FUnsettled.count(key) || FToldLoneCopies.count(key)) continue;
+    std::string key = store::FolderFollow::PendingKey(name);
+    if (key.empty() || FFollow->Waiting(key) || FFollow->toldLoneCopies.count(key)) continue;
     if (!NoteOfFile(key)) NoteFilesChanged(key);
   }
 }
 
 void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
-  std::string key = UpperCase(ExtractFileName(NotePath(note, ".dat")));
-  if (!FUnsettled.count(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
+  std::string key = store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, ".dat")));
+  if (!FFollow->Waiting(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
 }
 
 void TfrmMain::CompareFolderSlice() {
   // A round begins with the folder's listing, for pairs no note holds, and
   // goes on through the notes a slice a tick.
-  if (FCompareAt >= FNoteList.size()) FCompareAt = 0;
-  if (FCompareAt == 0) ComparePairsNoNoteHolds();
-  size_t end = std::min(FCompareAt + kCompareSlice, FNoteList.size());
-  std::vector<TfrmTavlo*> slice(FNoteList.begin() + static_cast<std::ptrdiff_t>(FCompareAt),
-                                FNoteList.begin() + static_cast<std::ptrdiff_t>(end));
-  for (TfrmTavlo* note : slice) CompareNoteFiles(*note);
-  FCompareAt = end >= FNoteList.size() ? 0 : end;
+  store::FolderFollow::Slice at = FFollow->NextSlice(FNoteList.size());
+  if (at.roundBegins) ComparePairsNoNoteHolds();
+  // A comparison may open or close notes: the slice is taken first.
+  std::vector<TfrmTavlo*> slice(FNoteList.begin() + static_cast<std::ptrdiff_t>(at.begin),
+                                FNoteList.begin() + static_cast<std::ptrdiff_t>(at.end));
+  for (TfrmTavlo* note : slice)
+    if (FindNote(reinterpret_cast<std::intptr_t>(note))) CompareNoteFiles(*note);
 }
 
 bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
@@ -147,19 +177,14 @@ void TfrmMain::FollowTimerTick() {
   // While the notes load, what the watch reports waits: the numbers are
   // not yet the notes' own.
   if (App().InNestedLoop() || FLoading) return;
-  if (FCompareAfterLoad) {
-    FCompareAfterLoad = false;
+  if (FFollow->compareAfterLoad) {
+    FFollow->compareAfterLoad = false;
     CompareFolderInFull();
   }
-  if (FCompareOnTimer) CompareFolderSlice();
-  std::vector<std::string> settled;
-  for (auto& [key, ticks] : FUnsettled)
-    if (++ticks >= kFollowSettleTicks) settled.push_back(key);
-  for (const std::string& key : settled) {
-    FUnsettled.erase(key);
-    FollowNoteFiles(key);
-  }
-  if (FUnsettled.empty() && FFollowTimer && !FCompareOnTimer) FFollowTimer->SetEnabled(false);
+  if (FFollow->compareOnTimer) CompareFolderSlice();
+  for (const std::string& key : FFollow->TakeSettled()) FollowNoteFiles(key);
+  if (!FFollow->AnyWaiting() && FFollow->timer && !FFollow->compareOnTimer)
+    FFollow->timer->SetEnabled(false);
 }
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
@@ -178,7 +203,8 @@ TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
 void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
   std::string message;
   for (const std::string& name : names)
-    if (FToldLoneCopies.insert(UpperCase(name)).second) message += "\n" + name;
+    if (FFollow->toldLoneCopies.insert(store::FolderFollow::PendingKey(name)).second)
+      message += "\n" + name;
   if (message.empty()) return;
   App().ShowMessageBox(
       "同期ソフトが残した付箋ファイルの写し (.da2) がありますが、対になる .dat がないため、"

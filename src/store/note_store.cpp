@@ -17,6 +17,7 @@
 #include "format/note_lines.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
+#include "store/folder_follow.h"
 #include "store/note_label.h"
 
 namespace tavlo {
@@ -155,7 +156,7 @@ bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
     return false;
   }
   // What another writer put in its files goes under this PC's change.
-  if (FFollowTimer) FollowBeforeWrite(note);
+  if (FFollow->Following()) FollowBeforeWrite(note);
   return !note.FClosed;
 }
 

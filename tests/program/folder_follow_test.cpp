@@ -8,13 +8,14 @@
 
 #include "format/line_list.h"
 #include "support/failing_file_system.h"
+#include "store/folder_follow.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
 
-constexpr unsigned kSettle = TfrmMain::kFollowSettleMs;
-constexpr unsigned kTick = TfrmMain::kFollowTickMs;
+constexpr unsigned kSettle = store::FolderFollow::kSettleMs;
+constexpr unsigned kTick = store::FolderFollow::kTickMs;
 
 // Another PC's version of a note, written into the folder as an engine does.
 void WriteElsewhere(const ProgramFolder& folder, int number, const std::string& text,
@@ -242,7 +243,7 @@ TEST(FolderFollow, WhereNoWatchCanRunTheFolderIsComparedOnATimerASliceATick) {
   ReadLog disk;
   run.files = &disk;
   // More notes than one tick compares.
-  constexpr int kNotes = static_cast<int>(TfrmMain::kCompareSlice) + 6;
+  constexpr int kNotes = static_cast<int>(store::FolderFollow::kCompareSlice) + 6;
   run.Run([&](TfrmMain& main) {
     for (int n = 1; n <= kNotes; ++n) NewNote(main, "note " + std::to_string(n));
     TfrmTavlo& last = *main.FNoteList.back();

@@ -6,13 +6,14 @@
 
 #include "format/line_list.h"
 #include "support/command_client.h"
+#include "store/folder_follow.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
 
-constexpr unsigned kSettle = TfrmMain::kFollowSettleMs;
-constexpr unsigned kTick = TfrmMain::kFollowTickMs;
+constexpr unsigned kSettle = store::FolderFollow::kSettleMs;
+constexpr unsigned kTick = store::FolderFollow::kTickMs;
 
 std::vector<std::string> Captions(const TfrmMain& main) {
   std::vector<std::string> out;

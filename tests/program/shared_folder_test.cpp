@@ -8,13 +8,14 @@
 
 #include "format/line_list.h"
 #include "support/failing_file_system.h"
+#include "store/folder_follow.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
 namespace {
 
-constexpr unsigned kSettle = TfrmMain::kFollowSettleMs;
-constexpr unsigned kTick = TfrmMain::kFollowTickMs;
+constexpr unsigned kSettle = store::FolderFollow::kSettleMs;
+constexpr unsigned kTick = store::FolderFollow::kTickMs;
 
 // Syncthing names each copy by the second it met the clash: the two files of
 // one note may differ by a second.
