@@ -8,6 +8,8 @@
 #include "base/convert.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
+#include "store/note_numbers.h"
+#include "store/save_failures.h"
 
 namespace tavlo {
 
@@ -90,6 +92,8 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       PopupMenu3("PopupMenu3"),
       Timer1(app, 1000),
       Timer2(app, 1000),
+      FNumbers(std::make_unique<store::NoteNumbers>()),
+      FSaveFailures(std::make_unique<store::SaveFailures>()),
       FFollow(std::make_unique<store::FolderFollow>()),
       services_(services) {
   SetCaption("Tavlo");

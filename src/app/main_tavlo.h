@@ -28,6 +28,8 @@ namespace tavlo {
 class TfrmTavlo;
 namespace store {
 class FolderFollow;
+class NoteNumbers;
+class SaveFailures;
 class NoteLabelStream;
 struct NoteFilePair;
 struct NoteFilesRead;
@@ -104,7 +106,7 @@ class TfrmMain : public ui::Form {
   void WriteDefaultFiles();
   // Throws the failed write of a settings or default file again, or
   // RepeatedFileError when the user was already told of that cause: for the
-  // whole folder at start-up, or for one of these files (FSaveFailure).
+  // whole folder at start-up, or for one of these files (FSaveFailures).
   [[noreturn]] void SettingsWriteFailed(const FileError& error);
   // The settings buffer in the current format after an import of older notes.
   void ConvertLegacySettings();
@@ -122,7 +124,7 @@ class TfrmMain : public ui::Form {
   void SaveNoteLabel(TfrmTavlo& note);
   void SaveAllNotes();
   // Throws FileError for a failed save of note number, or RepeatedFileError
-  // when the user was already told of that cause (FSaveFailure).
+  // when the user was already told of that cause (FSaveFailures).
   [[noreturn]] void SaveFailed(const FileError& error, int number);
   // listing: the program folder as the start found it.
   void LoadAllNotes(const os::FolderListing& listing);
@@ -370,20 +372,13 @@ class TfrmMain : public ui::Form {
   ui::Timer Timer1;  // note timers
   ui::Timer Timer2;  // hides the main window once after start-up
 
-  // The smallest number a new note may take (see ReserveUnloadedNoteNumbers).
-  int FFirstFreeNumber = 1;
+  // Which numbers new notes may take (store/note_numbers.h).
+  std::unique_ptr<store::NoteNumbers> FNumbers;
   // Note files that could not be read at start-up, set aside under these names.
   std::vector<std::string> FSetAside;
   // Note files that could not be read at start-up but may be later, left
   // under their own names.
   std::vector<std::string> FLeftInPlace;
-  // Upper-cased names of note files the system keeps from being replaced
-  // (read-only): their notes keep their numbers and the files stay as they are.
-  std::set<std::string> FReadOnlyNoteFiles;
-  // Numbers no note may take in this run: something that is not a note file
-  // the program may replace holds the name (BlockObstacleNumbers), or an
-  // unreadable note stayed where it was.
-  std::set<int> FBlockedNumbers;
   // The settings file is left as it is for this run: it is there but could
   // not be read, or it is an older-format file whose import waits for an
   // unfinished switch. Likewise the default files, when they could not be read.
@@ -393,16 +388,8 @@ class TfrmMain : public ui::Form {
   // The settings file's lines past the last the program reads, as they were
   // read, each ended by a line end: saved again after the buffer's lines.
   std::string FSettingsTail;
-  // The last failed save, until a save succeeds: a failure of the same cause
-  // is not reported again for the same note, nor for any note once the
-  // folder was found unwritable at start-up (folder). The settings and
-  // default files keep the cause of their own last failure (settingsCause).
-  struct SaveFailure {
-    std::string cause;
-    int note = 0;
-    bool folder = false;
-    std::string settingsCause;
-  } FSaveFailure;
+  // The failed saves the user was told of (store/save_failures.h).
+  std::unique_ptr<store::SaveFailures> FSaveFailures;
 
   // Following the program folder while the program runs.
   std::unique_ptr<store::FolderFollow> FFollow;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/main_tavlo.h"
+#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
@@ -17,7 +18,7 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
 int TfrmMain::NextNoteNumber() const {
   // Numbers grow along the list; the folder is not searched for a free one.
   int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
-  if (number < FFirstFreeNumber) number = FFirstFreeNumber;
+  if (number < FNumbers->FirstFree()) number = FNumbers->FirstFree();
   // Nor a number whose files came from elsewhere and wait to be followed.
   // Only files that are there wait: the watch reports the renames of a
   // delete made here too.
@@ -27,7 +28,7 @@ int TfrmMain::NextNoteNumber() const {
     os::FileSystem& files = Services().files;
     return files.Exists(NoteFileName(n, ".dat")) || files.Exists(NoteFileName(n, ".da2"));
   };
-  while (FBlockedNumbers.count(number) || waiting(number)) ++number;
+  while (FNumbers->Blocked(number) || waiting(number)) ++number;
   return number;
 }
 

@@ -12,6 +12,7 @@
 #include "store/folder_follow.h"
 
 #include "app/main_tavlo.h"
+#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
@@ -254,7 +255,7 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     pair = *found;
     note = NoteOfFile(pair.dat);
   }
-  if (pair.ownName && FBlockedNumbers.count(pair.number)) return;
+  if (pair.ownName && FNumbers->Blocked(pair.number)) return;
   std::string datPath = FProgramDir + pair.dat;
   std::string da2Path = FProgramDir + pair.da2;
   if (!files.Exists(datPath)) {

@@ -10,6 +10,8 @@
 #include <unordered_set>
 
 #include "app/main_tavlo.h"
+#include "store/save_failures.h"
+#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
@@ -131,12 +133,7 @@ void TfrmMain::ApplyRecord(TfrmTavlo& note, store::NoteRecord& record) {
 }
 
 void TfrmMain::SaveFailed(const FileError& error, int number) {
-  std::string cause = error.Cause();
-  // Told once: a folder that cannot be written fails every save alike, and a
-  // note dragged or sized fails at every step.
-  bool told = cause == FSaveFailure.cause && (FSaveFailure.folder || number == FSaveFailure.note);
-  FSaveFailure.cause = cause;
-  FSaveFailure.note = number;
+  bool told = FSaveFailures->NoteFailed(error.Cause(), number);
   // The file system's own report names the file and the cause; the user first
   // needs to hear that the note was not saved and is still there.
   std::string message =
@@ -168,7 +165,7 @@ void TfrmMain::SaveNote(TfrmTavlo& note) {
     SaveFailed(error, note.Number());
   }
   note.FSaveHeld = false;
-  FSaveFailure = {};
+  FSaveFailures->Succeeded();
 }
 
 void TfrmMain::SaveHeldNotes() {
@@ -190,7 +187,7 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
   }
-  FSaveFailure = {};
+  FSaveFailures->Succeeded();
 }
 
 namespace {
@@ -293,8 +290,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // stays under the number of its own files: no other name could be written
   // for it, nor its old one removed.
   auto readOnly = [&](const store::NoteFilePair& pair) {
-    return !FReadOnlyNoteFiles.empty() && (FReadOnlyNoteFiles.count(UpperCase(pair.dat)) ||
-                                           FReadOnlyNoteFiles.count(UpperCase(pair.da2)));
+    return FNumbers->ReadOnly(pair.dat) || FNumbers->ReadOnly(pair.da2);
   };
   // A name the program would not write ("Label01.dat"), read-only: left as it is.
   auto leftAsItIs = [&](const store::NoteFilePair& pair) {
@@ -396,7 +392,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
       // the numbers of the files they came from, so that a save can only ever
       // reach a note's own files.
       KeepNotesWhereTheyAre();
-      FSaveFailure = {error.Cause(), 0, true, {}};
+      FSaveFailures->FolderUnwritable(error.Cause());
       App().ShowMessageBox(
           "このフォルダーには書き込めません。付箋は表示しますが、変更は保存されません。"
           "書き込めるフォルダーに置いて起動し直してください。\n" +
@@ -452,8 +448,7 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
         rewritten.push_back(readDat);
         rewritten.push_back(readDa2);
         // Files that cannot be replaced stay as they were read.
-        if (!note->FSaveHeld || FReadOnlyNoteFiles.count(UpperCase(readDat)) ||
-            FReadOnlyNoteFiles.count(UpperCase(readDa2)))
+        if (!note->FSaveHeld || FNumbers->ReadOnly(readDat) || FNumbers->ReadOnly(readDa2))
           continue;
         WriteNoteFiles(*note, FProgramDir + readDa2, FProgramDir + readDat);
         continue;
@@ -513,7 +508,7 @@ void TfrmMain::SetAsideFile(const std::string& path) {
     FSetAside.push_back(path);
     // (A copy under a name of its own keeps no note from its number.)
     if (int number = store::OwnNoteNumber(ExtractFileName(path)); number > 0)
-      FBlockedNumbers.insert(number);
+      FNumbers->Block(number);
   }
 }
 
@@ -523,7 +518,7 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
   if (number <= 0) return;
   // No note may take its number in this run, not even one made before it
   // was met: that one moves on to a free number, before anything is written.
-  FBlockedNumbers.insert(number);
+  FNumbers->Block(number);
   auto it = std::find_if(FNoteList.begin(), FNoteList.end(),
                          [&](const TfrmTavlo* note) { return note->Number() == number; });
   if (it == FNoteList.end()) return;
@@ -543,14 +538,14 @@ void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   // written there, so its number stays out of use for the whole run and
   // nothing under that name is touched.
   for (const std::string& name : listing.Obstacles("Label*"))
-    if (int number = noteNumber(name); number > 0) FBlockedNumbers.insert(number);
+    if (int number = noteNumber(name); number > 0) FNumbers->Block(number);
   // A note file the system keeps from being replaced (read-only on Windows)
   // is read like any other, but its note keeps the number of its own file:
   // no other note takes it, and the file stays as it is.
   for (const std::string& name : listing.ReadOnlyFiles("Label*")) {
     if (int number = noteNumber(name); number > 0) {
-      FBlockedNumbers.insert(number);
-      FReadOnlyNoteFiles.insert(UpperCase(name));
+      FNumbers->Block(number);
+      FNumbers->MarkReadOnly(name);
     }
   }
 }
@@ -578,7 +573,7 @@ void TfrmMain::ReserveUnloadedNoteNumbers() {
 void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {
   int highest = 0;
   for (const std::string& name : names) highest = std::max(highest, store::NoteNumberInName(name));
-  FFirstFreeNumber = std::max(FFirstFreeNumber, highest + 1);
+  FNumbers->ReservePast(highest);
 }
 
 void TfrmMain::DeleteNote(TfrmTavlo& note) {

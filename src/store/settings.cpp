@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_tavlo.h"
+#include "store/save_failures.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
@@ -225,7 +226,7 @@ void TfrmMain::SaveSettings() {
   StoreLayerNames();
   try {
     Services().files.WriteAtomic(FProgramDir + kSettingsFile, mmIni.Serialize() + FSettingsTail);
-    FSaveFailure = {};
+    FSaveFailures->Succeeded();
   } catch (const FileError& error) {
     SettingsWriteFailed(error);
   }
@@ -234,13 +235,7 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::SettingsWriteFailed(const FileError& error) {
   // A folder that refuses one file refuses the next alike: the user hears of
   // it once in a run, whether first at start-up or first here.
-  std::string cause = error.Cause();
-  bool told = cause == FSaveFailure.settingsCause ||
-              (FSaveFailure.folder && cause == FSaveFailure.cause);
-  // Only these files go quiet: a note that later fails to save alike is still
-  // told of, since the user must learn that it was not kept.
-  FSaveFailure.settingsCause = cause;
-  if (told) throw RepeatedFileError(error.what());
+  if (FSaveFailures->SettingsFailed(error.Cause())) throw RepeatedFileError(error.what());
   throw error;
 }
 
