@@ -258,6 +258,7 @@ void TfrmMain::FormCreate() {
   FAboutClicks = 0;
   CreateCommandBlock();
   LoadSettings();
+  PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();
   // Once the notes are there: a desktop whose tray goes over all windows at
   // every new one (Wine's) made each of thousands of note windows cost a walk
