@@ -48,8 +48,12 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
   if (!time) return std::nullopt;
   if (skip("-") && !digits(0)) return std::nullopt;
   if (rest != ".dat" && rest != ".da2") return std::nullopt;
-  DateTimeParts t{*date / 10000, *date / 100 % 100, *date % 100, *time / 10000, *time / 100 % 100,
-                  *time % 100, 0};
+  DateTimeParts t{.year = *date / 10000,
+                  .month = *date / 100 % 100,
+                  .day = *date % 100,
+                  .hour = *time / 10000,
+                  .minute = *time / 100 % 100,
+                  .second = *time % 100};
   if (!IsValidDateTime(t)) return std::nullopt;
   return EncodeDateTime(t);
 }

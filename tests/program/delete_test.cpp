@@ -87,14 +87,15 @@ TEST(Delete, WhereNoBinKeepsThemTheFilesGoToTheFolderOfDeletedNotes) {
     run.Run([&](TfrmMain& main) {
       TfrmTavlo& note = NewNote(main, "消える付箋");
       NewNote(main, "残る付箋");
-      files = {{'d', {kDat1, folder.Read("Label1.dat")}}, {'a', {kDa21, folder.Read("Label1.da2")}}};
+      files = {{'d', {kDat1, folder.Read("Label1.dat")}},
+               {'a', {kDa21, folder.Read("Label1.da2")}}};
       DeleteFromMenu(main, note);
       ASSERT_EQ(main.FNoteList.size(), 1u) << c.drive;
     });
     std::vector<RecyclingFileSystem::Recycled> inBin;
     for (const char* f = c.inBin; *f; ++f) inBin.push_back(files[*f]);
-    EXPECT_EQ(run.posixFiles.bin, inBin.empty() ? decltype(run.posixFiles.bin)() :
-                                                  decltype(run.posixFiles.bin){inBin})
+    EXPECT_EQ(run.posixFiles.bin,
+              inBin.empty() ? decltype(run.posixFiles.bin)() : decltype(run.posixFiles.bin){inBin})
         << c.drive;
     std::map<std::string, std::string> inFolder;
     for (const char* f = c.inFolder; *f; ++f) inFolder[files[*f].name] = files[*f].bytes;
@@ -117,10 +118,12 @@ TEST(Delete, AStartRemovesTheDeletedNotesOlderThanThirtyDaysAndNothingElse) {
   // The clock's start is 2023-03-15 12:00:00.
   const char* const old[] = {"Label3-削除-20230213-115959.dat", "Label3-削除-20230213-115959.da2",
                              "Label4-削除-20220101-000000-2.dat"};
-  const char* const kept[] = {
-      "Label5-削除-20230213-120000.dat",  // thirty days to the second
-      "Label6-削除-20230314-090000.da2", "Label7-削除-20220101-000000.txt",
-      "Label8-削除-20221301-000000.dat", "Label9.dat", "メモ.txt"};
+  const char* const kept[] = {"Label5-削除-20230213-120000.dat",  // thirty days to the second
+                              "Label6-削除-20230314-090000.da2",
+                              "Label7-削除-20220101-000000.txt",
+                              "Label8-削除-20221301-000000.dat",
+                              "Label9.dat",
+                              "メモ.txt"};
   ProgramFolder folder;
   std::filesystem::create_directory(folder.Path() + "削除済み");
   for (const char* name : old) folder.Write(std::string("削除済み/") + name, name);

@@ -43,12 +43,12 @@ TEST(RecycledNoteStamp, ReadsBackTheStampOfOurNamesAndOfNoOther) {
   for (int attempt : {1, 3})
     EXPECT_EQ(RecycledNoteStamp(RecycledNoteName(7, when, attempt, ".da2")), when);
   // The clean-up of deleted notes removes nothing it did not name.
-  for (const char* name : {
-           "Label5.dat", "Label5-削除-20261215-093005.txt", "Label5-削除-20261215-093005.dat.bak",
-           "Label-削除-20261215-093005.dat", "Label5-削除-2026121-093005.dat",
-           "Label5-削除-20261215-93005.dat", "Label5-削除-20261215-093005-.dat",
-           "Label5-削除-20261315-093005.dat", "Label5-削除-20261215-246000.dat",
-           "Label5-sync-20261215-093005.dat", "メモ.txt", ""})
+  for (const char* name :
+       {"Label5.dat", "Label5-削除-20261215-093005.txt", "Label5-削除-20261215-093005.dat.bak",
+        "Label-削除-20261215-093005.dat", "Label5-削除-2026121-093005.dat",
+        "Label5-削除-20261215-93005.dat", "Label5-削除-20261215-093005-.dat",
+        "Label5-削除-20261315-093005.dat", "Label5-削除-20261215-246000.dat",
+        "Label5-sync-20261215-093005.dat", "メモ.txt", ""})
     EXPECT_EQ(RecycledNoteStamp(name), std::nullopt) << name;
 }
 

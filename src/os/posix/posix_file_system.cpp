@@ -219,7 +219,8 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
 
 bool PosixFileSystem::MakeFolder(const std::string& path) {
   struct stat st {};
-  return ::mkdir(path.c_str(), 0777) == 0 || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace tavlo::os
