@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   wine wine64 g++-mingw-w64-x86-64 xvfb xdotool x11-utils xauth
   fonts-ipafont-gothic imagemagick locales python3 python3-xlib inotify-tools syncthing
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Tavlo and its two tools for Windows and runs tavlo.exe under Wine in
-# a program folder of its own, run/program/: the program keeps its notes and
-# settings beside its executable, so they stay there from one run to the next.
+# Builds Tavlo and its two tools for Windows (and tavlo-notes natively) and
+# runs tavlo.exe under Wine in a program folder of its own, run/program/, with
+# the guide 使い方.txt beside it: the program keeps its notes and settings
+# beside its executable, so they stay there from one run to the next.
 #
 # With $DISPLAY set, Tavlo shows there. Without, the script starts a virtual
 # display (Xvfb) of its own on a free display number.
@@ -10,7 +11,7 @@
 # (wineboot --end-session): on a display no one sees, no one can click 終.
 # When Tavlo has ended, by Ctrl+C or by its own 終, the script says so with
 # Tavlo's exit code and stops what it started: the Wine server of its prefix
-# (run/prefix) and its display.
+# (run/prefix) and its display. What Wine prints goes to run/wine.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,6 +20,9 @@ program="$root/run/program"
 bash scripts/install-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tavlo tavlo-cmd tavlo-notes
+# tavlo-notes for this machine, to read run/program/ from a terminal here.
+cmake --preset native >/dev/null
+cmake --build --preset native --target tavlo-notes
 
 mkdir -p "$program"
 # One run at a time: a second one would share the prefix and, when it ends,
@@ -29,8 +33,21 @@ if ! flock -n 9; then
   exit 1
 fi
 cp build/windows/tavlo.exe build/windows/tavlo-cmd.exe build/windows/tavlo-notes.exe "$program/"
+# The guide as the package gives it, which F1 opens.
+python3 - "$program/使い方.txt" <<'PY'
+import sys
+sys.path.insert(0, "scripts")
+from package import guide_bytes
+with open(sys.argv[1], "wb") as out:
+    out.write(guide_bytes("docs/user-guide-ja.txt"))
+PY
 
 export WINEPREFIX="$root/run/prefix" WINEARCH=win64 WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
+# Wine's Recycle Bin is the XDG trash under this folder: a deleted note goes
+# there (run/data/Trash/files/) instead of the folder 削除済み.
+export XDG_DATA_HOME="$root/run/data"
+mkdir -p "$XDG_DATA_HOME"
+log="$root/run/wine.log"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 scratch=$(mktemp -d)
@@ -99,8 +116,21 @@ subprocess.run(["wine", "regedit", "/S", reg], check=True)
 PY
   wineserver -w 9>&-
 fi
+# A text file opens in Notepad: a note linked to one, and F1's guide. Wine's
+# own registry knows "txtfile" but maps no ".txt" to it. Written at every run,
+# so that a prefix made by an earlier script has it too.
+cat >"$scratch/txt.reg" <<'REG'
+REGEDIT4
 
-setsid wine "$program/tavlo.exe" 9>&- &
+[HKEY_CLASSES_ROOT\.txt]
+@="txtfile"
+
+[HKEY_CLASSES_ROOT\txtfile\shell\open\command]
+@="\"C:\\windows\\system32\\notepad.exe\" \"%1\""
+REG
+wine regedit /S "$scratch/txt.reg" >>"$log" 2>&1 9>&-
+
+setsid wine "$program/tavlo.exe" >>"$log" 2>&1 9>&- &
 tavlo_pid=$!
 # From here Ctrl+C (or TERM) ends Tavlo and lets the script go on to say so:
 # the wait below returns when Tavlo has ended, however it ended.
@@ -120,7 +150,9 @@ Tavlo runs in $program
   Its notes and settings are kept there (Label<N>.da2 and .dat, tavlo.xxx,
   font.dat, color.dat) and stay for the next run.
 Display: $display_note
-Wine prefix: $WINEPREFIX
+Wine prefix: $WINEPREFIX (its messages: $log)
+Recycle Bin: $XDG_DATA_HOME/Trash/files
+Read the notes here: build/native/tavlo-notes list "$program"
 Drive it from another terminal, for example:
   WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 wine "$program/tavlo-cmd.exe" help
 Stop Tavlo with Ctrl+C here (it is ended through wineboot --end-session),

@@ -266,6 +266,7 @@ void TfrmMain::FormCreate() {
   // Before the notes load: its menu is there while the load's boxes show.
   AddTrayIcon();
   LoadSettings();
+  PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();
   Timer2.SetEnabled(true);
 }

@@ -136,8 +136,14 @@ class TfrmMain : public ui::Form {
   // The saves held back while the notes loaded, written now.
   void SaveHeldNotes();
   // A deleted note's two files, to the Recycle Bin under a name no live note
-  // can hold (store/note_recycle.cpp); deleted where there is no bin.
+  // can hold (store/note_recycle.cpp); where no bin keeps them, into the
+  // folder of deleted notes (DeletedNotesDir) under that name.
   void RecycleNoteFiles(const TfrmTavlo& note);
+  // Removes from the folder of deleted notes those deleted more than
+  // store::kDeletedNoteDays ago; other files there are left alone.
+  void PurgeOldDeletedNotes();
+  // The folder of deleted notes, with a trailing separator.
+  std::string DeletedNotesDir() const;
   std::string NoteFileName(int number, const char* extension) const;
   // Where note's files are: "Label" N, or the names of its own it came under.
   std::string NotePath(const TfrmTavlo& note, const char* extension) const;

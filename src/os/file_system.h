@@ -90,6 +90,14 @@ class FileSystem {
   // them back. False when the system has no bin (here none by default) or the
   // move failed: some of the files may then still be where they were.
   virtual bool MoveToRecycleBin(const std::vector<std::string>& paths);
+  // Whether a file at this path would go to a Recycle Bin that keeps it: on
+  // a fixed drive whose system says it has one. Elsewhere (a removable or
+  // network drive) a move to the bin may delete for good and still succeed.
+  // None here by default.
+  virtual bool HasRecycleBin(const std::string&) { return false; }
+  // Makes the folder at path (no trailing separator) unless it is there;
+  // false when there is no folder there afterwards.
+  virtual bool MakeFolder(const std::string& path) = 0;
 };
 
 // The error ReadAtMost throws for a file over limit bytes.

@@ -367,6 +367,14 @@ class Session:
 
 # --- one program under test ----------------------------------------------------
 
+def keep_folder(folder, copy):
+    """Copies a program folder to copy (replaced), without its executables.
+    Links are copied as links: a test's folder may hold one that leads back
+    to the folder itself, or anywhere else on the machine."""
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(folder, copy, symlinks=True, ignore=shutil.ignore_patterns("*.exe"))
+
+
 class Program:
     """tavlo.exe in its own program folder and its own copy of the prefix."""
 
@@ -589,9 +597,7 @@ class Program:
                 log.close()
             if os.path.isdir(self.folder):
                 # The data files as the program left them, for a look after a failure.
-                copy = os.path.join(self.artifacts, "folder")
-                shutil.rmtree(copy, ignore_errors=True)
-                shutil.copytree(self.folder, copy, ignore=shutil.ignore_patterns("*.exe"))
+                keep_folder(self.folder, os.path.join(self.artifacts, "folder"))
             if not self.session.keep:
                 shutil.rmtree(self.folder, ignore_errors=True)
                 shutil.rmtree(self.prefix, ignore_errors=True)

@@ -2,7 +2,8 @@
 """Nothing lost on an ordinary day: an edit still open when the program ends
 (by its own button or because the Windows session ends), notes and the main
 window kept where no monitor is, a reminder that falls due off the desktop,
-and a deleted note, which goes to the Recycle Bin.
+and a deleted note, which goes to the Recycle Bin, or where there is none
+into the folder 削除済み.
 
 Run by hand: python3 tests/e2e/test_safekeeping.py [-v] [SafekeepingTest.test_...]
 (see harness.py for the environment variables).
@@ -11,6 +12,7 @@ Run by hand: python3 tests/e2e/test_safekeeping.py [-v] [SafekeepingTest.test_..
 import datetime
 import os
 import sys
+import time
 import unittest
 import zoneinfo
 
@@ -161,6 +163,34 @@ class SafekeepingTest(ProgramTestCase):
             self.assertRegex(f.read().decode("utf-8"), r"Path=.*-folder/Label1-")
         self.assertEqual((self.tavlo.read("Label2.dat"), self.tavlo.read("Label2.da2")), kept_files)
         self.assertEqual([w for w in self.tavlo.windows() if w["class"] == "#32770"], [], "a dialog asked")
+
+    def test_where_wine_has_no_trash_a_deleted_note_goes_to_the_folder_of_deleted_notes(self):
+        # A data folder under a file: Wine can make no trash there, as on a
+        # drive without a Recycle Bin.
+        no_trash = os.path.join(self.tavlo.data_home, "not-a-folder")
+        with open(no_trash, "wb"):
+            pass
+        self.tavlo.env["XDG_DATA_HOME"] = no_trash
+        doomed = {"left": 200, "top": 200, "width": 177, "height": 33, "text": "残る削除済み\n"}
+        self.start_with([doomed])
+        dat, da2 = self.tavlo.read("Label1.dat"), self.tavlo.read("Label1.da2")
+
+        open_context_menu(self.tavlo, *text_point(wait_note_at(self.tavlo, rect_of(doomed))))
+        choose(self.tavlo, "e")  # 削除(&E)
+        deleted = self.tavlo.path("削除済み")
+        names = wait_for(lambda: (lambda n: n if len(n) == 2 else None)(
+            sorted(os.listdir(deleted)) if os.path.isdir(deleted) else []),
+            what="two files in 削除済み")
+        stem = names[0][:-4]
+        self.assertRegex(stem, r"^Label1-削除-\d{8}-\d{6}$")
+        self.assertEqual(names, [stem + ".da2", stem + ".dat"])
+        self.assertEqual(self.tavlo.read("削除済み/" + stem + ".dat"), dat, "the .dat byte for byte")
+        self.assertEqual(self.tavlo.read("削除済み/" + stem + ".da2"), da2, "the .da2 byte for byte")
+        self.assertEqual([n for n in self.tavlo.files() if n.startswith("Label")], [])
+        # The folder is not watched: the pair stays deleted while the program runs.
+        wait_for(lambda: not notes(self.tavlo), what="no note")
+        time.sleep(3)
+        self.assertEqual(notes(self.tavlo), [])
 
 
 if __name__ == "__main__":

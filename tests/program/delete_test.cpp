@@ -1,6 +1,10 @@
-// Deleting a note: no question, and its files go to the Recycle Bin under a
-// name that a restore can never lay over a live note.
+// Deleting a note: no question, and its files go to the Recycle Bin, or
+// where no bin keeps them into the folder of deleted notes, under a name that
+// a restore can never lay over a live note.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
 
 #include "support/command_client.h"
 #include "support/program_fixture.h"
@@ -53,19 +57,84 @@ TEST(Delete, BothFilesGoToTheRecycleBinByteForByteUnderANameNoNoteHolds) {
   }
 }
 
-TEST(Delete, WithoutABinOrWhenTheMoveFailsTheFilesAreDeleted) {
-  for (bool hasBin : {false, true}) {
+// The files of the folder of deleted notes, with their bytes.
+std::map<std::string, std::string> DeletedFiles(const ProgramFolder& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code none;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "削除済み", none))
+    files[entry.path().filename()] = folder.Read("削除済み/" + entry.path().filename().string());
+  return files;
+}
+
+TEST(Delete, WhereNoBinKeepsThemTheFilesGoToTheFolderOfDeletedNotes) {
+  struct Case {
+    const char* drive;
+    bool hasBin, failMove;
+    // What the bin and the folder of deleted notes hold: 'd' the ".dat",
+    // 'a' the ".da2".
+    const char *inBin, *inFolder;
+  } cases[] = {
+      {"a drive with a bin", true, false, "da", ""},
+      {"a drive without a bin", false, false, "", "da"},
+      {"a move to the bin that fails after the first file", true, true, "d", "a"},
+  };
+  for (const Case& c : cases) {
     ProgramFolder folder;
     TavloRun run(folder);
-    run.posixFiles.hasBin = hasBin;
-    run.posixFiles.failMove = hasBin;
+    run.posixFiles.hasBin = c.hasBin;
+    run.posixFiles.failMove = c.failMove;
+    std::map<char, RecyclingFileSystem::Recycled> files;
     run.Run([&](TfrmMain& main) {
-      DeleteFromMenu(main, NewNote(main, "gone"));
-      std::vector<std::string> left = folder.Names("Label");
-      EXPECT_TRUE(left.empty()) << (hasBin ? "failed move" : "no bin") << ": " << left.front();
+      TfrmTavlo& note = NewNote(main, "消える付箋");
+      NewNote(main, "残る付箋");
+      files = {{'d', {kDat1, folder.Read("Label1.dat")}},
+               {'a', {kDa21, folder.Read("Label1.da2")}}};
+      DeleteFromMenu(main, note);
+      ASSERT_EQ(main.FNoteList.size(), 1u) << c.drive;
     });
-    EXPECT_TRUE(run.backend.messages.empty());
+    std::vector<RecyclingFileSystem::Recycled> inBin;
+    for (const char* f = c.inBin; *f; ++f) inBin.push_back(files[*f]);
+    EXPECT_EQ(run.posixFiles.bin,
+              inBin.empty() ? decltype(run.posixFiles.bin)() : decltype(run.posixFiles.bin){inBin})
+        << c.drive;
+    std::map<std::string, std::string> inFolder;
+    for (const char* f = c.inFolder; *f; ++f) inFolder[files[*f].name] = files[*f].bytes;
+    EXPECT_EQ(DeletedFiles(folder), inFolder) << c.drive;
+    EXPECT_EQ(folder.Names("Label"), (std::vector<std::string>{"Label2.da2", "Label2.dat"}))
+        << c.drive;
+    EXPECT_TRUE(run.backend.messages.empty()) << c.drive;
+
+    // The next start loads nothing from the folder of deleted notes.
+    TavloRun again(folder);
+    again.Run([&](TfrmMain& main) {
+      ASSERT_EQ(main.FNoteList.size(), 1u) << c.drive;
+      EXPECT_EQ(main.FNoteList[0]->lbNaiyou.Caption(), "残る付箋\n") << c.drive;
+    });
+    EXPECT_EQ(DeletedFiles(folder), inFolder) << c.drive;
   }
+}
+
+TEST(Delete, AStartRemovesTheDeletedNotesOlderThanThirtyDaysAndNothingElse) {
+  // The clock's start is 2023-03-15 12:00:00.
+  const char* const old[] = {"Label3-削除-20230213-115959.dat", "Label3-削除-20230213-115959.da2",
+                             "Label4-削除-20220101-000000-2.dat"};
+  const char* const kept[] = {"Label5-削除-20230213-120000.dat",  // thirty days to the second
+                              "Label6-削除-20230314-090000.da2",
+                              "Label7-削除-20220101-000000.txt",
+                              "Label8-削除-20221301-000000.dat",
+                              "Label9.dat",
+                              "メモ.txt"};
+  ProgramFolder folder;
+  std::filesystem::create_directory(folder.Path() + "削除済み");
+  for (const char* name : old) folder.Write(std::string("削除済み/") + name, name);
+  std::map<std::string, std::string> keep;
+  for (const char* name : kept) {
+    folder.Write(std::string("削除済み/") + name, name);
+    keep[name] = name;
+  }
+  TavloRun run(folder);
+  run.Run([](TfrmMain& main) { EXPECT_TRUE(main.FNoteList.empty()); });
+  EXPECT_EQ(DeletedFiles(folder), keep);
 }
 
 TEST(Delete, APairPutBackFromTheBinLoadsAtTheNextStartBesideTheNoteThatTookItsNumber) {

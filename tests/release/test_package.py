@@ -39,7 +39,16 @@ GUIDE_TOPICS = {
     "the two tools": ["tavlo-cmd", "tavlo-notes"],
     "an edit open at exit is kept": ["編集欄を開いたまま Tavlo を終了しても"],
     "bringing a deleted note back": ["ごみ箱", "-削除-", "元に戻す", "もう一度起動"],
+    "where no bin keeps a deleted note": ["削除済み", "USB メモリー", "30 日"],
     "the help key": ["F1"],
+    "F1 without the guide beside the program": ["Tavlo.Hlp"],
+    "the note menu's items as the menu names them": [
+        "常に手前に表示", "使いません（灰色で、選べません）", "非表示", "新規付箋", "複製",
+        "ﾌｧｲﾙの関連付け", "Timer On", "削除", "ruvのTavlo Ver1.33", "作: ruv ／ 付箋をいつもそばに"],
+    "the link icon's menu as it names its items": [
+        "    起動  ", "自動起動", "引数の設定", "標準（引数ごとにファイルを起動）",
+        "付箋の内容を引数として扱う", "複数の引数を一括して処理", "引数は受け付けない", "ボタン化"],
+    "all layers as each menu says it": ["「全階層」", "「全層」"],
     "one folder on several PCs": ["複数の PC で使う", "OneDrive", "デスクトップ・ドキュメント・ピクチャ",
                                   "Syncthing", "ネットワーク", "番号を振り直しません", "競合コピー",
                                   "2 枚になる", "最後に書き込んだ PC", "同じ版"],

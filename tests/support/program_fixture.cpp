@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -27,8 +28,9 @@ ProgramFolder::ProgramFolder(const std::string& base) {
 }
 
 ProgramFolder::~ProgramFolder() {
-  for (const std::string& name : Names()) ::unlink((path_ + name).c_str());
-  ::rmdir(path_.c_str());
+  // With the folders the program makes in it (that of deleted notes).
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 void ProgramFolder::Write(const std::string& name, const std::string& bytes) const {

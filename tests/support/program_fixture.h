@@ -65,6 +65,7 @@ class RecyclingFileSystem : public os::PosixFileSystem {
   // The move fails half-way: the first file goes, the others stay.
   bool failMove = false;
   bool MoveToRecycleBin(const std::vector<std::string>& paths) override;
+  bool HasRecycleBin(const std::string&) override { return hasBin; }
 };
 
 // One run of the program: start-up, the script as the user, exit. The

@@ -104,6 +104,10 @@ class ReadOnlyFiles : public os::FileSystem {
     ADD_FAILURE() << "replaced with " << from;
     throw FileError("no writing");
   }
+  bool MakeFolder(const std::string& path) override {
+    ADD_FAILURE() << "made folder " << path;
+    return false;
+  }
 
  private:
   os::PosixFileSystem files_;

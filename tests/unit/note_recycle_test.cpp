@@ -1,4 +1,5 @@
-// The name a deleted note's files take on their way to the Recycle Bin.
+// The name a deleted note's files take on their way to the Recycle Bin or
+// the folder of deleted notes, and the stamp read back from it.
 #include "store/note_recycle.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,22 @@ TEST(RecycledNoteName, MatchesTheLoadersPatternAndNoLiveNotesName) {
   }
   EXPECT_EQ(RecycledNoteName(1, EncodeDateTime({2023, 1, 2, 23, 4, 5, 0}), 1, ".dat"),
             "Label1-削除-20230102-230405.dat");
+}
+
+TEST(RecycledNoteStamp, ReadsBackTheStampOfOurNamesAndOfNoOther) {
+  TDateTime when = EncodeDateTime({2026, 12, 15, 9, 30, 5, 0});
+  for (const char* name : {"Label5-削除-20261215-093005.dat", "Label12-削除-20261215-093005-2.da2"})
+    EXPECT_EQ(RecycledNoteStamp(name), when) << name;
+  for (int attempt : {1, 3})
+    EXPECT_EQ(RecycledNoteStamp(RecycledNoteName(7, when, attempt, ".da2")), when);
+  // The clean-up of deleted notes removes nothing it did not name.
+  for (const char* name :
+       {"Label5.dat", "Label5-削除-20261215-093005.txt", "Label5-削除-20261215-093005.dat.bak",
+        "Label-削除-20261215-093005.dat", "Label5-削除-2026121-093005.dat",
+        "Label5-削除-20261215-93005.dat", "Label5-削除-20261215-093005-.dat",
+        "Label5-削除-20261315-093005.dat", "Label5-削除-20261215-246000.dat",
+        "Label5-sync-20261215-093005.dat", "メモ.txt", ""})
+    EXPECT_EQ(RecycledNoteStamp(name), std::nullopt) << name;
 }
 
 }  // namespace

@@ -217,4 +217,10 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) Fail("ファイルを置き換えられません", to);
 }
 
+bool PosixFileSystem::MakeFolder(const std::string& path) {
+  struct stat st {};
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace tavlo::os

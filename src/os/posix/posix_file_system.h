@@ -20,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
+  bool MakeFolder(const std::string& path) override;
 };
 
 }  // namespace tavlo::os

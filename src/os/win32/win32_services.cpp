@@ -245,6 +245,23 @@ bool Win32FileSystem::MoveToRecycleBin(const std::vector<std::string>& paths) {
   return true;
 }
 
+bool Win32FileSystem::HasRecycleBin(const std::string& path) {
+  // The bin is the drive's: asked of the root of the volume the path is on.
+  wchar_t root[MAX_PATH + 1];
+  if (!GetVolumePathNameW(Widen(path).c_str(), root, MAX_PATH + 1)) return false;
+  if (GetDriveTypeW(root) != DRIVE_FIXED) return false;
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof info;
+  return SHQueryRecycleBinW(root, &info) == S_OK;
+}
+
+bool Win32FileSystem::MakeFolder(const std::string& path) {
+  std::wstring wide = Widen(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return true;
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 TDateTime Win32Clock::Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);

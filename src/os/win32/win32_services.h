@@ -23,6 +23,8 @@ class Win32FileSystem : public os::FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   void Replace(const std::string& from, const std::string& to) override;
   bool MoveToRecycleBin(const std::vector<std::string>& paths) override;
+  bool HasRecycleBin(const std::string& path) override;
+  bool MakeFolder(const std::string& path) override;
 };
 
 class Win32Clock : public os::Clock {
