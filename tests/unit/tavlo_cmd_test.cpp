@@ -280,6 +280,32 @@ TEST(TavloCmdParse, NumbersColoursStylesAndTimes) {
   for (const TimeCase& c : times) EXPECT_NEAR(ParseDateTime(c.text), c.value, 1e-9) << c.text;
 }
 
+TEST(TavloCmdParse, NumbersAndTimesTypedWithTheImeOnAreReadAsTheirAsciiForms) {
+  EXPECT_EQ(ParseReference("１２"), 12u);
+  EXPECT_EQ(ParseColor("＃ＦＦＦＦ８０"), 0x80FFFF);
+  EXPECT_EQ(ParseColor("ー１"), -1);
+  EXPECT_EQ(ParseStyle("ｂｉ"), 3);
+  EXPECT_NEAR(ParseDateTime("２０００－０１－１４Ｔ１２：３０"), 36539.5208333333, 1e-9);
+  EXPECT_NEAR(ParseDateTime("２０００－０１－１４　１２：３０"), 36539.5208333333, 1e-9);
+  EXPECT_NEAR(ParseDateTime("４５０００．５"), 45000.5, 1e-9);
+
+  Request request = ParseRequest({"bounds", "３", "−１０", "ー２０", "２５０", "６０"});
+  ASSERT_EQ(request.steps.size(), 1u);
+  const TavloCommandBlock& block = request.steps[0].block;
+  EXPECT_EQ(block.Handle, 3u);
+  EXPECT_EQ((std::array{block.Text2.Bounds.Left, block.Text2.Bounds.Top, block.Text2.Bounds.Width,
+                        block.Text2.Bounds.Height}),
+            (std::array<tavlo_int32, 4>{-10, -20, 250, 60}));
+
+  // A refusal quotes the word as it was typed.
+  try {
+    ParseRequest({"bounds", "1", "2", "3", "4", "５ｘ"});
+    ADD_FAILURE() << "not refused";
+  } catch (const UsageError& error) {
+    EXPECT_NE(std::string(error.what()).find("\"５ｘ\""), std::string::npos) << error.what();
+  }
+}
+
 TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
   const std::vector<std::vector<std::string>> bad = {
       {},

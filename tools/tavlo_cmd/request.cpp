@@ -21,10 +21,12 @@ constexpr std::size_t kMaxText = TAVLO_TEXT_SIZE - 1;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A decimal or 0x hexadecimal number within [low, high], whole word only.
+// A decimal or 0x hexadecimal number within [low, high], whole word only;
+// full-width digits typed with the IME on count as digits.
 std::int64_t ParseNumber(std::string_view text, std::int64_t low, std::int64_t high,
                          const char* what) {
-  std::string_view digits = text;
+  const std::string folded = FoldTypedDigits(text);
+  std::string_view digits = folded;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
     negative = digits[0] == '-';
@@ -170,23 +172,25 @@ std::uint32_t ParseReference(std::string_view text) {
   return static_cast<std::uint32_t>(ParseNumber(text, 1, 0xFFFFFFFFll, "付箋の参照"));
 }
 
-std::int32_t ParseColor(std::string_view text) {
+std::int32_t ParseColor(std::string_view typed) {
+  const std::string text = FoldTypedDigits(typed);
   if (!text.empty() && text[0] == '#') {
     // #RRGGBB as web pages write it; a note colour keeps blue in the high byte.
     std::uint32_t rgb = 0;
     auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
     if (text.size() != 7 || error != std::errc() || end != text.data() + text.size())
-      Fail("色は #RRGGBB か数で指定します: " + Quoted(text));
+      Fail("色は #RRGGBB か数で指定します: " + Quoted(typed));
     return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16));
   }
   return static_cast<std::int32_t>(
-      ParseNumber(text, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "色"));
+      ParseNumber(typed, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "色"));
 }
 
-std::uint8_t ParseStyle(std::string_view text) {
+std::uint8_t ParseStyle(std::string_view typed) {
+  const std::string text = FoldTypedDigits(typed);
   if (text == "-") return 0;
   if (!text.empty() && text[0] >= '0' && text[0] <= '9')
-    return static_cast<std::uint8_t>(ParseNumber(text, 0, 255, "フォントのスタイル"));
+    return static_cast<std::uint8_t>(ParseNumber(typed, 0, 255, "フォントのスタイル"));
   std::uint8_t style = 0;
   for (char c : text) {
     switch (c) {
@@ -207,21 +211,23 @@ std::uint8_t ParseStyle(std::string_view text) {
         style |= TAVLO_FONT_STRIKEOUT;
         break;
       default:
-        Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します: " + Quoted(text));
+        Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します: " + Quoted(typed));
     }
   }
   if (text.empty()) Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します");
   return style;
 }
 
-double ParseDateTime(std::string_view text) {
+double ParseDateTime(std::string_view typed) {
+  const std::string folded = FoldTypedDigits(typed);
+  std::string_view text = folded;
   DateTimeParts parts;
   bool date = text.size() >= 10 && text[4] == '-' && text[7] == '-';
   if (!date) {
     try {
       return StrToFloat(text);
     } catch (const ConvertError&) {
-      Fail("時刻は YYYY-MM-DD[THH:MM[:SS]] か日数で指定します: " + Quoted(text));
+      Fail("時刻は YYYY-MM-DD[THH:MM[:SS]] か日数で指定します: " + Quoted(typed));
     }
   }
   bool ok = Digits(text, 0, 4, parts.year) && Digits(text, 5, 2, parts.month) &&
@@ -239,7 +245,7 @@ double ParseDateTime(std::string_view text) {
   ok = ok && parts.year >= 1 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
        parts.day <= DaysInMonth(parts.year, parts.month) && parts.hour <= 23 &&
        parts.minute <= 59 && parts.second <= 59;
-  if (!ok) Fail("日付と時刻ではありません (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(text));
+  if (!ok) Fail("日付と時刻ではありません (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(typed));
   return EncodeDateTime(parts);
 }
 
