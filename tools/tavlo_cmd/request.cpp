@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
+#include "format/note_text.h"
 
 namespace tavlo::cmd {
 
@@ -76,8 +77,13 @@ Step NoteStep(std::int32_t code, std::uint32_t reference) {
 }
 
 // A text of any length in UTF-8, so that every character arrives: the first
-// piece with the first command, the rest appended to the same note.
+// piece with the first command, the rest appended to the same note. A text
+// that replaces the note's own must fit in a note as a whole, or its first
+// pieces would change the note before Tavlo refused the rest.
 void AddText(Request& request, Step first, const std::string& text) {
+  if (first.block.Code == TAVLO_CMD_SET_TEXT_UTF8 && !store::FitsInNote(text))
+    Fail(std::string(kTextTooLong) + ": 本文は " + std::to_string(store::CommittedSize(text)) +
+         " バイトです");
   std::vector<std::string> pieces = SplitText(text, kMaxText);
   PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "本文");
   request.steps.push_back(first);
@@ -92,7 +98,8 @@ void AddText(Request& request, Step first, const std::string& text) {
 // characters; every piece goes to the note first names (handleFromPrevious:
 // the note the step before made).
 void AddFileName(Request& request, Step first, const std::string& path) {
-  if (path.empty()) Fail("ファイル名が空です");
+  // Blanks alone name no file.
+  if (Trim(path).empty()) Fail("ファイル名が空です");
   if (path.size() > TAVLO_MAX_FILE_NAME_UTF8)
     Fail("ファイル名が長すぎます (UTF-8 で " + std::to_string(TAVLO_MAX_FILE_NAME_UTF8) +
          " バイトまで)");
@@ -363,6 +370,9 @@ Request ParseRequest(const std::vector<std::string>& args) {
       step.block.Handle = reference;
       step.handleFromPrevious = false;
     }
+    if (command == "append")
+      request.append =
+          AppendCheck{reference, args[2].size(), !args[2].empty() && args[2].back() == '\n'};
   } else if (command == "color") {
     ExpectCount(args, 2, "color REF COLOR");
     Step step = NoteStep(TAVLO_CMD_SET_COLOR, ParseReference(args[1]));
@@ -441,6 +451,10 @@ const char* Usage() {
          "  tavlo-cmd text REF                         付箋の本文を表示 (ファイルやパイプには\n"
          "                                             UTF-8。最後に改行がなければ足します)\n"
          "  tavlo-cmd append REF TEXT                  本文の終わりに TEXT を足す\n"
+         "                                             (足すと 1 MB を超えるときは何も\n"
+         "                                             変えません。ただし送っている間に\n"
+         "                                             付箋に入力すると大きさが変わり、\n"
+         "                                             途中で断られることがあります)\n"
          "  tavlo-cmd color REF COLOR                  付箋の色\n"
          "  tavlo-cmd font REF NAME SIZE COLOR STYLE   本文のフォント\n"
          "  tavlo-cmd timer REF DATETIME [--action front|launch|beep]\n"
@@ -463,7 +477,9 @@ const char* Usage() {
          "COLOR は Tavlo が保存する 0x00BBGGRR か #RRGGBB。SIZE はポイント。STYLE は\n"
          "0-15 か文字: b 太字、i 斜体、u 下線、s 取り消し線 (\"-\": なし)。DATETIME は\n"
          "現地時刻の YYYY-MM-DDTHH:MM[:SS] (または YYYY-MM-DD) か、1899-12-30 からの\n"
-         "日数。本文はどの文字でも送れます (UTF-8、255 バイトずつ)。キーとフォント名は\n"
+         "日数。数と時刻は全角の数字でも書けます。本文はどの文字でも送れます (UTF-8、\n"
+         "255 バイトずつ)。付箋の本文は 1 MB (UTF-8 で 1048576 バイト、最後の改行を\n"
+         "含む) までで、それを超える text と append は何も送りません。キーとフォント名は\n"
          "Shift-JIS で送ります: Shift-JIS にある文字だけ、255 バイト (フォント名は\n"
          "127) まで。ファイル名はどの文字でも送れます: create は Shift-JIS で書ける\n"
          "255 バイトまでの名前を Shift-JIS で、ほかの名前と link のファイル名は UTF-8\n"
