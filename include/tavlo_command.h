@@ -94,7 +94,10 @@
 #define TAVLO_CMD_SET_BOUNDS 2
 /* Handle: note; Text2.Flags.Word: the note's whole flag word (auto-launch,
    argument mode, timer action, repeat, button mode, layer, hidden). Only
-   stored: the note is not shown, hidden or re-laid out. */
+   stored: the note is not shown, hidden or re-laid out. A word with a timer
+   action also starts Tavlo's clock for timers if it was not running, so that
+   a timer set from outside fires when due, as one set in Tavlo does (older
+   Tavlos left the clock alone, and such a timer could wait for ever). */
 #define TAVLO_CMD_SET_FLAGS 3
 /* Handle: note; Text2.Text: the note's new text. Lines are separated by LF. */
 #define TAVLO_CMD_SET_TEXT 4
@@ -107,22 +110,25 @@
    1899-12-30 00:00 local time, the fraction being the time of day. Leaves the
    timer's action in the flag word alone (set it with TAVLO_CMD_SET_FLAGS).
    A value that is no date between the years 1 and 9999 gives
-   TAVLO_RESULT_BAD_VALUE. */
+   TAVLO_RESULT_BAD_VALUE. When the note has a timer action, Tavlo's clock
+   for timers is started as TAVLO_CMD_SET_FLAGS starts it. */
 #define TAVLO_CMD_SET_TIMER 10
 /* Handle: note; Text2.Text: the note's key. A key with a line break (CR or LF)
    gives TAVLO_RESULT_BAD_VALUE. */
 #define TAVLO_CMD_SET_KEY 12
 /* Text2.Text: a key, in Shift-JIS. Handle := the reference of the first note
-   whose key equals it byte for byte in Shift-JIS, or 0 when none has it. The
+   whose key equals it in Shift-JIS, or 0 when none has it. The
    notes are taken in the order of Tavlo's note list: the order in which they
    were made during this run, the notes loaded at start-up first, in the order
    they were loaded (a restart renumbers the notes in that order). Code is
    TAVLO_RESULT_OK either way.
-   A note's key is compared in the Shift-JIS form Tavlo writes to its files:
-   a character that code page 932 has twice (NEC's and IBM's copies of the
-   same symbol) is written in one form, so a key given in either form finds
-   it; a key holding a character Shift-JIS lacks is found by no Shift-JIS
-   text. */
+   A note's key is compared in the Shift-JIS form Tavlo writes to its files,
+   and not only byte for byte: a character that code page 932 has twice
+   (NEC's and IBM's copies of the same symbol, which look alike and which
+   different programs write differently) is written in one form, so a key
+   given in either form finds it (older Tavlos found only the bytes the note
+   was given); a key holding a character Shift-JIS lacks is found by no
+   Shift-JIS text. */
 #define TAVLO_CMD_FIND_BY_KEY 13
 /* Handle: note; Text2.Text: appended to the note's text, with nothing put in
    between. A note holds at most TAVLO_MAX_NOTE_TEXT bytes of text in UTF-8,
@@ -208,8 +214,9 @@
    where its flag word asks for one), replacing any file it was linked to, and
    saved. A piece with Offset 0 starts a name afresh. A piece that does not
    follow the previous one, a Length past Piece or past Total, or a whole name
-   that is not well-formed UTF-8 or holds a line break (CR or LF) or a zero
-   byte gives TAVLO_RESULT_BAD_VALUE, drops the pieces gathered so far and
+   that is not well-formed UTF-8, holds a line break (CR or LF) or a zero
+   byte, or holds nothing but characters of code 32 and below (" " is no
+   file) gives TAVLO_RESULT_BAD_VALUE, drops the pieces gathered so far and
    changes nothing. */
 #define TAVLO_CMD_SET_FILE_UTF8 105
 /* The longest name Windows takes (32,767 UTF-16 units) at three bytes each. */

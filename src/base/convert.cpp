@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "base/utf.h"
 
 namespace tavlo {
 
@@ -68,6 +69,36 @@ std::int32_t StrToInt(std::string_view text) {
   }
   if (magnitude > 0x7FFFFFFFull) NotAnInteger(text);
   return static_cast<std::int32_t>(magnitude);
+}
+
+std::string FoldTypedDigits(std::string_view text) {
+  constexpr char32_t kFullWidthFirst = 0xFF01, kFullWidthLast = 0xFF5E;
+  constexpr char32_t kIdeographicSpace = 0x3000, kLongVowelMark = 0x30FC, kMinusSign = 0x2212;
+  auto isDigit = [](char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    CodePoint c = NextCodePoint(text, i);
+    if (c.value >= kFullWidthFirst && c.value <= kFullWidthLast)
+      out += static_cast<char>(c.value - kFullWidthFirst + '!');
+    else if (c.value == kIdeographicSpace)
+      out += ' ';
+    else if ((c.value == kLongVowelMark || c.value == kMinusSign) && i + c.length < text.size() &&
+             isDigit(NextCodePoint(text, i + c.length).value))
+      out += '-';
+    else
+      out.append(text.substr(i, c.length));  // a malformed byte too, as it was
+    i += c.length;
+  }
+  return out;
+}
+
+std::int32_t StrToIntTyped(std::string_view text) {
+  try {
+    return StrToInt(FoldTypedDigits(text));
+  } catch (const ConvertError&) {
+    NotAnInteger(text);
+  }
 }
 
 std::string FloatToStr(double value) {

@@ -14,6 +14,18 @@ std::string IntToStr(std::int64_t value);
 // ConvertError "'<text>' は整数ではありません".
 std::int32_t StrToInt(std::string_view text);
 
+// A number or date as a user types it with the IME on, in the ASCII form the
+// conversions read: the full-width forms of ASCII (U+FF01 to U+FF5E, as in
+// "２５０" or "２０２７／１／３") and the ideographic space become ASCII, and the
+// long vowel mark "ー" (U+30FC) or the minus sign "−" (U+2212) just before a
+// digit becomes a minus. Everything else stays as it is. Only for what the
+// user types into a field or a command line: the files' readers take their
+// numbers exactly as they are written.
+std::string FoldTypedDigits(std::string_view text);
+
+// StrToInt of the folded text; the error quotes the text as it was typed.
+std::int32_t StrToIntTyped(std::string_view text);
+
 // General format with at most 15 significant digits and a period as decimal
 // separator: 36539.5208333333, 0, -1.5, 1E20, 1.5E-6.
 std::string FloatToStr(double value);

@@ -122,6 +122,10 @@ bool Skip(std::string_view text, size_t& at, char c) {
   return true;
 }
 
+[[noreturn]] void NotADateTime(std::string_view text) {
+  throw ConvertError("'" + std::string(text) + "' は日付または時刻ではありません");
+}
+
 bool ReadDate(std::string_view text, size_t& at, DateTimeParts& p) {
   size_t yearDigits = 0;
   if (!ReadNumber(text, at, 4, p.year, &yearDigits) || !Skip(text, at, '/') ||
@@ -160,9 +164,16 @@ TDateTime StrToDateTime(std::string_view text) {
   } else {
     good = ReadTime(s, at, parts);
   }
-  if (!good || at != s.size())
-    throw ConvertError("'" + std::string(text) + "' は日付または時刻ではありません");
+  if (!good || at != s.size()) NotADateTime(text);
   return EncodeDateTime(parts);
+}
+
+TDateTime StrToDateTimeTyped(std::string_view text) {
+  try {
+    return StrToDateTime(FoldTypedDigits(text));
+  } catch (const ConvertError&) {
+    NotADateTime(text);
+  }
 }
 
 }  // namespace tavlo

@@ -36,5 +36,8 @@ std::string DateTimeToStr(TDateTime value);
 // Anything else, or a day or time that does not exist, throws ConvertError
 // "'<text>' は日付または時刻ではありません".
 TDateTime StrToDateTime(std::string_view text);
+// StrToDateTime of FoldTypedDigits(text), for what a user types; the error
+// quotes the text as it was typed.
+TDateTime StrToDateTimeTyped(std::string_view text);
 
 }  // namespace tavlo

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/convert.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
 
@@ -219,6 +220,10 @@ FileNamePieces::Result FileNamePieces::Take(std::uint32_t note, const FileNamePi
   forget();
   if (!IsValidUtf8(name) || !FitsOnOneLine(name) || name.find('\0') != std::string::npos)
     return {Outcome::Refused, {}};
+  // Blanks alone name no file, and the note would not show them as one: it
+  // would keep its old icon, save no link, and launch the blanks at a
+  // double-click.
+  if (Trim(name).empty()) return {Outcome::Refused, {}};
   return {Outcome::Whole, std::move(name)};
 }
 

@@ -320,13 +320,26 @@ void TfrmPropTavlo::FormShow() {
   btKousin.SetEnabled(false);
 }
 
-void TfrmPropTavlo::btOkClick() { SetModalResult(ui::mrOk); }
+void TfrmPropTavlo::btOkClick() {
+  if (PageControl1.ActivePage() == &TabSheet1) CheckSizeFields();
+  SetModalResult(ui::mrOk);
+}
 
 void TfrmPropTavlo::btCancelClick() { SetModalResult(ui::mrCancel); }
 
 // ---- "付箋の設定" ----
 
+// While typing, a size field that holds no whole number (yet) leaves the
+// preview as it was. Taking the settings then would store the preview's size
+// while the field says another, and the user would never learn which: the
+// error names the field's text and the dialog stays open.
+void TfrmPropTavlo::CheckSizeFields() const {
+  StrToIntTyped(edHaba.Text());
+  StrToIntTyped(edTakasa.Text());
+}
+
 void TfrmPropTavlo::btKousinClick() {
+  CheckSizeFields();
   TfrmMain& main = owner_;
   main.FontDialog1.Font = lbSize.Font();
   main.ColorDialog1.Color = lbSize.Color();
@@ -341,7 +354,7 @@ void TfrmPropTavlo::btKousinClick() {
 void TfrmPropTavlo::edHabaChange() {
   int width = 0;
   try {
-    width = StrToInt(edHaba.Text());
+    width = StrToIntTyped(edHaba.Text());
   } catch (const ConvertError&) {
     return;  // not a whole number (yet): the preview keeps its size
   }
@@ -352,7 +365,7 @@ void TfrmPropTavlo::edHabaChange() {
 void TfrmPropTavlo::edTakasaChange() {
   int height = 0;
   try {
-    height = StrToInt(edTakasa.Text());
+    height = StrToIntTyped(edTakasa.Text());
   } catch (const ConvertError&) {
     return;
   }

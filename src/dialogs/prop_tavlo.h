@@ -147,6 +147,8 @@ class TfrmPropTavlo : public ui::Form {
   void LayOutLayerTab();
   // The controls of the absolute date that the repeat kinds show and hide.
   void ShowDateFields(bool year, bool month, bool day, bool hour);
+  // Throws ConvertError for a size field that holds no whole number.
+  void CheckSizeFields() const;
 
   TfrmMain& owner_;
 };

@@ -45,26 +45,27 @@ TDateTime TargetOf(Mode mode, const Fields& f, int weekday, int todayWeekday, TD
   std::string year = Year4(today.year), month = IntToStr(today.month), day = IntToStr(today.day);
   switch (mode) {
     case Mode::Relative: {
-      TDateTime target = now + StrToInt(f.dayAfter);
-      target = target + StrToInt(f.hourAfter) / 24.0;
-      target = target + StrToInt(f.minuteAfter) / 1440.0;
+      TDateTime target = now + StrToIntTyped(f.dayAfter);
+      target = target + StrToIntTyped(f.hourAfter) / 24.0;
+      target = target + StrToIntTyped(f.minuteAfter) / 1440.0;
       return target;
     }
     case Mode::Absolute:
-      return StrToDateTime(DateText(f.year, f.month, f.day, f.hour, f.minute));
+      return StrToDateTimeTyped(DateText(f.year, f.month, f.day, f.hour, f.minute));
     case Mode::Monthly: {
-      TDateTime target = StrToDateTime(DateText(year, month, f.day, f.hour, f.minute));
+      TDateTime target = StrToDateTimeTyped(DateText(year, month, f.day, f.hour, f.minute));
       if (target >= now) return target;
       int nextMonth = today.month == 12 ? 1 : today.month + 1;
       int nextYear = today.month == 12 ? today.year + 1 : today.year;
-      return StrToDateTime(DateText(Year4(nextYear), IntToStr(nextMonth), f.day, f.hour, f.minute));
+      return StrToDateTimeTyped(
+          DateText(Year4(nextYear), IntToStr(nextMonth), f.day, f.hour, f.minute));
     }
     case Mode::Daily: {
-      TDateTime target = StrToDateTime(DateText(year, month, day, f.hour, f.minute));
+      TDateTime target = StrToDateTimeTyped(DateText(year, month, day, f.hour, f.minute));
       return target < now ? target + 1.0 : target;
     }
     case Mode::Weekly: {
-      TDateTime target = StrToDateTime(DateText(year, month, day, f.hour, f.minute));
+      TDateTime target = StrToDateTimeTyped(DateText(year, month, day, f.hour, f.minute));
       if (weekday < todayWeekday)
         target = target + (weekday - todayWeekday + 7);
       else if (weekday > todayWeekday)
@@ -72,7 +73,8 @@ TDateTime TargetOf(Mode mode, const Fields& f, int weekday, int todayWeekday, TD
       return target < now ? target + 7.0 : target;
     }
     case Mode::Hourly: {
-      TDateTime target = StrToDateTime(DateText(year, month, day, IntToStr(today.hour), f.minute));
+      TDateTime target =
+          StrToDateTimeTyped(DateText(year, month, day, IntToStr(today.hour), f.minute));
       return target < now ? target + kOneHour : target;
     }
   }

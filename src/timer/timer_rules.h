@@ -21,7 +21,8 @@ enum class Mode { Relative, Absolute, Monthly, Daily, Weekly, Hourly };
 // (0 when none) decides.
 Mode ModeOf(bool relative, int repeatKind);
 
-// The texts of the timer tab's fields as the user left them.
+// The texts of the timer tab's fields as the user left them; digits typed
+// full-width with the IME on read as digits (FoldTypedDigits).
 struct Fields {
   std::string dayAfter = "0", hourAfter = "0", minuteAfter = "0";
   std::string year, month, day, hour, minute;

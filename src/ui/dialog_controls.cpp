@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/convert.h"
 #include "ui/application.h"
 
 namespace tavlo::ui {
@@ -183,8 +184,10 @@ void UpDown::NotifyStep(int delta) {
   SetPosition(static_cast<int>(std::clamp<long long>(wanted, min_, max_)));
 }
 
-void UpDown::AssociateChanged(const std::string& text) {
-  // Plain decimal only, the way the up-down itself writes its numbers.
+void UpDown::AssociateChanged(const std::string& typed) {
+  // Plain decimal only, the way the up-down itself writes its numbers, also
+  // when typed in full-width digits with the IME on.
+  const std::string text = FoldTypedDigits(typed);
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';

@@ -104,8 +104,9 @@ class UpDown : public Control {
   int Min() const { return min_; }
   int Max() const { return max_; }
   void SetRange(int min, int max);
-  // The last whole number within the range that the edit held or the up-down
-  // wrote; other texts typed into the edit do not count.
+  // The last whole number within the range that the edit held (in ASCII or
+  // full-width digits) or the up-down wrote; other texts typed into the edit
+  // do not count.
   int Position() const { return position_; }
   // Kept within the range; written into the edit.
   void SetPosition(int position);

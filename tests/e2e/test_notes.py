@@ -159,6 +159,31 @@ class NotesTest(ProgramTestCase):
         self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(note), "editing changed the .da2")
         screenshot(self.tavlo, "note-with-japanese-text")
 
+    def test_a_paste_past_the_edit_controls_default_limit_and_typing_after_it_are_all_committed(self):
+        # Longer than an edit control takes by default (30,000 characters
+        # under Wine, 32,767 on Windows), far below what a note may hold.
+        text = "".join("%04d %s\n" % (i, "x" * 45) for i in range(800))
+        shown = text.replace("\n", "\r\n")
+        note = {"left": 300, "top": 250, "width": 240, "height": 60, "text": text}
+        self.start_with([note])
+
+        def editor_text():
+            found = note_at(self.tavlo, rect_of(note))
+            editor = found and parts(found)["editor"]
+            return editor["text"] if editor and editor["visible"] else None
+
+        double_click(self.tavlo, *text_point(note_at(self.tavlo, rect_of(note))))
+        wait_for(lambda: editor_text() == shown, what="the editor with the whole text")
+        # The editor opens with everything selected: copy it and paste it
+        # after itself, doubling the text, then type a last line.
+        self.tavlo.xdotool("key", "ctrl+c", "ctrl+End", "ctrl+v")
+        wait_for(lambda: editor_text() == shown * 2, what="the pasted text in the editor")
+        type_text(self.tavlo, "end", editor_text, already=shown * 2)
+        self.tavlo.xdotool("key", "Escape")
+        wanted = sjis(text * 2 + "end\n")
+        wait_for(lambda: self.tavlo.note_label(1).properties.get("Caption") == wanted,
+                 what="the whole text in Label1.dat")
+
     def test_text_shift_jis_lacks_is_typed_saved_as_a_wide_string_and_shown_again_after_a_restart(self):
         note = {"left": 300, "top": 250, "width": 300, "height": 60, "text": "元の文章\n"}
         # Latin, the euro sign, a check mark, Korean, simplified Chinese and a

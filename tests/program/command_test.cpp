@@ -1322,6 +1322,9 @@ TEST(FileCommand, APieceOrANameThatCannotBeKeptIsRefusedAndChangesNothing) {
     } cases[] = {
         {"a line break", [&] { return send(reference, 0, 6, "C:\\a\nb"); }, TAVLO_RESULT_BAD_VALUE},
         {"no UTF-8", [&] { return send(reference, 0, 5, Sjis("C:\\表")); }, TAVLO_RESULT_BAD_VALUE},
+        {"a blank", [&] { return send(reference, 0, 1, " "); }, TAVLO_RESULT_BAD_VALUE},
+        {"blanks and control characters", [&] { return send(reference, 0, 4, " \t\x01 "); },
+         TAVLO_RESULT_BAD_VALUE},
         {"a piece that skips",
          [&] {
            send(reference, 0, 10, "C:\\");

@@ -154,11 +154,12 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
       {"dragged left of and above the label with 更新",
        [](TfrmPropTavlo& d) { UserDrag(d.lbSize, {{5, 5}, {-5, -7}}); }, Ending::UpdateThenCancel,
        -5, -7},
-      {"not whole numbers are ignored",
+      {"not whole numbers are ignored while typing",
        [](TfrmPropTavlo& d) {
          for (const char* text : {"", "abc", "-", "12a"}) UserType(d.edHaba, text);
          EXPECT_EQ(d.lbSize.Width(), 177);
          EXPECT_FALSE(d.btKousin.Enabled());
+         UserType(d.edHaba, "177");  // OK would refuse "12a"
        },
        Ending::Ok, 177, 33},
       {"cancelled", [](TfrmPropTavlo& d) { UserType(d.edHaba, "400"); }, Ending::Cancel, 177, 33},
@@ -187,6 +188,57 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
       EXPECT_EQ(main.FNoteList.back()->Width(), std::max(c.width, kNoteMinWidth)) << c.what;
     });
   }
+}
+
+TEST(PropertiesDialog, DigitsTypedFullWidthConvertAndASizeThatDoesNotIsToldAtOkOrUpdate) {
+  // What a Japanese user types with the IME on: full-width digits, and "ー"
+  // where the minus is.
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    run.backend.onModal = [&](ui::Form& form) {
+      TfrmPropTavlo& d = PropTavlo(form);
+      UserType(d.edHaba, "２５０");
+      UserType(d.edTakasa, "ー５");
+      UserType(d.edKankaku, "５０");
+      EXPECT_EQ((std::pair{d.lbSize.Width(), d.lbSize.Height()}), (std::pair{250, -5}));
+      EXPECT_EQ(d.UpDownKankaku.Position(), 50);
+      EXPECT_TRUE(d.btKousin.Enabled());
+      UserClick(d.btKousin);
+      EXPECT_EQ((std::pair{main.FDefaultWidth, main.FDefaultHeight}), (std::pair{250, -5}));
+      EXPECT_EQ(main.FArrangeSpacing, 50);
+      UserClick(d.btCancel);
+    };
+    UserClick(main.btProp);
+    EXPECT_TRUE(run.backend.messages.empty());
+    EXPECT_EQ((std::pair{Settings(folder).Get(1), Settings(folder).Get(2)}),
+              (std::pair{std::string("250"), std::string("-5")}));
+
+    // A field that still holds no whole number is told, with its text as
+    // typed, and the dialog stays open to mend it: with 更新 and with OK.
+    run.backend.onModal = [&](ui::Form& form) {
+      TfrmPropTavlo& d = PropTavlo(form);
+      UserType(d.edTakasa, "６０ｐｘ");
+      UserType(d.edHaba, "３００");
+      UserClick(d.btKousin);
+      ASSERT_EQ(run.backend.messages.size(), 1u);
+      EXPECT_EQ(run.backend.messages[0].text, "'６０ｐｘ' は整数ではありません");
+      EXPECT_EQ(run.backend.messages[0].caption, kAppTitle);
+      EXPECT_EQ(main.FDefaultWidth, 250);  // 更新 took nothing
+      EXPECT_TRUE(d.btKousin.Enabled());
+      UserClick(d.btOk);
+      ASSERT_EQ(run.backend.messages.size(), 2u);
+      EXPECT_EQ(run.backend.messages[1].text, "'６０ｐｘ' は整数ではありません");
+      EXPECT_EQ(d.ModalResult(), ui::mrNone);
+      UserType(d.edTakasa, "６０");
+      UserClick(d.btOk);
+    };
+    UserClick(main.btProp);
+    EXPECT_EQ(run.backend.messages.size(), 2u);
+    EXPECT_EQ((std::pair{main.FDefaultWidth, main.FDefaultHeight}), (std::pair{300, 60}));
+    EXPECT_EQ((std::pair{Settings(folder).Get(1), Settings(folder).Get(2)}),
+              (std::pair{std::string("300"), std::string("60")}));
+  });
 }
 
 TEST(PropertiesDialog, SizingCursorHintsNearTheLabelsEdges) {

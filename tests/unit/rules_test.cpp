@@ -224,6 +224,52 @@ TEST(Conversions, StrToIntAcceptsWhatTheFilesHold) {
   }
 }
 
+TEST(Conversions, NumbersAndDatesTypedWithTheImeOnFoldToAscii) {
+  struct Case {
+    const char* typed;
+    const char* folded;
+  } cases[] = {
+      {"２５０", "250"},
+      {"２０２７／１／３　１０：３０", "2027/1/3 10:30"},
+      {"－５", "-5"},  // the full-width hyphen-minus is of the range
+      {"ー５", "-5"},  // the long vowel mark, where the IME puts it for "-"
+      {"−５", "-5"},   // the minus sign
+      {"ー5", "-5"},
+      {"ー", "ー"},  // not before a digit: a character like any other
+      {"ーa", "ーa"},
+      {"５ー", "5ー"},
+      {"＋７", "+7"},
+      {"！～", "!~"},    // the first and last of the range
+      {"｟￥", "｟￥"},  // just past it, and a full-width sign outside it
+      {"12a", "12a"},
+      {"", ""},
+      {"\xFF１",
+       "\xFF"
+       "1"},  // a malformed byte stays as it was
+  };
+  for (const Case& c : cases) EXPECT_EQ(FoldTypedDigits(c.typed), c.folded) << c.typed;
+
+  auto message = [](const auto& convert) {
+    try {
+      convert();
+    } catch (const ConvertError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(StrToIntTyped("２５０"), 250);
+  EXPECT_EQ(StrToIntTyped("　ー１２"), -12);
+  EXPECT_DOUBLE_EQ(StrToDateTimeTyped("２０２７／１／３　１０：３０"),
+                   EncodeDateTime({2027, 1, 3, 10, 30, 0}));
+  // The message names the text as the user typed it.
+  EXPECT_EQ(message([] { StrToIntTyped("１２ａ"); }), "'１２ａ' は整数ではありません");
+  EXPECT_EQ(message([] { StrToDateTimeTyped("２０２７／１３／３"); }),
+            "'２０２７／１３／３' は日付または時刻ではありません");
+  // The files' readers take no full-width digits: a file holds what was written.
+  EXPECT_THROW(StrToInt("２５０"), ConvertError);
+  EXPECT_THROW(StrToDateTime("２０２７／１／３"), ConvertError);
+}
+
 TEST(Conversions, FloatTextUsesFifteenSignificantDigits) {
   struct Case {
     double value;

@@ -280,6 +280,32 @@ TEST(TavloCmdParse, NumbersColoursStylesAndTimes) {
   for (const TimeCase& c : times) EXPECT_NEAR(ParseDateTime(c.text), c.value, 1e-9) << c.text;
 }
 
+TEST(TavloCmdParse, NumbersAndTimesTypedWithTheImeOnAreReadAsTheirAsciiForms) {
+  EXPECT_EQ(ParseReference("１２"), 12u);
+  EXPECT_EQ(ParseColor("＃ＦＦＦＦ８０"), 0x80FFFF);
+  EXPECT_EQ(ParseColor("ー１"), -1);
+  EXPECT_EQ(ParseStyle("ｂｉ"), 3);
+  EXPECT_NEAR(ParseDateTime("２０００－０１－１４Ｔ１２：３０"), 36539.5208333333, 1e-9);
+  EXPECT_NEAR(ParseDateTime("２０００－０１－１４　１２：３０"), 36539.5208333333, 1e-9);
+  EXPECT_NEAR(ParseDateTime("４５０００．５"), 45000.5, 1e-9);
+
+  Request request = ParseRequest({"bounds", "３", "−１０", "ー２０", "２５０", "６０"});
+  ASSERT_EQ(request.steps.size(), 1u);
+  const TavloCommandBlock& block = request.steps[0].block;
+  EXPECT_EQ(block.Handle, 3u);
+  EXPECT_EQ((std::array{block.Text2.Bounds.Left, block.Text2.Bounds.Top, block.Text2.Bounds.Width,
+                        block.Text2.Bounds.Height}),
+            (std::array<tavlo_int32, 4>{-10, -20, 250, 60}));
+
+  // A refusal quotes the word as it was typed.
+  try {
+    ParseRequest({"bounds", "1", "2", "3", "4", "５ｘ"});
+    ADD_FAILURE() << "not refused";
+  } catch (const UsageError& error) {
+    EXPECT_NE(std::string(error.what()).find("\"５ｘ\""), std::string::npos) << error.what();
+  }
+}
+
 TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -291,6 +317,7 @@ TEST(TavloCmdParse, WhatCannotBeSentIsRefusedBeforeAnythingIsSent) {
       {"link", "1"},
       {"link", "0", "C:\\a.txt"},
       {"link", "1", ""},
+      {"link", "1", " \t "},
       {"link", "1", "C:\\a\nb.txt"},
       {"link", "1", std::string(TAVLO_MAX_FILE_NAME_UTF8 + 1, 'f')},
       {"create", "--file", "C:\\Menü\r.pdf"},
@@ -629,6 +656,73 @@ TEST(TavloCmdTimer, APastTimeOrALaunchWithNothingToLaunchIsRefusedBeforeAnything
   } catch (const CannotDo& refused) {
     EXPECT_STREQ(refused.what(), "設定された時間は無効です");
   }
+}
+
+TEST(TavloCmdParse, ATextLongerThanANoteHoldsIsRefusedBeforeAnythingIsSent) {
+  const std::size_t most = TAVLO_MAX_NOTE_TEXT;
+  struct Case {
+    std::string text;
+    bool taken;
+  } cases[] = {
+      {std::string(most - 1, 'x') + "\n", true},  // the most there is
+      {std::string(most - 1, 'x'), true},         // with the line feed the editor adds
+      {std::string(most, 'x'), false},
+      {std::string(most, 'x') + "\n", false},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"text", "1", c.text}, {"create", "--text", c.text}}) {
+      SCOPED_TRACE(args[0] + " of " + std::to_string(c.text.size()) + " bytes");
+      try {
+        Request request = ParseRequest(args);
+        EXPECT_TRUE(c.taken);
+        EXPECT_FALSE(request.steps.empty());
+      } catch (const UsageError& error) {
+        EXPECT_FALSE(c.taken);
+        EXPECT_NE(std::string(error.what()).find(kTextTooLong), std::string::npos) << error.what();
+      }
+    }
+  }
+  // An append is checked against the note as it is when it is sent.
+  Request request = ParseRequest({"append", "7", "ab\n"});
+  ASSERT_TRUE(request.append);
+  EXPECT_EQ(request.append->reference, 7u);
+  EXPECT_EQ(request.append->bytes, 3u);
+  EXPECT_TRUE(request.append->endsWithLineFeed);
+}
+
+TEST(TavloCmdAppend, ATextThatWouldPassTheLimitIsRefusedAfterReadingTheNotesSizeOnly) {
+  const std::size_t most = TAVLO_MAX_NOTE_TEXT;
+  struct Case {
+    const char* what;
+    std::size_t noteBytes;
+    std::string appended;
+    bool fits;
+  } cases[] = {
+      {"up to the most", most - 10, "123456789\n", true},
+      {"the editor's line feed passes it", most - 10, "1234567890", false},
+      {"the line feed just fits", most - 10, "123456789", true},
+      {"one byte over", most - 10, "1234567890\n", false},
+      {"nothing to a full note", most, "", true},
+      {"nothing to a note longer already (made elsewhere)", most + 5, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTavlo tavlo;
+    tavlo.notes = {{7, Facts(1, 0, 0, " "), std::string(c.noteBytes - 1, 'n') + "\n"}};
+    AppendCheck append{7, c.appended.size(), !c.appended.empty() && c.appended.back() == '\n'};
+    try {
+      CheckAppendFits(tavlo.Talk(), append);
+      EXPECT_TRUE(c.fits);
+    } catch (const CannotDo& refusal) {
+      EXPECT_FALSE(c.fits);
+      EXPECT_NE(std::string(refusal.what()).find(kTextTooLong), std::string::npos)
+          << refusal.what();
+    }
+    EXPECT_EQ(tavlo.Codes(), std::vector<std::int32_t>{TAVLO_CMD_READ_TEXT_UTF8});
+  }
+  FakeTavlo none;
+  EXPECT_THROW(CheckAppendFits(none.Talk(), {8, 1, false}), Refused);
 }
 
 TEST(TavloCmdText, APrintedTextEndsWithOneLineFeed) {

@@ -190,6 +190,13 @@ TEST(TimerTarget, EachModeFromTheFieldsAndTheClock) {
        0, "2023/03/16 0:10:00"},
       {"hourly in the last hour of the year", "2023/12/31 23:40", Mode::Hourly,
        Date("", "", "", "", "10"), 0, "2024/01/01 0:10:00"},
+      // Typed with the IME on: full-width digits, and a long vowel mark as the minus.
+      {"relative in full-width digits", wed, Mode::Relative, Relative("１", "ー２", "　３０"), 0,
+       "2023/03/16 10:30:00"},
+      {"absolute in full-width digits", wed, Mode::Absolute,
+       Date("２０２７", "１", "３", "１０", "３０"), 0, "2027/01/03 10:30:00"},
+      {"daily, full-width and ASCII mixed", wed, Mode::Daily, Date("", "", "", "１3", "０"), 0,
+       "2023/03/15 13:00:00"},
   };
   for (const TargetCase& c : cases) {
     TDateTime now = At(c.now);
@@ -233,6 +240,10 @@ TEST(TimerTarget, FieldsThatConvertToNothingNameTheirText) {
        "'2023/3/15 12:-1' は日付または時刻ではありません"},
       {Mode::Monthly, Date("", "", "32", "9", "0"),
        "'2023/3/32 9:0' は日付または時刻ではありません"},
+      // Named as typed, not as folded.
+      {Mode::Relative, Relative("１ｘ", "0", "0"), "'１ｘ' は整数ではありません"},
+      {Mode::Absolute, Date("２０２３", "１３", "1", "0", "0"),
+       "'２０２３/１３/1 0:0' は日付または時刻ではありません"},
   };
   for (const Case& c : cases) {
     TDateTime now = At(wed);

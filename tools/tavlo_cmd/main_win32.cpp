@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,9 @@ std::string Refusal(tavlo_int32 code, const TavloCommandBlock& sent) {
           return "Tavlo が時刻を受け付けませんでした: 1 年から 9999 年の日付ではありません";
         case TAVLO_CMD_SET_TEXT_UTF8:
         case TAVLO_CMD_APPEND_TEXT_UTF8:
-          return "Tavlo が本文を受け付けませんでした: 正しい UTF-8 ではありません";
+          // tavlo-cmd sends only well-formed UTF-8: the note is full, grown
+          // since its size was checked.
+          return std::string("Tavlo が本文を受け付けませんでした: ") + tavlo::cmd::kTextTooLong;
         case TAVLO_CMD_SET_FILE_UTF8:
           return "Tavlo がファイル名を受け付けませんでした: 正しい UTF-8 ではないか、改行を"
                  "含みます";
@@ -159,6 +162,12 @@ class Session {
     if (request.output == Output::Text || request.output == Output::List ||
         request.output == Output::Timer)
       return Talk(request);
+    if (request.append) {
+      int failure = Converse([&](const tavlo::cmd::Exchange& exchange) {
+        tavlo::cmd::CheckAppendFits(exchange, *request.append);
+      });
+      if (failure != kDone) return failure;
+    }
 
     tavlo_uint32 previous = 0, first = 0;
     for (size_t i = 0; i < request.steps.size(); ++i) {
@@ -197,9 +206,25 @@ class Session {
   }
 
  private:
-  // The commands that decide on Tavlo's answers (notes.h); each block goes
-  // through Send, and a failure to reach Tavlo ends them with its exit code.
+  // The commands that decide on Tavlo's answers (notes.h).
   int Talk(const Request& request) {
+    return Converse([&](const tavlo::cmd::Exchange& exchange) {
+      if (request.output == Output::Text) {
+        // Printed exactly as the note holds it.
+        Write(STD_OUTPUT_HANDLE, tavlo::cmd::TextForPrinting(tavlo::cmd::ReadText(
+                                     exchange, request.steps.at(0).block.Handle)));
+      } else if (request.output == Output::Timer) {
+        tavlo::cmd::ChangeTimer(exchange, request.timer, LocalNow());
+      } else {
+        Write(STD_OUTPUT_HANDLE, tavlo::cmd::FormatList(tavlo::cmd::ListNotes(exchange)));
+      }
+    });
+  }
+
+  // Runs talk with every block going through Send; a failure to reach Tavlo,
+  // a refusal or what keeps the command from being done ends it with its exit
+  // code.
+  int Converse(const std::function<void(const tavlo::cmd::Exchange&)>& talk) {
     struct Unreachable {
       int exitCode;
     };
@@ -211,17 +236,7 @@ class Session {
       return answer;
     };
     try {
-      if (request.output == Output::Text) {
-        // Printed exactly as the note holds it.
-        Write(STD_OUTPUT_HANDLE, tavlo::cmd::TextForPrinting(tavlo::cmd::ReadText(
-                                     exchange, request.steps.at(0).block.Handle)));
-        return kDone;
-      }
-      if (request.output == Output::Timer) {
-        tavlo::cmd::ChangeTimer(exchange, request.timer, LocalNow());
-        return kDone;
-      }
-      Write(STD_OUTPUT_HANDLE, tavlo::cmd::FormatList(tavlo::cmd::ListNotes(exchange)));
+      talk(exchange);
       return kDone;
     } catch (const Unreachable& stop) {
       return stop.exitCode;

@@ -120,6 +120,17 @@ std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat) {
   return word.Word();
 }
 
+void CheckAppendFits(const Exchange& exchange, const AppendCheck& append) {
+  TavloCommandBlock answer = Send(exchange, Ask(TAVLO_CMD_READ_TEXT_UTF8, append.reference));
+  std::size_t now = answer.Text2.Read.Total;
+  std::size_t after = now + append.bytes;
+  // An empty text leaves the note's last line as it is.
+  if (append.bytes > 0 && !append.endsWithLineFeed) ++after;
+  if (after > TAVLO_MAX_NOTE_TEXT)
+    throw CannotDo(std::string(kTextTooLong) + ": 今 " + std::to_string(now) + " バイト、足すと " +
+                   std::to_string(after) + " バイトになります");
+}
+
 void ChangeTimer(const Exchange& exchange, const TimerChange& change, double now) {
   // Tavlo fires a timer whose time has come at its next tick: a time already
   // past would go off the moment it is set.

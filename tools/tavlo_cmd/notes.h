@@ -60,6 +60,25 @@ std::vector<ListedNote> ListNotes(const Exchange& exchange);
 // by tabs (a tab inside a key or text shows as a space).
 std::string FormatList(const std::vector<ListedNote>& notes);
 
+// The most a note's text may be, said to the user (TAVLO_MAX_NOTE_TEXT).
+inline constexpr char kTextTooLong[] =
+    "付箋の本文は 1 MB (UTF-8 で 1048576 バイト、最後の改行を含む) までです";
+
+// A text to be appended, checked against the note's size before its first
+// piece goes: Tavlo refuses the piece that would pass the limit, and the
+// pieces before it would already have changed the note.
+struct AppendCheck {
+  std::uint32_t reference = 0;
+  std::size_t bytes = 0;  // the text's size in UTF-8
+  bool endsWithLineFeed = false;
+};
+
+// Reads the note's size and throws CannotDo (kTextTooLong with both sizes)
+// when the text would make it longer than a note may hold, counted as Tavlo
+// counts it: with the line feed its editor puts after a last line that has
+// none. Only reads. Throws Refused.
+void CheckAppendFits(const Exchange& exchange, const AppendCheck& append);
+
 // Timer actions and repeat kinds as the flag word keeps them.
 enum TimerAction : unsigned { kTimerFront = 1, kTimerLaunch = 2, kTimerBeep = 3 };
 enum RepeatKind : unsigned { kOnce = 0, kMonthly = 1, kDaily = 2, kWeekly = 3, kHourly = 4 };

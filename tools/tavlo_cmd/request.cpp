@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
+#include "format/note_text.h"
 
 namespace tavlo::cmd {
 
@@ -21,10 +22,12 @@ constexpr std::size_t kMaxText = TAVLO_TEXT_SIZE - 1;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A decimal or 0x hexadecimal number within [low, high], whole word only.
+// A decimal or 0x hexadecimal number within [low, high], whole word only;
+// full-width digits typed with the IME on count as digits.
 std::int64_t ParseNumber(std::string_view text, std::int64_t low, std::int64_t high,
                          const char* what) {
-  std::string_view digits = text;
+  const std::string folded = FoldTypedDigits(text);
+  std::string_view digits = folded;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
     negative = digits[0] == '-';
@@ -74,8 +77,13 @@ Step NoteStep(std::int32_t code, std::uint32_t reference) {
 }
 
 // A text of any length in UTF-8, so that every character arrives: the first
-// piece with the first command, the rest appended to the same note.
+// piece with the first command, the rest appended to the same note. A text
+// that replaces the note's own must fit in a note as a whole, or its first
+// pieces would change the note before Tavlo refused the rest.
 void AddText(Request& request, Step first, const std::string& text) {
+  if (first.block.Code == TAVLO_CMD_SET_TEXT_UTF8 && !store::FitsInNote(text))
+    Fail(std::string(kTextTooLong) + ": 本文は " + std::to_string(store::CommittedSize(text)) +
+         " バイトです");
   std::vector<std::string> pieces = SplitText(text, kMaxText);
   PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "本文");
   request.steps.push_back(first);
@@ -90,7 +98,8 @@ void AddText(Request& request, Step first, const std::string& text) {
 // characters; every piece goes to the note first names (handleFromPrevious:
 // the note the step before made).
 void AddFileName(Request& request, Step first, const std::string& path) {
-  if (path.empty()) Fail("ファイル名が空です");
+  // Blanks alone name no file.
+  if (Trim(path).empty()) Fail("ファイル名が空です");
   if (path.size() > TAVLO_MAX_FILE_NAME_UTF8)
     Fail("ファイル名が長すぎます (UTF-8 で " + std::to_string(TAVLO_MAX_FILE_NAME_UTF8) +
          " バイトまで)");
@@ -170,23 +179,25 @@ std::uint32_t ParseReference(std::string_view text) {
   return static_cast<std::uint32_t>(ParseNumber(text, 1, 0xFFFFFFFFll, "付箋の参照"));
 }
 
-std::int32_t ParseColor(std::string_view text) {
+std::int32_t ParseColor(std::string_view typed) {
+  const std::string text = FoldTypedDigits(typed);
   if (!text.empty() && text[0] == '#') {
     // #RRGGBB as web pages write it; a note colour keeps blue in the high byte.
     std::uint32_t rgb = 0;
     auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), rgb, 16);
     if (text.size() != 7 || error != std::errc() || end != text.data() + text.size())
-      Fail("色は #RRGGBB か数で指定します: " + Quoted(text));
+      Fail("色は #RRGGBB か数で指定します: " + Quoted(typed));
     return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16));
   }
   return static_cast<std::int32_t>(
-      ParseNumber(text, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "色"));
+      ParseNumber(typed, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll, "色"));
 }
 
-std::uint8_t ParseStyle(std::string_view text) {
+std::uint8_t ParseStyle(std::string_view typed) {
+  const std::string text = FoldTypedDigits(typed);
   if (text == "-") return 0;
   if (!text.empty() && text[0] >= '0' && text[0] <= '9')
-    return static_cast<std::uint8_t>(ParseNumber(text, 0, 255, "フォントのスタイル"));
+    return static_cast<std::uint8_t>(ParseNumber(typed, 0, 255, "フォントのスタイル"));
   std::uint8_t style = 0;
   for (char c : text) {
     switch (c) {
@@ -207,21 +218,23 @@ std::uint8_t ParseStyle(std::string_view text) {
         style |= TAVLO_FONT_STRIKEOUT;
         break;
       default:
-        Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します: " + Quoted(text));
+        Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します: " + Quoted(typed));
     }
   }
   if (text.empty()) Fail("フォントのスタイルは数、\"-\"、または b i u s の文字で指定します");
   return style;
 }
 
-double ParseDateTime(std::string_view text) {
+double ParseDateTime(std::string_view typed) {
+  const std::string folded = FoldTypedDigits(typed);
+  std::string_view text = folded;
   DateTimeParts parts;
   bool date = text.size() >= 10 && text[4] == '-' && text[7] == '-';
   if (!date) {
     try {
       return StrToFloat(text);
     } catch (const ConvertError&) {
-      Fail("時刻は YYYY-MM-DD[THH:MM[:SS]] か日数で指定します: " + Quoted(text));
+      Fail("時刻は YYYY-MM-DD[THH:MM[:SS]] か日数で指定します: " + Quoted(typed));
     }
   }
   bool ok = Digits(text, 0, 4, parts.year) && Digits(text, 5, 2, parts.month) &&
@@ -239,7 +252,7 @@ double ParseDateTime(std::string_view text) {
   ok = ok && parts.year >= 1 && parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
        parts.day <= DaysInMonth(parts.year, parts.month) && parts.hour <= 23 &&
        parts.minute <= 59 && parts.second <= 59;
-  if (!ok) Fail("日付と時刻ではありません (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(text));
+  if (!ok) Fail("日付と時刻ではありません (YYYY-MM-DD[THH:MM[:SS]]): " + Quoted(typed));
   return EncodeDateTime(parts);
 }
 
@@ -357,6 +370,9 @@ Request ParseRequest(const std::vector<std::string>& args) {
       step.block.Handle = reference;
       step.handleFromPrevious = false;
     }
+    if (command == "append")
+      request.append =
+          AppendCheck{reference, args[2].size(), !args[2].empty() && args[2].back() == '\n'};
   } else if (command == "color") {
     ExpectCount(args, 2, "color REF COLOR");
     Step step = NoteStep(TAVLO_CMD_SET_COLOR, ParseReference(args[1]));
@@ -435,6 +451,10 @@ const char* Usage() {
          "  tavlo-cmd text REF                         付箋の本文を表示 (ファイルやパイプには\n"
          "                                             UTF-8。最後に改行がなければ足します)\n"
          "  tavlo-cmd append REF TEXT                  本文の終わりに TEXT を足す\n"
+         "                                             (足すと 1 MB を超えるときは何も\n"
+         "                                             変えません。ただし送っている間に\n"
+         "                                             付箋に入力すると大きさが変わり、\n"
+         "                                             途中で断られることがあります)\n"
          "  tavlo-cmd color REF COLOR                  付箋の色\n"
          "  tavlo-cmd font REF NAME SIZE COLOR STYLE   本文のフォント\n"
          "  tavlo-cmd timer REF DATETIME [--action front|launch|beep]\n"
@@ -457,7 +477,9 @@ const char* Usage() {
          "COLOR は Tavlo が保存する 0x00BBGGRR か #RRGGBB。SIZE はポイント。STYLE は\n"
          "0-15 か文字: b 太字、i 斜体、u 下線、s 取り消し線 (\"-\": なし)。DATETIME は\n"
          "現地時刻の YYYY-MM-DDTHH:MM[:SS] (または YYYY-MM-DD) か、1899-12-30 からの\n"
-         "日数。本文はどの文字でも送れます (UTF-8、255 バイトずつ)。キーとフォント名は\n"
+         "日数。数と時刻は全角の数字でも書けます。本文はどの文字でも送れます (UTF-8、\n"
+         "255 バイトずつ)。付箋の本文は 1 MB (UTF-8 で 1048576 バイト、最後の改行を\n"
+         "含む) までで、それを超える text と append は何も送りません。キーとフォント名は\n"
          "Shift-JIS で送ります: Shift-JIS にある文字だけ、255 バイト (フォント名は\n"
          "127) まで。ファイル名はどの文字でも送れます: create は Shift-JIS で書ける\n"
          "255 バイトまでの名前を Shift-JIS で、ほかの名前と link のファイル名は UTF-8\n"

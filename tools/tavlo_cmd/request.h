@@ -44,11 +44,14 @@ struct Request {
   std::vector<Step> steps;
   Output output = Output::Nothing;
   TimerChange timer;  // Output::Timer
+  // append: checked before the first step is sent (CheckAppendFits).
+  std::optional<AppendCheck> append;
 };
 
 // args: the words after the program's name, in UTF-8. Texts go to Tavlo in
 // UTF-8; keys, file names and font names in Shift-JIS, as the commands that
-// take them want. Throws UsageError.
+// take them want. A text that replaces a note's text (text, create --text)
+// and is longer than a note may hold is refused here. Throws UsageError.
 Request ParseRequest(const std::vector<std::string>& args);
 
 // An answer that no Tavlo gives, or a text that changed while it was read.

@@ -186,6 +186,11 @@ void Win32Peer::CreateControlWindow() {
                               WindowOf(*control.Parent()), nullptr, instance, nullptr);
       // Keys and button releases in the editor reach the program.
       if (hwnd_) SetWindowSubclass(hwnd_, &Win32Peer::SystemControlProc, 1, 0);
+      // The control's own default limit (30,000 characters under Wine, 32,767
+      // on Windows) would cut a paste and refuse typing long before a note is
+      // full, without a word. At its maximum (0), the program's limit on a
+      // note's text, checked when the editor closes, alone decides.
+      if (hwnd_) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
       break;
     default:
       if (IsDialogControl(control.Kind())) {
