@@ -96,8 +96,8 @@
    argument mode, timer action, repeat, button mode, layer, hidden). Only
    stored: the note is not shown, hidden or re-laid out. A word with a timer
    action also starts Tavlo's clock for timers if it was not running, so that
-   a timer set from outside fires when due, as one set in Tavlo does (older
-   Tavlos left the clock alone, and such a timer could wait for ever). */
+   a timer set from outside fires when due, as one set in Tavlo does (left
+   alone, the clock could stay stopped and such a timer wait for ever). */
 #define TAVLO_CMD_SET_FLAGS 3
 /* Handle: note; Text2.Text: the note's new text. Lines are separated by LF. */
 #define TAVLO_CMD_SET_TEXT 4
@@ -126,8 +126,7 @@
    and not only byte for byte: a character that code page 932 has twice
    (NEC's and IBM's copies of the same symbol, which look alike and which
    different programs write differently) is written in one form, so a key
-   given in either form finds it (older Tavlos found only the bytes the note
-   was given); a key holding a character Shift-JIS lacks is found by no
+   given in either form finds it, not only the bytes the note was given; a key holding a character Shift-JIS lacks is found by no
    Shift-JIS text. */
 #define TAVLO_CMD_FIND_BY_KEY 13
 /* Handle: note; Text2.Text: appended to the note's text, with nothing put in
