@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/convert.h"
+#include "command/command_server.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_numbers.h"
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FNumbers(std::make_unique<store::NoteNumbers>()),
       FSaveFailures(std::make_unique<store::SaveFailures>()),
       FFollow(std::make_unique<store::FolderFollow>()),
+      FCommands(std::make_unique<command::CommandServer>()),
       services_(services) {
   SetCaption("Tavlo");
   SetColor(clBtnFace);

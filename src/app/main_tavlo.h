@@ -4,14 +4,11 @@
 // operations. Each operation is defined in the room of its subsystem
 // (store/, note/, layers/, ...); this header is where they meet.
 #include <array>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
-#include "command/command_block.h"
 #include "format/line_list.h"
 #include "format/note_on_disk.h"
 #include "format/note_record.h"
@@ -26,6 +23,9 @@
 namespace tavlo {
 
 class TfrmTavlo;
+namespace command {
+struct CommandServer;
+}
 namespace store {
 class FolderFollow;
 class NoteNumbers;
@@ -404,14 +404,8 @@ class TfrmMain : public ui::Form {
   // and a note keeps its number for life.
   bool FShared = false;
 
-  // The command block, while other programs can reach it; none when the
-  // system could not make it.
-  std::unique_ptr<os::SharedBlock> FCommandBlock;
-  std::uint32_t FNextCommandReference = 1;
-  // Set while a command runs, through any message loop it enters.
-  bool FServingCommand = false;
-  // A linked file's name that a client is sending in pieces.
-  command::FileNamePieces FFileNamePieces;
+  // Serving other programs' commands (command/command_server.h).
+  std::unique_ptr<command::CommandServer> FCommands;
 
  private:
   // ---- The menus, each built from its table (app/main_tavlo.cpp) ----

@@ -11,6 +11,7 @@
 #include "app/main_tavlo.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
+#include "command/command_server.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
 #include "format/note_text.h"
@@ -195,7 +196,7 @@ std::int32_t Delete(Serving& s) {
 // the note is linked to it the way a note made with a file name is.
 std::int32_t SetFileUtf8(Serving& s) {
   command::FileNamePieces::Result taken =
-      s.main.FFileNamePieces.Take(command::GetHandle(s.block), command::GetFileNamePiece(s.block));
+      s.main.FCommands->fileNamePieces.Take(command::GetHandle(s.block), command::GetFileNamePiece(s.block));
   switch (taken.outcome) {
     case command::FileNamePieces::Outcome::More:
       return TAVLO_RESULT_OK;
@@ -279,19 +280,19 @@ std::int32_t Serve(const CommandRow& row, Serving& s) {
 void TfrmMain::CreateCommandBlock() {
   // References start somewhere new in every run, so one kept by a script from
   // an earlier run is unlikely to name a note of this one.
-  FNextCommandReference = Services().clock.TickCount() * 2654435761u;
-  FCommandBlock = Services().sharedMemory.Create(command::kBlockName, command::kBlockSize);
+  FCommands->nextReference = Services().clock.TickCount() * 2654435761u;
+  FCommands->block = Services().sharedMemory.Create(command::kBlockName, command::kBlockSize);
   // Without the block the program runs on; other programs just cannot reach it.
-  if (!FCommandBlock) return;
-  if (FCommandBlock->Bytes().size() < command::kBlockSize) {
-    FCommandBlock.reset();
+  if (!FCommands->block) return;
+  if (FCommands->block->Bytes().size() < command::kBlockSize) {
+    FCommands->block.reset();
     return;
   }
-  command::Initialise(FCommandBlock->Bytes().first<command::kBlockSize>(),
+  command::Initialise(FCommands->block->Bytes().first<command::kBlockSize>(),
                       App().GetBackend().WindowHandle(*this));
 }
 
-void TfrmMain::CloseCommandBlock() { FCommandBlock.reset(); }
+void TfrmMain::CloseCommandBlock() { FCommands->block.reset(); }
 
 bool TfrmMain::MainWindowMessage(unsigned message, std::uintptr_t, std::intptr_t lParam) {
   if (message == command::kWmNoteCommand) {
@@ -313,7 +314,7 @@ std::uint32_t TfrmMain::CommandReference(TfrmTavlo& note) {
   if (note.FCommandReference == 0) {
     std::uint32_t reference;
     do {
-      reference = FNextCommandReference++;
+      reference = FCommands->nextReference++;
     } while (reference == 0 || NoteByCommandReference(reference));
     note.FCommandReference = reference;
   }
@@ -332,14 +333,14 @@ void TfrmMain::WMNoteCommand() {
   // message box, or while a new note is painted) would overwrite inputs and
   // results the first one still uses, or delete the note it works on: it is
   // left alone, and so are the block and the notes.
-  if (!FCommandBlock || FServingCommand) return;
-  FServingCommand = true;
+  if (!FCommands->block || FCommands->serving) return;
+  FCommands->serving = true;
   struct Served {
     bool& flag;
     ~Served() { flag = false; }
-  } served{FServingCommand};
+  } served{FCommands->serving};
 
-  command::Block block = FCommandBlock->Bytes().first<command::kBlockSize>();
+  command::Block block = FCommands->block->Bytes().first<command::kBlockSize>();
   std::int32_t code = command::GetCode(block);
   Serving serving{*this, block};
   std::exception_ptr failure;
