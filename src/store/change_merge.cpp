@@ -91,12 +91,11 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
     if (lines->ExternalName && Trim(*lines->ExternalName).empty()) lines->ExternalName.reset();
   store::NoteMerge merge = store::MergeNote(base, here, thereSide);
 
-  store::NoteOnDisk onDisk{thereHasLines ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
-                           std::move(read.datBytes)};
+  store::NotePieces pieces = store::TakeNotePieces(std::move(read));
   ApplyFollowedNote(note, merge.merged.lines, store::NoteLabelStream::Of(merge.merged.label),
-                    std::move(onDisk));
+                    std::move(pieces.onDisk));
   // Its texts are written back in the form they came in, until changed here.
-  note.FReadForms = read.Forms();
+  note.FReadForms = std::move(pieces.forms);
   if (merge.otherText) WriteOtherTextNote(note, *merge.otherText);
   // What changed here goes on top of what came.
   if (!FLoading && merge.keepsHere) SaveNote(note);

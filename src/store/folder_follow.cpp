@@ -286,13 +286,10 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   // moves on, so that the number and its files stay together.
   TfrmTavlo* moved = pair.ownName ? NoteByNumber(pair.number) : nullptr;
   if (moved) RenumberPastFolder(*moved);
-  store::NoteReadForms forms = read.Forms();
-  store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
-                           std::move(read.datBytes)};
-  store::NoteLabelStream label = store::NoteLabelStream::Of(std::move(*read.label));
-  if (!ownDa2) pair.da2 = store::Da2PathFor(pair.dat);
-  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, label, std::move(onDisk)))
-    opened->FReadForms = std::move(forms);
+  store::NotePieces pieces = store::TakeNotePieces(std::move(read));
+  if (!pieces.ownDa2) pair.da2 = store::Da2PathFor(pair.dat);
+  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk)))
+    opened->FReadForms = std::move(pieces.forms);
   // Its label holds its number: written under its own names.
   if (moved && FindNote(reinterpret_cast<std::intptr_t>(moved))) SaveNote(*moved);
 }

@@ -76,4 +76,15 @@ void NoteLabelStream::ApplyTo(ui::Label& label) const {
   if (label.Parent()) label.Parent()->Realign();
 }
 
+NotePieces TakeNotePieces(NoteFilesRead&& read) {
+  bool ownDa2 = read.linesState == NoteFilesRead::Lines::Read;
+  NoteReadForms forms = read.Forms();
+  NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
+                    std::move(read.datBytes)};
+  NotePieces pieces{NoteLabelStream::Of(std::move(*read.label)), std::move(forms),
+                    std::move(onDisk), ownDa2};
+  read = {};
+  return pieces;
+}
+
 }  // namespace tavlo::store

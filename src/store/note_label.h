@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "format/note_label_data.h"
+#include "format/note_on_disk.h"
 #include "format/note_read_forms.h"
+#include "format/note_reader.h"
 #include "ui/control.h"
 
 namespace tavlo::store {
@@ -48,5 +50,19 @@ class NoteLabelStream {
 
   NoteLabelData data_;
 };
+
+// A pair read whole (NoteFilesRead::Loadable) in the pieces a note takes
+// besides the values of its lines, which the read put into its record: its
+// label, the bytes its texts were read from, and the bytes of its two files
+// as the note then knows them. Every path that makes or refreshes a note from
+// its files takes them apart here.
+struct NotePieces {
+  NoteLabelStream label;
+  NoteReadForms forms;
+  NoteOnDisk onDisk;
+  // The ".da2" read is a file of the note's own (not missing, no folder).
+  bool ownDa2 = false;
+};
+NotePieces TakeNotePieces(NoteFilesRead&& read);
 
 }  // namespace tavlo::store

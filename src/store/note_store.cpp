@@ -338,16 +338,11 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     record.Text.reset();
     record.Font = nullptr;
     record.SkipSave = 1;
-    store::NoteReadForms forms = read.Forms();
-    store::NoteLabelStream label = store::NoteLabelStream::Of(std::move(*read.label));
     // Only a ".da2" that is a file of the note's own goes with it; a folder
     // under that name is no note's and never a target.
-    bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
-    store::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
-                             std::move(read.datBytes)};
-    read = {};
+    store::NotePieces pieces = store::TakeNotePieces(std::move(read));
 
-    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &label);
+    TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &pieces.label);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;
     if (ownNames) {
@@ -356,11 +351,11 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     }
     note.FLoadedFrom = datName;
     note.FLoadedFromDa2 = da2Name;
-    note.FReadForms = std::move(forms);
-    note.FOnDisk = std::move(onDisk);
+    note.FReadForms = std::move(pieces.forms);
+    note.FOnDisk = std::move(pieces.onDisk);
     if (!inPlace && !ownNames) {
       readFiles.push_back(datName);
-      if (ownDa2) readFiles.push_back(da2Name);
+      if (pieces.ownDa2) readFiles.push_back(da2Name);
     }
     AutoLaunchAtStart(note, approved, asked);
   }
