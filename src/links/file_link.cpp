@@ -191,16 +191,21 @@ void TfrmMain::NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& fi
     return;
   }
   const std::uint32_t owner = App().GetBackend().WindowHandle(note);
+  const std::string program = note.FFileName;
+  const auto reference = reinterpret_cast<std::intptr_t>(&note);
   std::string arguments;
   for (const std::string& file : files) {
     std::string quoted = links::Quoted(file);
     links::PushRecentArgument(note.FRecentArgs, quoted);
-    if (mode == 0)
-      Services().shell.Execute(owner, note.FFileName, quoted, std::nullopt);
-    else
+    if (mode == 0) {
+      // A launch lets events run, and one of them may delete the note.
+      Services().shell.Execute(owner, program, quoted, std::nullopt);
+      if (!FindNote(reference)) return;
+    } else {
       arguments += quoted + " ";
+    }
   }
-  if (mode == 2) Services().shell.Execute(owner, note.FFileName, arguments, std::nullopt);
+  if (mode == 2) Services().shell.Execute(owner, program, arguments, std::nullopt);
 }
 
 void TfrmMain::MainDropFiles(const std::vector<std::string>& files) {

@@ -195,7 +195,9 @@ TEST(NoteGate, AFollowedChangeShowsOrHidesANoteOnlyWhenItsLayerOrHiddenBitChange
 }
 
 TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain) {
-  // Another program deletes the note (command 99) whenever events run.
+  // Another program deletes the note (command 99) whenever events run; a
+  // launch lets them run as the shell starts the program, and the deleted
+  // window is destroyed then, as between any two events.
   for (bool launch : {true, false}) {
     SCOPED_TRACE(launch ? "its timer's launch" : "a save that finds another text");
     ProgramFolder folder;
@@ -217,7 +219,10 @@ TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain)
         note.FTimerAt = run.clock.now - 0.01;
         main.Timer1.SetEnabled(true);
         main.SaveNote(note);
-        run.shell.onExecute = deleteIt;
+        run.shell.onExecute = [&] {
+          deleteIt();
+          main.App().ProcessMessages();
+        };
         run.backend.Advance(1000);
         EXPECT_EQ(run.shell.launches.size(), 1u);
         EXPECT_TRUE(main.FNoteList.empty());
@@ -242,6 +247,27 @@ TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain)
                 launch ? std::vector<std::string>{} : std::vector<std::string>{"theirs\n"});
     });
   }
+}
+
+TEST(NoteGate, FilesDroppedOnANoteDeletedByTheFirstLaunchLaunchNoMore) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main, "launcher");
+    note.FFileName = "C:\\tools\\app.exe";
+    main.ShowFileLink(note);
+    main.SaveNote(note);
+    run.shell.onExecute = [&] {
+      if (TfrmTavlo* open = main.FindNote(reinterpret_cast<std::intptr_t>(&note)))
+        main.DeleteNote(*open);
+      main.App().ProcessMessages();
+    };
+    // One launch for each file, in argument mode 0.
+    note.NotifyDropFiles({"C:\\a.txt", "C:\\b.txt"});
+    ASSERT_EQ(run.shell.launches.size(), 1u);
+    EXPECT_EQ(run.shell.launches[0].file, "C:\\tools\\app.exe");
+    EXPECT_TRUE(main.FNoteList.empty());
+  });
 }
 
 TEST(NoteGate, WhatArrivesWhileTheNotesLoadIsFollowedInThatRun) {
