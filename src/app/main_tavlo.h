@@ -235,8 +235,11 @@ class TfrmMain : public ui::Form {
   TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0,
                       const store::NoteLabelStream* label = nullptr);
   int NextNoteNumber() const;
-  // Gives note its number: the window's and its label's Tag, and the hint.
-  static void NumberNote(TfrmTavlo& note, int number);
+  // Gives a new note its number: the window's and its label's Tag, and the hint.
+  void NumberNote(TfrmTavlo& note, int number);
+  // Moves a note to another number: the window's Tag alone. The label keeps
+  // the tag and hint "No." N of the number the note got when it was made.
+  void RenumberNote(TfrmTavlo& note, int number);
   void BindNotePopup(TfrmTavlo& note);
   // The open note that reference names, or none: references held by menus
   // and entries are checked before use, so a deleted note is never reached.
@@ -425,8 +428,6 @@ class TfrmMain : public ui::Form {
   // A stored label put onto a note as a start puts it: its properties, the
   // note menu when the stream names it, shown.
   void PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label);
-  // Puts note into the list in its place by number, where the numbers grow.
-  void InsertByNumber(TfrmTavlo& note);
   // The note's two files as a save would write them now.
   store::NoteFileBytes NoteBytes(TfrmTavlo& note);
   // staged: the paths are staged names of a switch (format/file_switch.h),

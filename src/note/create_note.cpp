@@ -16,8 +16,14 @@ int TfrmMain::CreateNote(store::NoteRecord& record) {
 }
 
 int TfrmMain::NextNoteNumber() const {
-  // Numbers grow along the list; the folder is not searched for a free one.
-  int number = FNoteList.empty() ? 1 : FNoteList.back()->Number() + 1;
+  // One past the highest number of an open note; the folder is not searched
+  // for a free one.
+  if (!FNumbers->HighestKnown()) {
+    int highest = 0;
+    for (const TfrmTavlo* note : FNoteList) highest = std::max(highest, note->Number());
+    FNumbers->KnowHighest(highest);
+  }
+  int number = FNumbers->Highest() + 1;
   if (number < FNumbers->FirstFree()) number = FNumbers->FirstFree();
   // Nor a number whose files came from elsewhere and wait to be followed.
   // Only files that are there wait: the watch reports the renames of a
@@ -32,23 +38,16 @@ int TfrmMain::NextNoteNumber() const {
   return number;
 }
 
-void TfrmMain::InsertByNumber(TfrmTavlo& note) {
-  // Notes are made in the order of their numbers nearly always: at a start,
-  // and a new note takes the next number.
-  if (FNoteList.empty() || FNoteList.back()->Number() <= note.Number()) {
-    FNoteList.push_back(&note);
-    return;
-  }
-  auto at = std::upper_bound(
-      FNoteList.begin(), FNoteList.end(), note.Number(),
-      [](int number, const TfrmTavlo* other) { return number < other->Number(); });
-  FNoteList.insert(at, &note);
-}
-
 void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
-  note.SetTag(number);
+  if (note.Number() != number) RenumberNote(note, number);
   note.lbNaiyou.SetTag(number);
   note.lbNaiyou.SetHint("No." + IntToStr(number));
+}
+
+void TfrmMain::RenumberNote(TfrmTavlo& note, int number) {
+  FNumbers->GaveUp(note.Number());
+  note.SetTag(number);
+  FNumbers->Took(number);
 }
 
 TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
@@ -57,11 +56,10 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
   // file there is now, theirs included.
   if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
-  // A note with a number of its own takes its place by number, so that the
-  // numbers still grow along the list.
   int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
-  note.SetTag(number);
-  InsertByNumber(note);
+  RenumberNote(note, number);
+  // The list keeps the order the notes were made in, whatever their numbers.
+  FNoteList.push_back(&note);
 
   // A stored label that holds its text puts it on below: not made twice.
   if (!label || !label->HoldsCaption()) {

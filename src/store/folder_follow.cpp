@@ -216,10 +216,8 @@ void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
 
 void TfrmMain::RenumberPastFolder(TfrmTavlo& note) {
   ReserveUnloadedNoteNumbers();
-  auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
-  if (it != FNoteList.end()) FNoteList.erase(it);
-  NumberNote(note, NextNoteNumber());
-  InsertByNumber(note);
+  // Its place in the list and its stored hint stay.
+  RenumberNote(note, NextNoteNumber());
 }
 
 void TfrmMain::FollowNoteFiles(const std::string& key) {

@@ -13,6 +13,22 @@ namespace tavlo::store {
 
 class NoteNumbers {
  public:
+  // The highest number an open note holds, kept as notes take and give up
+  // numbers; unknown after the holder of the highest gave it up, until the
+  // caller, who knows the notes, says it again.
+  void Took(int number) {
+    if (highestKnown_ && number > highest_) highest_ = number;
+  }
+  void GaveUp(int number) {
+    if (number > 0 && number >= highest_) highestKnown_ = false;
+  }
+  bool HighestKnown() const { return highestKnown_; }
+  int Highest() const { return highest_; }
+  void KnowHighest(int highest) {
+    highest_ = highest;
+    highestKnown_ = true;
+  }
+
   // The smallest number a new note may take.
   int FirstFree() const { return firstFree_; }
   // New notes go past this number.
@@ -31,6 +47,8 @@ class NoteNumbers {
 
  private:
   int firstFree_ = 1;
+  int highest_ = 0;
+  bool highestKnown_ = true;
   std::set<int> blocked_;
   std::set<std::string> readOnly_;
 };

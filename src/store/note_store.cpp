@@ -410,13 +410,11 @@ void TfrmMain::KeepNotesWhereTheyAre() {
       CloseNote(note);
       continue;
     }
-    NumberNote(note, number);
+    RenumberNote(note, number);
     note.FLoadedFrom.clear();
     note.FLoadedFromDa2.clear();
     ++i;
   }
-  std::sort(FNoteList.begin(), FNoteList.end(),
-            [](const TfrmTavlo* a, const TfrmTavlo* b) { return a->Number() < b->Number(); });
   // New notes go past every file under a note's name.
   ReserveUnloadedNoteNumbers();
 }
@@ -514,13 +512,8 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
   // No note may take its number in this run, not even one made before it
   // was met: that one moves on to a free number, before anything is written.
   FNumbers->Block(number);
-  auto it = std::find_if(FNoteList.begin(), FNoteList.end(),
-                         [&](const TfrmTavlo* note) { return note->Number() == number; });
-  if (it == FNoteList.end()) return;
-  TfrmTavlo* moved = *it;
-  FNoteList.erase(it);
-  NumberNote(*moved, NextNoteNumber());
-  FNoteList.push_back(moved);
+  // It keeps its place in the list, and its stored hint.
+  if (TfrmTavlo* moved = NoteByNumber(number)) RenumberNote(*moved, NextNoteNumber());
 }
 
 void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
@@ -581,6 +574,7 @@ void TfrmMain::DeleteNote(TfrmTavlo& note) {
 
 void TfrmMain::CloseNote(TfrmTavlo& note) {
   note.FClosed = true;
+  FNumbers->GaveUp(note.Number());
   note.Close();
   auto it = std::find(FNoteList.begin(), FNoteList.end(), &note);
   if (it != FNoteList.end()) FNoteList.erase(it);

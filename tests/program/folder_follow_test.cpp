@@ -111,8 +111,9 @@ TEST(FolderFollow, ANewPairOpensAsANoteAndAPairThatIsGoneClosesItsNote) {
     NewNote(main, "new here");
     EXPECT_EQ(Numbers(main), (std::vector<int>{1, 2, 4}));
     run.backend.Advance(kSettle + kTick);
-    ASSERT_EQ(Numbers(main), (std::vector<int>{1, 2, 3, 4}));
-    TfrmTavlo& three = *main.FNoteList[2];
+    // The list keeps the order the notes came in.
+    ASSERT_EQ(Numbers(main), (std::vector<int>{1, 2, 4, 3}));
+    TfrmTavlo& three = *main.FNoteList[3];
     ExpectNote(three, {"three\n", 40, 50, 177, 33, 8454143, 1}, "opened");
     EXPECT_TRUE(three.Visible());
     EXPECT_TRUE(run.shell.launches.empty());
@@ -122,7 +123,7 @@ TEST(FolderFollow, ANewPairOpensAsANoteAndAPairThatIsGoneClosesItsNote) {
     Remove(folder, "Label2.da2");
     run.folderWatch.Report({"Label2.dat", "Label2.da2"});
     run.backend.Advance(kSettle + kTick);
-    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 4, 3}));
     EXPECT_FALSE(folder.Exists("Label2.dat"));
     // The user's edit of a followed note saves under its number.
     main.StartEdit(three);
@@ -132,6 +133,26 @@ TEST(FolderFollow, ANewPairOpensAsANoteAndAPairThatIsGoneClosesItsNote) {
     EXPECT_EQ(NewNote(main).Number(), 5);
   });
   EXPECT_TRUE(run.backend.messages.empty());
+}
+
+TEST(FolderFollow, TheListKeepsTheOrderNotesCameInAndANewNoteGoesPastTheHighest) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    NewNote(main, "one");
+    TfrmTavlo& two = NewNote(main, "two");
+    NewNote(main, "three");
+    main.DeleteNote(two);
+    // Another PC makes a note 2 of its own: it comes last, under its number.
+    WriteElsewhere(folder, 2, "two, elsewhere\n", NoteDa2(20, 20));
+    run.folderWatch.Report({"Label2.dat", "Label2.da2"});
+    run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 3, 2}));
+    // One past the highest number of any note, not past the last one's.
+    EXPECT_EQ(NewNote(main, "four").Number(), 4);
+    EXPECT_EQ(folder.DatCaption(2), "two, elsewhere\n");
+    EXPECT_EQ(folder.DatCaption(3), "three\n");
+  });
 }
 
 TEST(FolderFollow, ANoteGoneElsewhereButChangedHereWritesItsFilesBack) {

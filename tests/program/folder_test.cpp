@@ -201,12 +201,13 @@ TEST(Folder, AReadOnlyNoteIsShownAndKeepsItsNumberAndFiles) {
       std::map<int, std::string> open = OpenNotes(main);
       ASSERT_EQ(open.size(), 5u);
       EXPECT_EQ(open[2], "n2");
-      EXPECT_EQ(main.FNoteList[1]->Number(), 2) << "the list stays in number order";
+      // In the list where it was listed, the first start's, then the second's.
+      TfrmTavlo& two = *main.FNoteList[start == 1 ? 3 : 1];
+      EXPECT_EQ(two.Number(), 2);
       // Its place as read; the drag below reaches its ".da2", which may be written.
-      EXPECT_EQ(main.FNoteList[1]->Left(), start == 1 ? 20 : 26);
+      EXPECT_EQ(two.Left(), start == 1 ? 20 : 26);
       EXPECT_TRUE(run.backend.messages.empty()) << run.backend.messages[0].text;
       // A change to it cannot be saved: told once, however often it fails.
-      TfrmTavlo& two = *main.FNoteList[1];
       Drag(two, 3);
       Drag(two, 3);
       ASSERT_EQ(run.backend.messages.size(), 1u);
@@ -223,6 +224,40 @@ TEST(Folder, AReadOnlyNoteIsShownAndKeepsItsNumberAndFiles) {
                                          "Label3.da2", "Label3.dat", "Label4.da2", "Label4.dat",
                                          "Label5.da2", "Label5.dat"};
     EXPECT_EQ(folder.Names("Label"), numbered);
+  }
+}
+
+TEST(Folder, ANoteMovedOffANumberKeepsTheHintItWasMadeWith) {
+  // The note of Label10 was made as note 4, and its label says so; this
+  // start first gives it number 2, then moves it: off the number of an
+  // unreadable Label2 that stays in place, or back to its own file's number
+  // in a folder that cannot be written.
+  for (bool unwritable : {false, true}) {
+    SCOPED_TRACE(unwritable ? "folder that cannot be written" : "Label2 locked");
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Settings());
+    for (int n : {1, 2}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
+    store::Component label = store::ReadComponentStream(LabelStream("n10"));
+    label.properties.insert(label.properties.begin(),
+                            {{"Tag", store::Value::Int(4)}, {"Hint", store::Value::String("No.4")}});
+    folder.Write("Label10.dat", store::WriteComponentStream(label));
+    folder.Write("Label10.da2", NoteDa2(100));
+    FailingFileSystem disk;
+    if (unwritable)
+      disk.RefuseChanges("Read-only file system");
+    else
+      disk.failRead = FailingFileSystem::Names({"Label2.dat"});
+    TavloRun run(folder);
+    run.files = &disk;
+    run.Run([&](TfrmMain& main) {
+      TfrmTavlo* moved = nullptr;
+      for (TfrmTavlo* note : main.FNoteList)
+        if (note->lbNaiyou.Caption() == "n10") moved = note;
+      ASSERT_NE(moved, nullptr);
+      EXPECT_EQ(moved->Number(), unwritable ? 10 : 3);
+      EXPECT_EQ(moved->lbNaiyou.Hint(), "No.4");
+      EXPECT_EQ(moved->lbNaiyou.Tag(), 4);
+    });
   }
 }
 

@@ -85,14 +85,13 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
     run.Run([&](TfrmMain& main) {
       // Every copy is a note; the Syncthing copy has its own ".da2"'s place
       // although the names differ by a second.
-      std::vector<std::string> captions = {"two",    "restored", "five", "five, other PC",
-                                           "laptop", "dropbox"};
+      // In the order they were listed, as anywhere.
+      ASSERT_EQ(Captions(main), (std::vector<std::string>{"two", "restored", "five",
+                                                          "five, other PC", "laptop", "dropbox"}));
+      // Numbered by their files; the copies past every number in use.
       if (how != How::Local) {
-        // Numbered by their files; the copies past every number in use.
-        EXPECT_EQ(Numbers(main), (std::vector<int>{2, 5, 6, 7, 8, 9}));
-        captions = {"two", "five", "restored", "five, other PC", "laptop", "dropbox"};
+        EXPECT_EQ(Numbers(main), (std::vector<int>{2, 6, 5, 7, 8, 9}));
       }
-      ASSERT_EQ(Captions(main), captions);
       TfrmTavlo& copy = *main.FNoteList[3];
       EXPECT_EQ(copy.Left(), 55);
       if (how == How::Local) return;
@@ -191,16 +190,17 @@ TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
     folder.Write(kLoneDa2, NoteDa2(23, 23));
     run.folderWatch.Report({kLoneDa2});
     run.backend.Advance(kSettle + kTick);
-    ASSERT_EQ(Captions(main), (std::vector<std::string>{"one\n", "two, elsewhere", "restored",
-                                                        "one, merged by hand\n"}));
+    // In the order the notes came; the new Label2 last.
+    ASSERT_EQ(Captions(main), (std::vector<std::string>{"one\n", "one, merged by hand\n",
+                                                        "restored", "two, elsewhere"}));
     // Past every note file: the copy's own name holds a 5.
-    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 2, 3, 6}));
+    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 6, 3, 2}));
     // The copy's files go: its note closes.
     std::remove((folder.Path() + kSyncthingDat).c_str());
     std::remove((folder.Path() + kSyncthingDa2).c_str());
     run.folderWatch.Report({kSyncthingDat, kSyncthingDa2});
     run.backend.Advance(kSettle + kTick);
-    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Numbers(main), (std::vector<int>{1, 3, 2}));
   });
   ASSERT_EQ(run.backend.messages.size(), 1u);
   EXPECT_NE(run.backend.messages[0].text.find(kLoneDa2), std::string::npos);
@@ -324,7 +324,7 @@ TEST(SharedFolder, ANewNoteGoesPastAPairMadeElsewhereThatIsNotFollowedYet) {
       EXPECT_EQ(folder.DatCaption(2), "two, elsewhere");
       run.folderWatch.Report({"Label2.dat", "Label2.da2"});
       run.backend.Advance(kSettle + kTick);
-      EXPECT_EQ(Captions(main), (std::vector<std::string>{"one\n", "two, elsewhere", "here\n"}));
+      EXPECT_EQ(Captions(main), (std::vector<std::string>{"one\n", "here\n", "two, elsewhere"}));
     });
   }
 }
