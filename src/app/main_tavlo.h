@@ -449,6 +449,7 @@ class TfrmMain : public ui::Form {
   bool PassesSaveGate(TfrmTavlo& note);
   // The names the notes were read from, dropped once they are written under their own.
   void ForgetLoadedNames();
+  void ForgetLoadedName(TfrmTavlo& note);
   // After a start-up whose rewrite changed nothing on disk: each note takes
   // the number of the file it came from again.
   void KeepNotesWhereTheyAre();

@@ -287,16 +287,13 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // their new numbers.
   std::vector<std::string> readFiles;
   // A note whose file the system keeps from being replaced (read-only)
-  // stays under the number of its own files: no other name could be written
-  // for it, nor its old one removed.
+  // stays in its own files, under their names: no other name could be
+  // written for it, nor its old one removed, and a copy made under a number
+  // would load beside it at every start.
   auto readOnly = [&](const store::NoteFilePair& pair) {
     return FNumbers->ReadOnly(pair.dat) || FNumbers->ReadOnly(pair.da2);
   };
-  // A name the program would not write ("Label01.dat"), read-only: left as it is.
-  auto leftAsItIs = [&](const store::NoteFilePair& pair) {
-    return !pair.ownName && !FShared && readOnly(pair);
-  };
-  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes, leftAsItIs);
+  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes, nullptr);
   // Made again for each note in the same room.
   std::string datPath, da2Path;
   for (size_t at = 0; at < pairs.notes.size(); ++at) {
@@ -307,13 +304,9 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     da2Path.assign(FProgramDir).append(da2Name);
 
     int ownNumber = store::NoteNumberInName(datName);
-    if (leftAsItIs(pair)) {
-      LeaveNoteFiles(datName, {datName});
-      continue;
-    }
-    bool inPlace =
-        (FShared || readOnly(pair)) && pair.ownName && numbersTaken.insert(ownNumber).second;
-    bool ownNames = FShared && !inPlace;
+    bool keepsNames = FShared || readOnly(pair);
+    bool inPlace = keepsNames && pair.ownName && numbersTaken.insert(ownNumber).second;
+    bool ownNames = keepsNames && !inPlace;
 
     store::NoteRecord record;
     NewNoteDefaults(record);
@@ -402,6 +395,12 @@ void TfrmMain::KeepNotesWhereTheyAre() {
   std::set<int> taken;
   for (size_t i = 0; i < FNoteList.size();) {
     TfrmTavlo& note = *FNoteList[i];
+    // In files of its own (a read-only pair): where it is already.
+    if (!note.FOwnDat.empty()) {
+      ForgetLoadedName(note);
+      ++i;
+      continue;
+    }
     int number = store::NoteNumberInName(note.FLoadedFrom);
     // A name the program would not write ("Label01.dat") cannot be saved
     // back to; its note waits on disk for a start that can renumber it.
@@ -411,8 +410,7 @@ void TfrmMain::KeepNotesWhereTheyAre() {
       continue;
     }
     RenumberNote(note, number);
-    note.FLoadedFrom.clear();
-    note.FLoadedFromDa2.clear();
+    ForgetLoadedName(note);
     ++i;
   }
   // New notes go past every file under a note's name.
@@ -429,6 +427,8 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
   std::vector<std::pair<TfrmTavlo*, store::NoteFileBytes>> staged;
   try {
     for (TfrmTavlo* note : FNoteList) {
+      // Under names of its own (a read-only pair): it stays in them.
+      if (!note->FOwnDat.empty()) continue;
       std::string datName = NoteName(note->Number(), ".dat");
       std::string da2Name = NoteName(note->Number(), ".da2");
       if (store::SameFileName(note->FLoadedFrom, datName)) {
@@ -528,13 +528,13 @@ void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   for (const std::string& name : listing.Obstacles("Label*"))
     if (int number = noteNumber(name); number > 0) FNumbers->Block(number);
   // A note file the system keeps from being replaced (read-only on Windows)
-  // is read like any other, but its note keeps the number of its own file:
-  // no other note takes it, and the file stays as it is.
+  // is read like any other, but its note keeps its files and their names,
+  // whatever they are; under a number's own name, no other note takes that
+  // number, and the file stays as it is.
   for (const std::string& name : listing.ReadOnlyFiles("Label*")) {
-    if (int number = noteNumber(name); number > 0) {
-      FNumbers->Block(number);
-      FNumbers->MarkReadOnly(name);
-    }
+    if (noteNumber(name) == 0 && store::NoteFileKey(name).empty()) continue;
+    FNumbers->MarkReadOnly(name);
+    if (int number = store::OwnNoteNumber(name); number > 0) FNumbers->Block(number);
   }
 }
 
@@ -584,10 +584,12 @@ void TfrmMain::CloseNote(TfrmTavlo& note) {
 }
 
 void TfrmMain::ForgetLoadedNames() {
-  for (TfrmTavlo* note : FNoteList) {
-    note->FLoadedFrom.clear();
-    note->FLoadedFromDa2.clear();
-  }
+  for (TfrmTavlo* note : FNoteList) ForgetLoadedName(*note);
+}
+
+void TfrmMain::ForgetLoadedName(TfrmTavlo& note) {
+  note.FLoadedFrom.clear();
+  note.FLoadedFromDa2.clear();
 }
 
 }  // namespace tavlo

@@ -14,6 +14,7 @@
 #include "format/file_switch.h"
 #include "format/line_list.h"
 #include "format/note_reader.h"
+#include "store/folder_follow.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
 
@@ -258,6 +259,55 @@ TEST(Folder, ANoteMovedOffANumberKeepsTheHintItWasMadeWith) {
       EXPECT_EQ(moved->lbNaiyou.Hint(), "No.4");
       EXPECT_EQ(moved->lbNaiyou.Tag(), 4);
     });
+  }
+}
+
+TEST(Folder, AReadOnlyPairUnderANameOfItsOwnIsOneNoteInItsOwnFilesAtEveryStart) {
+  // Pairs restored from the Recycle Bin, an engine's copy, a name the
+  // program would not write: read-only as a restore or an archive leaves them.
+  for (const char* stem : {"Label3-削除-20261214-090000", "Label7-LAPTOP", "Label01"}) {
+    SCOPED_TRACE(stem);
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Settings());
+    WriteNote(folder, 1, "n1", 10);
+    const std::string dat = std::string(stem) + ".dat", da2 = std::string(stem) + ".da2";
+    folder.Write(dat, LabelStream("kept"));
+    folder.Write(da2, NoteDa2(40));
+    // Kept as they are; the other note may take a new number at the first start.
+    const std::string keptDat = folder.Read(dat), keptDa2 = folder.Read(da2);
+    std::map<std::string, std::string> before;
+    FailingFileSystem disk;
+    disk.readOnly = FailingFileSystem::Names({dat, da2});
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      TavloRun run(folder);
+      run.files = &disk;
+      run.Run([&](TfrmMain& main) {
+        std::multiset<std::string> captions;
+        for (const TfrmTavlo* note : main.FNoteList) captions.insert(note->lbNaiyou.Caption());
+        EXPECT_EQ(captions, (std::multiset<std::string>{"kept", "n1"}));
+        if (start < 3) return;
+        // Deleted, it goes with its names, and comes back neither now nor later.
+        for (TfrmTavlo* note : std::vector<TfrmTavlo*>(main.FNoteList))
+          if (note->lbNaiyou.Caption() == "kept") main.DeleteNote(*note);
+        run.folderWatch.Report({dat, da2});
+        run.backend.Advance(store::FolderFollow::kSettleMs + store::FolderFollow::kTickMs);
+        EXPECT_EQ(main.FNoteList.size(), 1u);
+      });
+      EXPECT_TRUE(run.backend.messages.empty()) << run.backend.messages[0].text;
+      if (start < 3) {
+        EXPECT_EQ(folder.Read(dat), keptDat);
+        EXPECT_EQ(folder.Read(da2), keptDa2);
+        // Nothing more at the next start: no copy, no other number.
+        if (start == 2) {
+          EXPECT_EQ(folder.Files("Label"), before);
+        }
+        before = folder.Files("Label");
+      }
+    }
+    EXPECT_FALSE(folder.Exists(dat));
+    TavloRun last(folder);
+    last.Run([&](TfrmMain& main) { EXPECT_EQ(main.FNoteList.size(), 1u); });
   }
 }
 
