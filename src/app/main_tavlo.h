@@ -163,6 +163,8 @@ class TfrmMain : public ui::Form {
   void LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread);
   // Tells the user once which note files were set aside or left to wait at start-up.
   void ReportUnreadNoteFiles();
+  // Tells of note files set aside while the program runs, as a start does.
+  void TellSetAside(const std::vector<std::string>& paths);
 
   // ---- Following the program folder while running (store/folder_follow.cpp;
   // its state in store/folder_follow.h) ----
@@ -388,6 +390,9 @@ class TfrmMain : public ui::Form {
   // Note files that could not be read at start-up but may be later, left
   // under their own names.
   std::vector<std::string> FLeftInPlace;
+  // Note files that are another name (a link) for a note file loaded
+  // already: not loaded again, so that no note shows twice.
+  std::vector<std::string> FSecondNames;
   // The settings file is left as it is for this run: it is there but could
   // not be read, or it is an older-format file whose import waits for an
   // unfinished switch. Likewise the default files, when they could not be read.

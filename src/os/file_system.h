@@ -22,6 +22,9 @@ struct FolderEntry {
   };
   std::string name;
   Kind kind = Kind::File;
+  // Reached through a symbolic link (a reparse point on Windows): another
+  // name for a file that may be listed under its own name too.
+  bool link = false;
 };
 
 class FileSystem {
@@ -53,6 +56,9 @@ class FileSystem {
   // The size of a regular file; none when that cannot be known.
   virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
+  // The same text for every name of one file (a link, the file itself), and
+  // another for any other file; none when the system cannot say.
+  virtual std::optional<std::string> FileIdentity(const std::string&) { return std::nullopt; }
   // Anything under this name: a file, a folder, a link (to nothing too). By
   // default asked of the folder's listing.
   virtual bool EntryExists(const std::string& path);

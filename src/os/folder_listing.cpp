@@ -77,6 +77,12 @@ bool FolderListing::HasEntry(std::string_view pattern) const {
                      [&](const FolderEntry& entry) { return MatchesPattern(entry.name, pattern); });
 }
 
+bool FolderListing::AnyLink(std::string_view pattern) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const FolderEntry& entry) {
+    return entry.link && IsFile(entry) && MatchesPattern(entry.name, pattern);
+  });
+}
+
 bool FolderListing::AnyFile(const std::function<bool(std::string_view name)>& test) const {
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const FolderEntry& entry) { return IsFile(entry) && test(entry.name); });

@@ -28,6 +28,9 @@ class FolderListing {
   std::vector<std::string> Obstacles(std::string_view pattern) const;
   // Anything at all under a name that matches.
   bool HasEntry(std::string_view pattern) const;
+  // Whether a file that Files would give under a name that matches is reached
+  // through a link.
+  bool AnyLink(std::string_view pattern) const;
   // Whether test says yes to a file that Files would give.
   bool AnyFile(const std::function<bool(std::string_view name)>& test) const;
 

@@ -268,8 +268,18 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, record);
   record.Text.reset();
   record.Font = nullptr;
-  // Half written, or not a note at all: it is looked at again at its next change.
-  if (!read.Loadable()) return;
+  if (!read.Loadable()) {
+    // Too large for any note, now and later (a copy of a note grown past the
+    // limit elsewhere): set aside and told of, as a start does. Anything else
+    // (half written, locked, not a note at all) is looked at again at its
+    // next change.
+    if (!note && (read.labelTooLarge || read.linesTooLarge)) {
+      size_t before = FSetAside.size();
+      SetAsideNoteFiles(datPath, da2Path);
+      TellSetAside({FSetAside.begin() + static_cast<std::ptrdiff_t>(before), FSetAside.end()});
+    }
+    return;
+  }
   bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
   // The program's own write, seen again.
   if (note && read.datBytes == note->FOnDisk.dat &&

@@ -27,6 +27,8 @@ namespace tavlo {
 namespace {
 constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
+constexpr char kSetAsideHeading[] =
+    "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:";
 
 // dir + "Label" N extension, made in one piece: every save names both files
 // of its note twice.
@@ -293,7 +295,24 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   auto readOnly = [&](const store::NoteFilePair& pair) {
     return FNumbers->ReadOnly(pair.dat) || FNumbers->ReadOnly(pair.da2);
   };
-  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes, nullptr);
+  // A link among the note files may be a second name for a note's file:
+  // each file is loaded under its first name only. Without a link no file
+  // is asked which it is.
+  std::vector<bool> secondName(pairs.notes.size(), false);
+  bool links = listing.AnyLink("Label*");
+  if (links) {
+    std::set<std::string> identities;
+    for (size_t at = 0; at < pairs.notes.size(); ++at) {
+      const std::string& dat = pairs.notes[at].dat;
+      secondName[at] = !identities.insert(files.FileIdentity(FProgramDir + dat).value_or(dat)).second;
+    }
+  }
+  auto skip = [&](const store::NoteFilePair& pair) {
+    return secondName[static_cast<size_t>(&pair - pairs.notes.data())];
+  };
+  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes,
+                                      links ? std::function<bool(const store::NoteFilePair&)>(skip)
+                                            : nullptr);
   // Made again for each note in the same room.
   std::string datPath, da2Path;
   for (size_t at = 0; at < pairs.notes.size(); ++at) {
@@ -304,6 +323,12 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     da2Path.assign(FProgramDir).append(da2Name);
 
     int ownNumber = store::NoteNumberInName(datName);
+    if (secondName[at]) {
+      // No note takes its number either: its name stays the link it is.
+      FSecondNames.push_back(datName);
+      if (int number = store::OwnNoteNumber(datName); number > 0) FNumbers->Block(number);
+      continue;
+    }
     bool keepsNames = FShared || readOnly(pair);
     bool inPlace = keepsNames && pair.ownName && numbersTaken.insert(ownNumber).second;
     bool ownNames = keepsNames && !inPlace;
@@ -546,11 +571,20 @@ void TfrmMain::ReportUnreadNoteFiles() {
     message += heading;
     for (const std::string& path : paths) message += "\n" + ExtractFileName(path);
   };
-  part("読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:", FSetAside);
+  part(kSetAsideHeading, FSetAside);
   part("今は読み込めない付箋ファイルがありました。名前も番号もそのままにしてあり、"
        "次回の起動時に読み込みます:",
        FLeftInPlace);
+  part("ほかの付箋ファイルの別名 (リンク) になっている付箋ファイルがありました。"
+       "同じ付箋を二度表示しないよう、読み込まずにそのまま残しています:",
+       FSecondNames);
   if (!message.empty()) App().ShowMessageBox(message, kAppTitle, ui::mbOK | ui::mbIconWarning);
+}
+
+void TfrmMain::TellSetAside(const std::vector<std::string>& paths) {
+  std::string message = kSetAsideHeading;
+  for (const std::string& path : paths) message += "\n" + ExtractFileName(path);
+  App().ShowMessageBox(message, kAppTitle, ui::mbOK | ui::mbIconWarning);
 }
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {

@@ -311,6 +311,31 @@ TEST(Folder, AReadOnlyPairUnderANameOfItsOwnIsOneNoteInItsOwnFilesAtEveryStart) 
   }
 }
 
+TEST(Folder, ASecondNameForANoteFileIsNotLoadedAndIsToldOf) {
+  ProgramFolder folder;
+  folder.Write("tavlo.xxx", Settings());
+  WriteNote(folder, 1, "n1", 10);
+  WriteNote(folder, 3, "n3", 30);
+  // Label2 is another name for note 1's files.
+  std::filesystem::create_symlink(folder.Path() + "Label1.dat", folder.Path() + "Label2.dat");
+  std::filesystem::create_symlink(folder.Path() + "Label1.da2", folder.Path() + "Label2.da2");
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      EXPECT_EQ(OpenNotes(main), (std::map<int, std::string>{{1, "n1"}, {3, "n3"}}));
+      // Nor does a new note take the link's number.
+      main.btNew.NotifyClick();
+      EXPECT_EQ(main.FNoteList.back()->Number(), 4);
+      main.DeleteNote(*main.FNoteList.back());
+    });
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_NE(run.backend.messages[0].text.find("Label2.dat"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "Label2.dat"));
+    EXPECT_EQ(folder.DatCaption(1), "n1");
+  }
+}
+
 TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Settings());

@@ -206,6 +206,24 @@ TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
   EXPECT_NE(run.backend.messages[0].text.find(kLoneDa2), std::string::npos);
 }
 
+TEST(SharedFolder, ACopyTooLargeForANoteThatArrivesWhileRunningIsSetAsideAndToldOf) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    NewNote(main, "one");
+    folder.Write(kSyncthingDat, LabelStream(std::string(5u << 20, 'x')));
+    folder.Write(kSyncthingDa2, NoteDa2(55, 55));
+    run.folderWatch.Report({kSyncthingDat, kSyncthingDa2});
+    run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(main.FNoteList.size(), 1u);
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_NE(run.backend.messages[0].text.find(std::string("Unreadable-") + kSyncthingDat),
+              std::string::npos);
+    EXPECT_FALSE(folder.Exists(kSyncthingDat));
+    EXPECT_TRUE(folder.Exists(std::string("Unreadable-") + kSyncthingDat));
+  });
+}
+
 // The ".da2" of note 1 as it is now, with one line changed.
 std::string Da2With(const ProgramFolder& folder, size_t line, const std::string& value) {
   store::LineList lines = store::LineList::Parse(folder.Read("Label1.da2"));

@@ -77,7 +77,8 @@ std::vector<FolderEntry> Entries(const std::string& dir, std::string_view patter
   while (dirent* entry = ::readdir(d.get())) {
     std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesPattern(name, pattern)) continue;
-    entries.push_back({std::string(name), kinds ? KindOf(dir, *entry) : FolderEntry::Kind::Other});
+    entries.push_back({std::string(name), kinds ? KindOf(dir, *entry) : FolderEntry::Kind::Other,
+                       entry->d_type == DT_LNK});
   }
   return entries;
 }
@@ -118,6 +119,12 @@ std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) 
 bool PosixFileSystem::EntryExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> PosixFileSystem::FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 bool PosixFileSystem::Exists(const std::string& path) {

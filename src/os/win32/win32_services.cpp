@@ -77,7 +77,7 @@ std::vector<os::FolderEntry> Entries(const std::string& dir, std::string_view pa
                                  : (attributes & FILE_ATTRIBUTE_READONLY)
                                      ? os::FolderEntry::Kind::ReadOnlyFile
                                      : os::FolderEntry::Kind::File;
-    entries.push_back({std::move(name), kind});
+    entries.push_back({std::move(name), kind, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
   } while (FindNextFileW(find.get(), &data));
   return entries;
 }
@@ -123,6 +123,17 @@ std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) 
 
 bool Win32FileSystem::EntryExists(const std::string& path) {
   return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<std::string> Win32FileSystem::FileIdentity(const std::string& path) {
+  // Opened for no access at all: another program's lock does not stand in the way.
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
 }
 
 bool Win32FileSystem::Exists(const std::string& path) {
