@@ -27,6 +27,14 @@ void TextElsewhere(const ProgramFolder& folder, int number, const std::string& t
   folder.Write("Label" + std::to_string(number) + ".dat", LabelStream(text));
 }
 
+// The note's timer with this action (1 to the front, 2 launch, 3 beep), due
+// at the next tick.
+void MakeDue(TavloRun& run, TfrmMain& main, TfrmTavlo& note, unsigned action) {
+  note.FFlags.SetTimerAction(action);
+  note.FTimerAt = run.clock.now - 0.01;
+  main.Timer1.SetEnabled(true);
+}
+
 TEST(NoteGate, ASaveWhileTheEditorIsOpenKeepsTheTextThatCameMeanwhile) {
   // Each of these saves a note that is being edited, before the commit.
   struct Case {
@@ -40,9 +48,7 @@ TEST(NoteGate, ASaveWhileTheEditorIsOpenKeepsTheTextThatCameMeanwhile) {
        }},
       {"its timer fired",
        [](TavloRun& run, TfrmMain& main, TfrmTavlo& note) {
-         note.FFlags.SetTimerAction(3);  // a beep, once
-         note.FTimerAt = run.clock.now - 0.01;
-         main.Timer1.SetEnabled(true);
+         MakeDue(run, main, note, 3);  // a beep, once
          run.backend.Advance(1000);
        }},
       {"a command moved it",
@@ -179,9 +185,7 @@ TEST(NoteGate, AFollowedChangeShowsOrHidesANoteOnlyWhenItsLayerOrHiddenBitChange
       ASSERT_FALSE(note.Visible());
       TextElsewhere(folder, 1, "changed there\n");
       if (timer) {
-        note.FFlags.SetTimerAction(1);
-        note.FTimerAt = run.clock.now - 0.01;
-        main.Timer1.SetEnabled(true);
+        MakeDue(run, main, note, 1);
         run.backend.Advance(1000);
       } else {
         ASSERT_EQ(main.mnu3Visible->Items().size(), 1u);
@@ -215,9 +219,7 @@ TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain)
       if (launch) {
         note.FFileName = "C:\\tools\\app.exe";
         main.ShowFileLink(note);
-        note.FFlags.SetTimerAction(2);
-        note.FTimerAt = run.clock.now - 0.01;
-        main.Timer1.SetEnabled(true);
+        MakeDue(run, main, note, 2);
         main.SaveNote(note);
         run.shell.onExecute = [&] {
           deleteIt();
