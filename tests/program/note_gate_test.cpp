@@ -166,6 +166,44 @@ TEST(NoteGate, WhatTheUserDoesWhileASharedFolderLoadsIsKept) {
   });
 }
 
+TEST(NoteGate, EndingTheProgramFromTheTrayWhileTheNotesLoadLosesNothing) {
+  // The user drags the first note, then picks 終了 in the tray icon's menu
+  // while the load is still under way.
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "local");
+    ProgramFolder folder;
+    folder.Write("tavlo.xxx", Da2(SettingsLines()));
+    for (int n : {1, 2, 5}) {
+      folder.Write("Label" + std::to_string(n) + ".da2", NoteDa2(10 * n, 10 * n));
+      folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
+    }
+    const std::string settings = folder.Read("tavlo.xxx");
+    TavloRun run(folder);
+    run.folderWatch.shared = shared;
+    int made = 0;
+    run.backend.onProcessMessages = [&](ui::Application& app) {
+      if (++made != 2) return;
+      auto& main = static_cast<TfrmMain&>(*app.MainForm());
+      UserDrag(main.FNoteList[0]->lbNaiyou, {{0, 0}, {30, 0}});
+      run.backend.onPopup = [&](ui::PopupMenu& menu, int, int) {
+        for (const auto& item : menu.Items())
+          if (item->Name() == "Exit1") item->Click();
+      };
+      run.backend.TrayMouse(0x0204);  // WM_RBUTTONDOWN
+      run.backend.onPopup = nullptr;
+    };
+    run.Run();
+    // Written as the settings were read: the notes on disk still match them.
+    EXPECT_EQ(folder.Read("tavlo.xxx"), settings);
+    TavloRun next(folder);
+    next.folderWatch.shared = shared;
+    next.Run([&](TfrmMain& main) {
+      ASSERT_EQ(Captions(main), (std::vector<std::string>{"note 1", "note 2", "note 5"}));
+      EXPECT_EQ(main.FNoteList[0]->Left(), 10 + 30);
+    });
+  }
+}
+
 TEST(NoteGate, AFollowedChangeShowsOrHidesANoteOnlyWhenItsLayerOrHiddenBitChanged) {
   // The note is on layer 2 while layer 1 is shown; elsewhere only its text
   // changed, unseen, when something here shows the note.
