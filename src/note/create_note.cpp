@@ -74,11 +74,13 @@ TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
   if (label) PutStoredLabel(note, *label);
 
   auto finish = [&] {
-    // Notes loaded at start-up do not take the focus one after another: the
-    // main window is shown and activated after them anyway, and thousands of
-    // activations would slow the start.
+    // A note read from its files never takes the focus: at start-up the main
+    // window is shown and activated after them anyway (and thousands of
+    // activations would slow the start), and one that another writer brings
+    // while the program runs must not take the keyboard from what the user
+    // is typing into.
     if (LayerShown(note.FFlags.Layer())) {
-      if (FLoading)
+      if (FLoading || label)
         note.ShowInactive();
       else
         note.Show();

@@ -338,6 +338,30 @@ TEST(NoteGate, WhatArrivesWhileTheNotesLoadIsFollowedInThatRun) {
   }
 }
 
+TEST(NoteGate, ANoteThatArrivesWhileTheUserTypesTakesNoFocus) {
+  // A pair made elsewhere, and the other text's note of a commit: both open
+  // from the follow while the user types into another note.
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& typing = NewNote(main, "typing");
+    TfrmTavlo& other = NewNote(main, "before");
+    main.StartEdit(other);
+    other.reNaiyou.NotifyText("mine");
+    TextElsewhere(folder, 2, "theirs\n");
+    main.CommitEdit(other);
+    main.StartEdit(typing);
+    folder.Write("Label9.da2", NoteDa2(90, 90));
+    folder.Write("Label9.dat", LabelStream("made there"));
+    run.folderWatch.Report({"Label9.dat", "Label9.da2"});
+    run.backend.activated.clear();
+    run.backend.Advance(kSettle + kTick);
+    ASSERT_EQ(Captions(main), (std::vector<std::string>{"typing\n", "mine\n", "theirs\n",
+                                                        "made there"}));
+    EXPECT_TRUE(run.backend.activated.empty());
+  });
+}
+
 TEST(NoteGate, ANoteMadeRightAfterADeleteTakesTheDeletedNotesNumber) {
   ProgramFolder folder;
   TavloRun run(folder);
