@@ -347,7 +347,12 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   // hid here stays hidden while no one shows it again.
   if (note.FFlags.Layer() != layerBefore || note.FFlags.Hidden() != wasHidden) {
     bool staysHidden = wasHidden && note.FFlags.Hidden() && !wasShown;
-    note.SetVisible(!staysHidden && LayerShown(note.FFlags.Layer()));
+    bool shows = !staysHidden && LayerShown(note.FFlags.Layer());
+    // Shown without the focus: the user may be typing into another note.
+    if (shows && !note.Visible())
+      note.ShowInactive();
+    else if (!shows)
+      note.SetVisible(false);
   }
 }
 
