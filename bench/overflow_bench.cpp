@@ -5,9 +5,14 @@
 // Either way a save should cost what it costs while the watch runs.
 // Floor: the same program in the same run over the same folder, its watch
 // running and never overflowed, doing the same save or arrangement.
+// And the comparison without a watch itself: one tick of the follow timer.
+// Floor: what a minimal program must read and look up for one slice.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 
 #include <array>
+#include <unordered_set>
+#include <vector>
 
 #include "note/def_tavlo.h"
 #include "program_run.h"
@@ -80,6 +85,65 @@ void ArrangeAmong(benchmark::State& state, Watch watch) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One tick of the follow timer where no watch runs: the next slice of notes
+// is compared with the folder, and a round begins with the folder's listing.
+// Averaged over many ticks, each round's listing counts as often as it comes.
+void CompareTickWithoutWatch(benchmark::State& state) {
+  RunAmong(state, static_cast<int>(state.range(0)), Watch::None, [&](TfrmMain& main) {
+    ui::Timer& timer = *main.FFollow->timer;
+    for (auto _ : state) {
+      timer.Tick();
+      if (!timer.Enabled() || main.FFollow->AnyWaiting()) {
+        state.SkipWithError("the comparison stopped, or found a change");
+        return;
+      }
+    }
+  });
+}
+
+// The same slice with plain calls: read both files of each note of the
+// slice and compare them with the bytes known; at a round's beginning, list
+// the folder and look each note file's name up among the names known.
+void CompareTickWithoutWatch_floor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  testing::ProgramFolder folder(BenchBaseDir());
+  WriteNoteFolder(folder, count, false);
+  const std::string dir = folder.Path();
+  struct Known {
+    std::string datPath, da2Path, dat, da2;
+  };
+  std::vector<Known> notes;
+  std::unordered_set<std::string> names;
+  for (int i = 1; i <= count; ++i) {
+    std::string base = "Label" + std::to_string(i);
+    Known k{dir + base + ".dat", dir + base + ".da2", {}, {}};
+    k.dat = PlainRead(k.datPath);
+    k.da2 = PlainRead(k.da2Path);
+    notes.push_back(std::move(k));
+    names.insert(base + ".dat");
+    names.insert(base + ".da2");
+  }
+  size_t at = 0;
+  for (auto _ : state) {
+    if (at == 0) {
+      DIR* d = ::opendir(dir.c_str());
+      while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.compare(0, 5, "Label") == 0 && !names.count(n))
+          state.SkipWithError("a file no note holds");
+      }
+      ::closedir(d);
+    }
+    const size_t end = std::min(at + store::FolderFollow::kCompareSlice, notes.size());
+    for (; at < end; ++at) {
+      bool same = PlainRead(notes[at].datPath) == notes[at].dat &&
+                  PlainRead(notes[at].da2Path) == notes[at].da2;
+      if (!same) state.SkipWithError("a note changed");
+    }
+    if (at == notes.size()) at = 0;
+  }
+}
+
 // Each figure beside its own floor, under the names the report pairs:
 // "<figure>/N" and "<figure>_floor/N". The two floors of a kind are the same
 // measure, taken once beside each figure.
@@ -108,6 +172,9 @@ const bool registered = [] {
   }
   return true;
 }();
+
+BENCHMARK(CompareTickWithoutWatch)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CompareTickWithoutWatch_floor)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavlo::bench
