@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 #include <vector>
