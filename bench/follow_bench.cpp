@@ -44,7 +44,7 @@ void FollowNote(benchmark::State& state) {
       run.folderWatch.Report({name + ".da2", name + ".dat"});
       // The timer's messages, as the message loop hands them on; the
       // settle time itself is waiting, not work.
-      for (int tick = 0; timer.Enabled() && tick < 4 * TfrmMain::kFollowSettleTicks; ++tick)
+      for (int tick = 0; timer.Enabled() && tick < 4 * store::FolderFollow::kSettleTicks; ++tick)
         timer.Tick();
       double end = SecondsNow();
       cpu += CpuSecondsNow() - startCpu;

@@ -5,16 +5,20 @@
 // are up, so that the driver times both programs by the same question.
 //
 // With no argument, over the program folder (the folder of this exe):
-//   read the settings file; list Label*.dat in name order; read both files of
-//   each note; take place, size and key from the .da2 and the text from the
-//   .dat; make one bordered popup window per note with a text child showing
-//   the text, and paint it; then number the notes 1 ... n, delete the files of numbers no
+//   add a tray icon, as the program adds its own before its notes load: from
+//   then on Wine's desktop goes over the taskbar entry of every earlier window
+//   at each new one, and both programs pay for that alike; read the settings
+//   file; list Label*.dat in name order; read both files of each note; take
+//   place, size and key from the .da2 and the text from the .dat; make one
+//   bordered popup window per note with a text child showing the text, and
+//   paint it; then number the notes 1 ... n, delete the files of numbers no
 //   longer used and write both files of every note atomically (temporary
-//   file, flush, replace).
+//   file, flush, replace). The icon goes when the program ends.
 // With --idle: the command window only, answering every message with nothing:
 // the floor of a command round trip.
 // clang-format off
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <algorithm>
@@ -216,6 +220,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   HWND window = CreateWindowExW(0, L"FloorMain", L"Floor", WS_OVERLAPPEDWINDOW, 200, 240, 177, 60, nullptr,
                                 nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOWNOACTIVATE);
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  icon.hWnd = window;
+  icon.uID = 1;
+  icon.uFlags = NIF_ICON | NIF_TIP;
+  icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  std::wcscpy(icon.szTip, L"Floor");
+  Shell_NotifyIconW(NIM_ADD, &icon);
   gBlock->Handle = static_cast<tavlo_uint32>(reinterpret_cast<UINT_PTR>(window));
   std::strcpy(gBlock->Text1, TAVLO_COMMAND_VERSION_TEXT);
 
@@ -230,5 +242,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  Shell_NotifyIconW(NIM_DELETE, &icon);
   return 0;
 }
