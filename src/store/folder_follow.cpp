@@ -134,10 +134,17 @@ void TfrmMain::CompareFolderInFull() {
 }
 
 void TfrmMain::ComparePairsNoNoteHolds() {
+  // The keys of the notes' own files, looked up once for the whole listing.
+  std::set<std::string> held;
+  for (const TfrmTavlo* note : FNoteList)
+    for (const char* extension : {".dat", ".da2"})
+      held.insert(store::FolderFollow::PendingKey(ExtractFileName(NotePath(*note, extension))));
   for (const std::string& name : Services().files.List(FProgramDir, "Label*")) {
     std::string key = store::FolderFollow::PendingKey(name);
-    if (key.empty() || FFollow->Waiting(key) || FFollow->toldLoneCopies.count(key)) continue;
-    if (!NoteOfFile(key)) NoteFilesChanged(key);
+    if (key.empty() || held.count(key) || FFollow->Waiting(key) ||
+        FFollow->toldLoneCopies.count(key))
+      continue;
+    NoteFilesChanged(key);
   }
 }
 
@@ -160,12 +167,13 @@ void TfrmMain::CompareFolderSlice() {
 
 bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
   os::FileSystem& files = Services().files;
+  // Read first, as nearly every file is there: only a read that fails asks
+  // whether the file is gone.
   auto differs = [&](const std::optional<std::string>& known, const std::string& path) {
-    if (!files.Exists(path)) return known.has_value();
     try {
       return files.ReadAtMost(path, store::kMaxNoteFileBytes) != known;
     } catch (const FileError&) {
-      return true;
+      return files.Exists(path) || known.has_value();
     }
   };
   return differs(note.FOnDisk.dat, NotePath(note, ".dat")) ||
