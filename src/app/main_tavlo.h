@@ -214,6 +214,8 @@ class TfrmMain : public ui::Form {
   // it too: its files written at once, its window opened by the follow.
   void WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData& label);
   void NoteFilesGone(TfrmTavlo& note);
+  // Whether the note holds a value its files do not: a change made here.
+  bool ChangedHere(TfrmTavlo& note);
   TfrmTavlo* NoteByNumber(int number) const;
   // The open note whose ".dat" or ".da2" is name (upper-cased key, or any case).
   TfrmTavlo* NoteOfFile(const std::string& name) const;
@@ -435,6 +437,12 @@ class TfrmMain : public ui::Form {
   void PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label);
   // The note's two files as a save would write them now.
   store::NoteFileBytes NoteBytes(TfrmTavlo& note);
+  // Whether the note's ".da2" (da2) or ".dat" as it last knew it holds what
+  // bytes would write: the same bytes, or, in a form another writer left,
+  // the same values (format/note_merge.h).
+  bool FilesHoldValues(TfrmTavlo& note, const store::NoteFileBytes& bytes, bool da2);
+  bool KnownLinesHold(const std::string& known, TfrmTavlo& note);
+  bool KnownLabelHolds(const std::string& known, TfrmTavlo& note);
   // staged: the paths are staged names of a switch (format/file_switch.h),
   // which are written plainly; any other name is the note's own file, replaced
   // atomically only when its bytes differ from what the note last knew of it

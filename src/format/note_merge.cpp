@@ -121,4 +121,32 @@ NoteMerge MergeNote(const NoteSide& knownBase, const NoteSide& here, const NoteS
   return result;
 }
 
+namespace {
+// No text and a text of blanks alone are alike no name.
+bool SameName(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  auto blank = [](const std::optional<std::string>& name) {
+    return !name || name->find_first_not_of(' ') == std::string::npos;
+  };
+  return blank(a) ? blank(b) : (!blank(b) && *a == *b);
+}
+}  // namespace
+
+bool SameLineValues(const NoteRecord& known, const NoteRecord& here) {
+  return known.Left == here.Left && known.Top == here.Top && known.Width == here.Width &&
+         known.Height == here.Height && known.Flags == here.Flags && known.Color == here.Color &&
+         known.TimerAt == here.TimerAt && SameName(known.FileName, here.FileName) &&
+         SameName(known.ExternalName, here.ExternalName) && known.IconWidth == here.IconWidth &&
+         known.IconHeight == here.IconHeight;
+}
+
+bool SameLabelValues(const NoteLabelData& known, const NoteLabelData& here) {
+  NoteLabelData filled = WithHereForUnset(known, here);
+  Font knownFont, hereFont;
+  filled.font.ApplyTo(knownFont);
+  here.font.ApplyTo(hereFont);
+  return filled.caption == here.caption && knownFont == hereFont &&
+         std::tie(filled.color, filled.parentColor, filled.parentFont) ==
+             std::tie(here.color, here.parentColor, here.parentFont);
+}
+
 }  // namespace tavlo::store

@@ -31,4 +31,16 @@ struct NoteMerge {
 // changed is this side's (the later write), the text aside.
 NoteMerge MergeNote(const NoteSide& base, const NoteSide& here, const NoteSide& there);
 
+// Whether a file known holds the values this side would write, in whatever
+// form its writer stored them (another writer may leave out what the
+// program always stores, or store a default the program leaves out): such a
+// file has nothing to be written over it.
+// The lines: every field of the record (a blank name is no name).
+bool SameLineValues(const NoteRecord& known, const NoteRecord& here);
+// The label: what a user or a peer changes of it, its text, font and colour;
+// a field the known stream leaves out counts as this side's, and a font is
+// compared as it applies. Its tag, hint, bounds, menu and visibility are the
+// program's own bookkeeping and tell no change.
+bool SameLabelValues(const NoteLabelData& known, const NoteLabelData& here);
+
 }  // namespace tavlo::store

@@ -20,6 +20,10 @@ struct NoteFileBytes {
 struct NoteOnDisk {
   std::optional<std::string> da2;
   std::optional<std::string> dat;
+  // The bytes are the program's own, as it last wrote them: then, and only
+  // then, other bytes mean other values. Bytes read may be another writer's
+  // form of the very values the program would write.
+  bool da2Ours = false, datOurs = false;
 
   bool Knows(const NoteFileBytes& bytes) const { return da2 == bytes.da2 && dat == bytes.dat; }
 };

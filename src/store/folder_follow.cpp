@@ -389,8 +389,7 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::No
 void TfrmMain::NoteFilesGone(TfrmTavlo& note) {
   // A change beats a delete, as the engines have it: a note in editing, or
   // one that changed here since its last write, writes its files back.
-  bool changedHere = !note.FOnDisk.Knows(NoteBytes(note));
-  if (note.reNaiyou.Visible() || changedHere) {
+  if (note.Editing() || ChangedHere(note)) {
     note.FOnDisk = {};
     SaveNote(note);
     return;

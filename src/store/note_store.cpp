@@ -16,7 +16,9 @@
 #include "base/errors.h"
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
+#include "format/note_label_data.h"
 #include "format/note_lines.h"
+#include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
@@ -181,10 +183,11 @@ void TfrmMain::SaveHeldNotes() {
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   if (!PassesSaveGate(note)) return;
   try {
-    std::string dat = LabelBytes(note);
-    if (note.FOnDisk.dat != dat) {
-      Services().files.WriteAtomic(NotePath(note, ".dat"), dat);
-      note.FOnDisk.dat = std::move(dat);
+    store::NoteFileBytes bytes{{}, LabelBytes(note)};
+    if (!FilesHoldValues(note, bytes, false)) {
+      Services().files.WriteAtomic(NotePath(note, ".dat"), bytes.dat);
+      note.FOnDisk.dat = std::move(bytes.dat);
+      note.FOnDisk.datOurs = true;
     }
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
@@ -234,17 +237,51 @@ store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string
     files.WriteDurable(datPath, bytes.dat);
     return bytes;
   }
-  // A file whose bytes would not change is not written: on a synced folder
-  // every write is a new version that may clash with another PC's.
-  if (note.FOnDisk.da2 != bytes.da2) {
+  // A file whose values would not change is not written: on a synced folder
+  // every write is a new version that may clash with another PC's. Bytes
+  // the program wrote tell that by themselves; a file another writer wrote
+  // may hold the same values in a form of its own, and keeps it.
+  if (!FilesHoldValues(note, bytes, true)) {
     files.WriteAtomic(da2Path, bytes.da2);
     note.FOnDisk.da2 = bytes.da2;
+    note.FOnDisk.da2Ours = true;
   }
-  if (note.FOnDisk.dat != bytes.dat) {
+  if (!FilesHoldValues(note, bytes, false)) {
     files.WriteAtomic(datPath, bytes.dat);
     note.FOnDisk.dat = bytes.dat;
+    note.FOnDisk.datOurs = true;
   }
   return bytes;
+}
+
+bool TfrmMain::FilesHoldValues(TfrmTavlo& note, const store::NoteFileBytes& bytes, bool da2) {
+  const std::optional<std::string>& known = da2 ? note.FOnDisk.da2 : note.FOnDisk.dat;
+  if (!known) return false;
+  if (*known == (da2 ? bytes.da2 : bytes.dat)) return true;
+  if (da2 ? note.FOnDisk.da2Ours : note.FOnDisk.datOurs) return false;
+  return da2 ? KnownLinesHold(*known, note) : KnownLabelHolds(*known, note);
+}
+
+bool TfrmMain::ChangedHere(TfrmTavlo& note) {
+  store::NoteFileBytes bytes = NoteBytes(note);
+  return !FilesHoldValues(note, bytes, true) || !FilesHoldValues(note, bytes, false);
+}
+
+bool TfrmMain::KnownLinesHold(const std::string& known, TfrmTavlo& note) {
+  store::NoteRecord read, now;
+  if (store::LinesToRecord(store::LineList::ParseHead(known, store::kNoteLineCount), read) !=
+      store::kNoteLineCount)
+    return false;
+  NoteToRecord(note, now);
+  return store::SameLineValues(read, now);
+}
+
+bool TfrmMain::KnownLabelHolds(const std::string& known, TfrmTavlo& note) {
+  try {
+    return store::SameLabelValues(store::ReadNoteLabel(known), LabelData(note));
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void TfrmMain::SaveAllNotes() {
@@ -497,7 +534,8 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
   store::CommitSwitch(files, FProgramDir, change);
   ForgetLoadedNames();
   for (TfrmTavlo* note : FNoteList) note->FSaveHeld = false;
-  for (auto& [note, bytes] : staged) note->FOnDisk = {std::move(bytes.da2), std::move(bytes.dat)};
+  for (auto& [note, bytes] : staged)
+    note->FOnDisk = {std::move(bytes.da2), std::move(bytes.dat), true, true};
 }
 
 void TfrmMain::CloseLoadedNotes() {

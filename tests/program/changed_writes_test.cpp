@@ -2,6 +2,10 @@
 // engine every write is a new version that may clash with another PC's.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "format/component_stream.h"
+#include "store/folder_follow.h"
 #include "format/line_list.h"
 #include "support/failing_file_system.h"
 #include "support/program_fixture.h"
@@ -141,6 +145,44 @@ TEST(ChangedWrites, EachChangeWritesOnlyTheFileItChanges) {
       EXPECT_EQ(NoteWrites(log), c.written);
     });
   }
+}
+
+TEST(ChangedWrites, FilesInAnotherWritersFormAreWrittenOnlyForAValueThatChanged) {
+  // Another writer's form of a note: a label without the bounds, tag, hint
+  // and colour the program stores, and a default font colour it leaves out.
+  ProgramFolder folder;
+  folder.Write("Label1.da2", NoteDa2(40, 50));
+  store::Component label = store::ReadComponentStream(LabelStream("theirs"));
+  label.properties.push_back({"Font.Color", store::Value::Ident("clWindowText")});
+  folder.Write("Label1.dat", store::WriteComponentStream(label));
+  folder.Write("Label2.da2", NoteDa2(60, 70));
+  folder.Write("Label2.dat", LabelStream("gone elsewhere"));
+  const std::string dat = folder.Read("Label1.dat");
+  TavloRun run(folder);
+  WriteLog log;
+  run.files = &log;
+  run.Run([&](TfrmMain& main) {
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    TfrmTavlo& note = *main.FNoteList[0];
+    // Moved: its lines change, its label's values do not.
+    UserDrag(note.lbNaiyou, {{0, 0}, {5, 0}});
+    EXPECT_EQ(NoteWrites(log), std::vector<std::string>{"Label1.da2"});
+    EXPECT_EQ(folder.Read("Label1.dat"), dat);
+    // Its text changed: the label is written, in the program's form.
+    note.lbNaiyou.NotifyDblClick();
+    note.reNaiyou.NotifyText("mine");
+    note.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+    EXPECT_EQ(NoteWrites(log), (std::vector<std::string>{"Label1.da2", "Label1.dat"}));
+    EXPECT_EQ(folder.DatCaption(1), "mine\n");
+    // Deleted elsewhere, the other note changed nothing here: it closes, and
+    // its files are not written back.
+    std::remove((folder.Path() + "Label2.dat").c_str());
+    std::remove((folder.Path() + "Label2.da2").c_str());
+    run.folderWatch.Report({"Label2.dat", "Label2.da2"});
+    run.backend.Advance(store::FolderFollow::kSettleMs + store::FolderFollow::kTickMs);
+    EXPECT_EQ(main.FNoteList.size(), 1u);
+    EXPECT_FALSE(folder.Exists("Label2.dat"));
+  });
 }
 
 }  // namespace

@@ -208,9 +208,16 @@ TEST(Folder, AReadOnlyNoteIsShownAndKeepsItsNumberAndFiles) {
       // Its place as read; the drag below reaches its ".da2", which may be written.
       EXPECT_EQ(two.Left(), start == 1 ? 20 : 26);
       EXPECT_TRUE(run.backend.messages.empty()) << run.backend.messages[0].text;
-      // A change to it cannot be saved: told once, however often it fails.
+      // A move writes its ".da2" alone; a change to its text cannot be
+      // saved: told once, however often it fails.
       Drag(two, 3);
       Drag(two, 3);
+      EXPECT_TRUE(run.backend.messages.empty());
+      for (const char* text : {"changed", "changed again"}) {
+        two.lbNaiyou.NotifyDblClick();
+        two.reNaiyou.NotifyText(text);
+        two.reNaiyou.NotifyKeyUp(ui::VK_ESCAPE_KEY);
+      }
       ASSERT_EQ(run.backend.messages.size(), 1u);
       EXPECT_NE(run.backend.messages[0].text.find("付箋を保存できませんでした"), std::string::npos);
       EXPECT_NE(run.backend.messages[0].text.find("Label2.dat"), std::string::npos);

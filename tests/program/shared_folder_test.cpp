@@ -96,10 +96,10 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
       EXPECT_EQ(copy.Left(), 55);
       if (how == How::Local) return;
       EXPECT_EQ(NoteWrites(log), std::vector<std::string>{});
-      // A copy saves under its own names, and only what changes.
-      // (The first save gives the label the fields the program stores.)
+      // A copy saves under its own names, and only what changes: its label,
+      // in another writer's form, holds the values the program would write.
       UserDrag(copy.lbNaiyou, {{0, 0}, {5, 0}});
-      EXPECT_EQ(NoteWrites(log), (std::vector<std::string>{kSyncthingDa2, kSyncthingDat}));
+      EXPECT_EQ(NoteWrites(log), (std::vector<std::string>{kSyncthingDa2}));
       log.written.clear();
       UserDrag(copy.lbNaiyou, {{0, 0}, {5, 0}});
       EXPECT_EQ(NoteWrites(log), std::vector<std::string>{kSyncthingDa2});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "format/note_file_names.h"
 
 namespace tavlo::store {
@@ -117,6 +119,75 @@ TEST(NoteFilePairs, EveryDatFindsItsDa2AndALoneCopyIsNamed) {
   // Label9.da2 is a note's own name waiting for its ".dat", not a copy.
   EXPECT_EQ(pairs.loneDa2Copies,
             std::vector<std::string>{"Label8.sync-conflict-20261215-101010-AAAAAAA.da2"});
+}
+
+TEST(NoteValues, AFileInAnotherWritersFormHoldsTheSameValuesOrNot) {
+  // What the program would store of a label, and the same values as
+  // another writer may store them.
+  NoteLabelData here;
+  here.name = "lbNaiyou";
+  here.tag = 3;
+  here.left = 0;
+  here.top = 0;
+  here.width = 169;
+  here.height = 25;
+  here.hint = "No.3";
+  here.caption = "text\n";
+  here.color = 8454143;
+  here.parentColor = false;
+  here.font.name = "ＭＳ Ｐゴシック";
+  here.font.height = -12;
+  here.font.charset = 128;
+  NoteLabelData terse;  // the fields the program always stores left out
+  terse.name = "lbNaiyou";
+  terse.caption = "text\n";
+  terse.font.charset = 128;
+  struct Case {
+    const char* name;
+    std::function<void(NoteLabelData&)> change;
+    bool same;
+  } cases[] = {
+      {"as the program stores it", [](NoteLabelData&) {}, true},
+      {"bounds, tag, hint, menu and visibility left out",
+       [&](NoteLabelData& known) { known = terse; }, true},
+      {"a default font colour stored", [](NoteLabelData& known) { known.font.color = clWindowText; },
+       true},
+      {"another bounds and hint",
+       [](NoteLabelData& known) {
+         known.width = 171;
+         known.hint = "No.9";
+         known.visible = false;
+       },
+       true},
+      {"another text", [](NoteLabelData& known) { known.caption = "other\n"; }, false},
+      {"no text stored", [](NoteLabelData& known) { known.caption.reset(); }, false},
+      {"another colour", [](NoteLabelData& known) { known.color = 65280; }, false},
+      {"another font", [](NoteLabelData& known) { known.font.height = -16; }, false},
+      {"a bold font", [](NoteLabelData& known) { known.font.style = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    NoteLabelData known = here;
+    c.change(known);
+    EXPECT_EQ(SameLabelValues(known, here), c.same) << c.name;
+  }
+
+  NoteRecord lines;
+  lines.Left = 10;
+  lines.Top = 20;
+  lines.Width = 177;
+  lines.Height = 33;
+  lines.Color = 8454143;
+  lines.IconWidth = lines.IconHeight = 32;
+  NoteRecord blankKey = lines;
+  blankKey.ExternalName = "  ";
+  NoteRecord moved = lines;
+  moved.Left = 11;
+  NoteRecord keyed = lines;
+  keyed.ExternalName = "key";
+  EXPECT_TRUE(SameLineValues(lines, lines));
+  EXPECT_TRUE(SameLineValues(blankKey, lines)) << "a key of blanks is no key";
+  EXPECT_FALSE(SameLineValues(moved, lines));
+  EXPECT_FALSE(SameLineValues(keyed, lines));
 }
 
 }  // namespace
