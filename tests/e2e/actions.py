@@ -94,6 +94,23 @@ def click_menu_row(program, menu, row, rows):
     program.click((left + right) // 2, int(top + 3 + height * row + height / 2))
 
 
+# The square at the right end of the taskbar where the one tray icon is
+# drawn (left, top, right, bottom), and a place on the strip that no icon
+# or button covers, for the strip's own colour.
+TRAY_ICON_SQUARE = (1004, 750, 1022, 766)
+TASKBAR_BARE_POINT = (900, 750)
+
+
+def tray_icon_pixels(program):
+    """The pixels of the tray icon's square as the screen shows them, or None
+    when they are all the taskbar's own colour (no icon there)."""
+    bare = program.pixels((TASKBAR_BARE_POINT[0], TASKBAR_BARE_POINT[1],
+                           TASKBAR_BARE_POINT[0] + 1, TASKBAR_BARE_POINT[1] + 1))
+    square = program.pixels(TRAY_ICON_SQUARE)
+    drawn = sum(1 for i in range(0, len(square), 3) if square[i:i + 3] != bare)
+    return square if drawn > 20 else None
+
+
 def tray_menu(program):
     """Right-clicks the tray icon and waits for the tray menu."""
     return open_context_menu(program, *TRAY_ICON)
