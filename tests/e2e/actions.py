@@ -116,6 +116,35 @@ def tray_menu(program):
     return open_context_menu(program, *TRAY_ICON)
 
 
+# --- the question a start asks ----------------------------------------------------
+
+QUESTION_CAPTION = "自動起動"
+QUESTION_TEXT = "自動起動をしますか？"
+AUTO_LAUNCH = 0x1  # the note flag that has a start ask the question
+IDYES, IDNO = 6, 7
+
+
+def question_boxes(program):
+    return [box for box in program.message_boxes(QUESTION_CAPTION) if box["visible"]]
+
+
+def wait_question(program):
+    """Waits for the start's question "自動起動をしますか？" and returns its box."""
+    return wait_for(lambda: (lambda boxes: boxes[0] if len(boxes) == 1 else None)(question_boxes(program)),
+                    what="the question %r" % QUESTION_TEXT)
+
+
+def answer_question(program, box, button=IDNO):
+    """Clicks a button of the question's box (No unless told) and waits for
+    the box to close. With the mouse: the keyboard focus may have gone to a
+    note the user touched meanwhile."""
+    found = [b for b in box["buttons"] if b["visible"] and b["id"] == button]
+    if len(found) != 1:
+        raise AssertionError("no button %d in the question's box: %r" % (button, box["buttons"]))
+    program.click(*centre(found[0]["rect"]))
+    wait_for(lambda: not program.message_boxes(QUESTION_CAPTION), what="the question to close")
+
+
 # --- the note windows -------------------------------------------------------------
 
 def notes(program, visible=True, children=False):

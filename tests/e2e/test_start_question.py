@@ -19,14 +19,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import (MAIN_CLASS, centre, note_at, note_da2, notes, rect_of, screenshot,  # noqa: E402
-                     text_point, tray_icon_pixels, wait_note_at, write_folder)
+from actions import (AUTO_LAUNCH, IDYES, IDNO, MAIN_CLASS, QUESTION_CAPTION, QUESTION_TEXT,  # noqa: E402
+                     answer_question, note_at, note_da2, notes, rect_of, screenshot, text_point,
+                     tray_icon_pixels, wait_note_at, wait_question, write_folder)
 from harness import ASKS_AFTER_UPTIME_S, ProgramTestCase, wait_for, wait_until_up_for  # noqa: E402
-
-QUESTION_CAPTION = "自動起動"
-QUESTION_TEXT = "自動起動をしますか？"
-AUTO_LAUNCH = 0x1
-IDYES, IDNO = 6, 7
 
 # The note to drag comes first in the folder, so it is on the screen when
 # the second, the auto-launch note, stops the load with the question.
@@ -44,24 +40,10 @@ class StartQuestionTest(ProgramTestCase):
         self.assertGreaterEqual(tick, ASKS_AFTER_UPTIME_S * 1000,
                                 "Wine's tick count is not the machine's uptime; the question would not come")
 
-    def wait_question(self):
-        def shown():
-            boxes = [box for box in self.tavlo.message_boxes(QUESTION_CAPTION) if box["visible"]]
-            return boxes if len(boxes) == 1 else None
-        return wait_for(shown, what="the question %r" % QUESTION_TEXT)[0]
-
-    def answer_no(self, box):
-        # With the mouse: the keyboard focus may have gone to a note the user
-        # touched meanwhile.
-        no = [b for b in box["buttons"] if b["visible"] and b["id"] == IDNO]
-        self.assertEqual(len(no), 1, "the box's No button: %r" % box["buttons"])
-        self.tavlo.click(*centre(no[0]["rect"]))
-        wait_for(lambda: not self.tavlo.message_boxes(QUESTION_CAPTION), what="the question to close")
-
     def test_while_the_question_holds_the_load_the_tray_icon_is_there_and_a_drag_is_kept(self):
         write_folder(self.tavlo, [DRAGGED, ASKING])
         process = self.tavlo.start()
-        box = self.wait_question()
+        box = wait_question(self.tavlo)
         moved = dict(DRAGGED, left=DRAGGED["left"] + TRAVEL[0], top=DRAGGED["top"] + TRAVEL[1])
         icon = None
 
@@ -93,7 +75,7 @@ class StartQuestionTest(ProgramTestCase):
             self.assertEqual(self.tavlo.read("Label1.da2"), note_da2(DRAGGED), "written before the load ended")
 
         with self.subTest("No ends the load; the drag is written"):
-            self.answer_no(self.wait_question())
+            answer_question(self.tavlo, wait_question(self.tavlo))
             self.tavlo.wait_for_window(MAIN_CLASS)
             wait_note_at(self.tavlo, rect_of(ASKING), children=False)
             wait_for(lambda: self.tavlo.read("Label1.da2") == note_da2(moved), what="Label1.da2 with the dragged place")
@@ -106,9 +88,9 @@ class StartQuestionTest(ProgramTestCase):
             self.tavlo.click_button("終")
             self.tavlo.wait_clean_exit(process)
             process = self.tavlo.start()
-            box = self.wait_question()
+            box = wait_question(self.tavlo)
             wait_note_at(self.tavlo, rect_of(moved), children=False)
-            self.answer_no(box)
+            answer_question(self.tavlo, box)
             self.tavlo.wait_for_window(MAIN_CLASS)
             wait_for(lambda: len(notes(self.tavlo)) == 2, what="both notes")
             self.assertIsNotNone(note_at(self.tavlo, rect_of(moved), children=False), "the dragged note's place")
