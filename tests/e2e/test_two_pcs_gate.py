@@ -18,6 +18,7 @@ import os
 import sys
 import threading
 import time
+import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,6 +27,7 @@ from actions import (AUTO_LAUNCH, MAIN_CLASS, answer_question, double_click, dra
                      note_da2, notes, parts, question_boxes, rect_of, screenshot, text_point,
                      wait_note_at, wait_question)
 from harness import ASKS_AFTER_UPTIME_S, wait_for, wait_until_up_for  # noqa: E402
+from test_command import Client  # noqa: E402
 from test_two_pcs import SEEDS, TwoPcsCase, note_texts  # noqa: E402
 from xinput import bind_keys, type_text  # noqa: E402
 
@@ -137,29 +139,30 @@ class TwoPcsEditTest(GateCase):
             self.assert_every_note_once(texts, "after both started again")
 
 
-class TwoPcsStartTest(GateCase):
-    artifacts_name = "TwoPcsStart"
-    # The last note asks the question that holds PC B's load open.
-    seeds = many_notes(299) + [dict(many_notes(300)[-1], flags=AUTO_LAUNCH)]
+class StartCase(GateCase):
+    """PC B starts over a folder of 300 notes while PC A makes 40 more."""
+
+    seeds = many_notes(300)
     made_on_a = ["A の新しい付箋%02d" % (i + 1) for i in range(40)]
 
-    def setUp(self):
-        wait_until_up_for(ASKS_AFTER_UPTIME_S)
-        super().setUp()
-
-    def test_notes_made_on_a_while_b_starts_over_300_notes_all_open_on_b_once(self):
+    def start_b_while_a_makes_notes(self, held):
+        """Starts PC B while PC A makes its notes, one command after another
+        from the moment B's program starts. held: B's load asks the question,
+        and it is answered only once all of A's notes are in B's folder.
+        Then every note is shown on both PCs once, under its own number."""
         a, b = self.a, self.b
         self.start("A")
         self.wait_windows("A", len(self.seeds))
         self.engines.wait_in_sync("the folders with PC A running")
         watch = b.watch()
-
         made, failures = [], []
+        # Wine's own error messages on, so that a command that fails says why.
+        maker_client = Client(types.SimpleNamespace(env=dict(a.env, WINEDEBUG="-all,err+all")), self.addCleanup)
 
         def make_notes():
             try:
                 for text in self.made_on_a:
-                    made.append(self.client["A"].ok("create", "--text", text))
+                    made.append(maker_client.ok("create", "--text", text).splitlines()[-1])
             except BaseException as error:  # reported by the test's own thread
                 failures.append(error)
 
@@ -169,21 +172,29 @@ class TwoPcsStartTest(GateCase):
         maker.start()
         self.addCleanup(maker.join, 120)
 
-        box = wait_question(b)
-        arrived_before_question = sorted({name for event, name in watch.events()
-                                          if event == "moved_to" and name.endswith(".dat")})
-        screenshot(b, "question-while-a-makes-notes")
+        def arrived():
+            return len({name for event, name in watch.events()
+                        if event == "moved_to" and name.endswith(".dat")})
+
+        if held:
+            box = wait_question(b)
+            print("the question after %.1f s, %d of PC A's notes in PC B's folder by then"
+                  % (time.monotonic() - began, arrived()))
+            screenshot(b, "question-while-a-makes-notes")
+        else:
+            b.wait_for_window(MAIN_CLASS)
+            print("PC B's main window after %.1f s, %d of PC A's notes in PC B's folder by then"
+                  % (time.monotonic() - began, arrived()))
         maker.join(300)
         self.assertFalse(maker.is_alive(), "PC A's notes not made within 300 s")
         self.assertEqual(failures, [], "tavlo-cmd create on PC A")
         self.assertEqual(len(made), len(self.made_on_a))
-        self.engines.wait_in_sync("PC A's new notes on PC B while its load waits")
-        self.assertTrue(question_boxes(b), "PC B's load ended before all of PC A's notes had come")
-        print("%.1f s after PC B's start: %d of PC A's notes had come before the question"
-              % (time.monotonic() - began, len(arrived_before_question)))
+        if held:
+            self.engines.wait_in_sync("PC A's new notes in PC B's folder while its load waits")
+            self.assertTrue(question_boxes(b), "PC B's load ended before all of PC A's notes had come")
+            answer_question(b, box)
+            b.wait_for_window(MAIN_CLASS)
 
-        answer_question(b, box)
-        b.wait_for_window(MAIN_CLASS)
         texts = [seed["text"] for seed in self.seeds] + self.made_on_a
         wait_for(lambda: len(notes(b)) >= len(texts), timeout=120, what="%d notes shown on PC B" % len(texts))
         self.engines.wait_in_sync("the folders after PC B's start")
@@ -193,6 +204,29 @@ class TwoPcsStartTest(GateCase):
             self.assertEqual(sorted(name for name in self.pcs[pc].files() if name.startswith("Label")),
                              sorted(names), "the note files of PC %s" % pc)
         screenshot(b, "all-notes-on-b")
+
+
+class TwoPcsStartTest(StartCase):
+    artifacts_name = "TwoPcsStart"
+
+    def test_notes_made_on_a_while_b_starts_over_300_notes_all_open_on_b_once(self):
+        # Where A's notes fall in B's start (before B lists its folder, while
+        # it loads, after) depends on the machine; each must end the same.
+        self.start_b_while_a_makes_notes(held=False)
+
+
+class TwoPcsHeldStartTest(StartCase):
+    artifacts_name = "TwoPcsHeldStart"
+    # Note 300 asks the question, which holds B's load open while A's notes
+    # come: about two thirds of the notes load before it (in name order).
+    seeds = many_notes(299) + [dict(many_notes(300)[-1], flags=AUTO_LAUNCH)]
+
+    def setUp(self):
+        wait_until_up_for(ASKS_AFTER_UPTIME_S)
+        super().setUp()
+
+    def test_notes_made_on_a_while_the_question_holds_bs_start_all_open_on_b_once(self):
+        self.start_b_while_a_makes_notes(held=True)
 
 
 if __name__ == "__main__":
