@@ -139,6 +139,51 @@ class TwoPcsEditTest(GateCase):
             self.assert_every_note_once(texts, "after both started again")
 
 
+    # A note that the folder follow opens is shown activated: it takes the
+    # foreground and the keyboard from the editor, and what the user types
+    # next, Esc too, is lost. Seen with a note made on PC A and with an
+    # engine's conflict copy; the same with one program and a pair of files
+    # put into its folder.
+    @unittest.expectedFailure
+    def test_a_note_that_arrives_while_b_types_leaves_bs_typing_in_bs_editor(self):
+        a, b = self.a, self.b
+        seed = SEEDS[1]
+        before, after = "到着前に", "到着後も"
+        made = "A で作った付箋"
+        self.addCleanup(bind_keys(b, before + after).close)
+        self.start("A")
+        self.start("B")
+        for s in SEEDS:
+            wait_note_at(b, rect_of(s), children=False)
+        self.engines.wait_in_sync("the folders once both programs run")
+
+        double_click(b, *text_point(wait_note_at(b, rect_of(seed))))
+        wait_for(lambda: self.editor("B", rect_of(seed)), what="the editor on PC B")
+        type_text(b, before, lambda: (self.editor("B", rect_of(seed)) or {}).get("text"))
+        self.client["A"].ok("create", "--text", made)
+        self.engines.wait_in_sync("A's new note on PC B")
+        self.wait_windows("B", len(SEEDS) + 1)
+        screenshot(b, "a-note-arrived-while-typing")
+        # The user goes on typing into the editor that is still open.
+        editor = self.editor("B", rect_of(seed))
+        self.assertIsNotNone(editor, "the editor closed when the note came")
+        try:
+            type_text(b, after, lambda: (self.editor("B", rect_of(seed)) or {}).get("text"), already=before,
+                      timeout=20)
+        except AssertionError as error:
+            front = b.inspect("foreground")[0]["hwnd"]
+            windows = {w["hwnd"]: w for w in b.windows()}
+            self.fail("%s\nin front: %r (the edited note is %d)"
+                      % (error, {k: windows[front][k] for k in ("hwnd", "class", "rect")}
+                         if front in windows else front, editor["top"]))
+        b.xdotool("key", "Escape")
+        wait_for(lambda: note_texts(b.folder).get("Label2.dat") == before + after + "\n",
+                 timeout=20, what="what was typed before and after the note came, in PC B's Label2.dat")
+        self.engines.wait_in_sync("the folders after the commit")
+        self.assert_every_note_once([SEEDS[0]["text"], before + after + "\n", SEEDS[2]["text"], SEEDS[3]["text"],
+                                     made], "after the commit")
+
+
 class StartCase(GateCase):
     """PC B starts over a folder of 300 notes while PC A makes 40 more."""
 
