@@ -94,9 +94,55 @@ def click_menu_row(program, menu, row, rows):
     program.click((left + right) // 2, int(top + 3 + height * row + height / 2))
 
 
+# The square at the right end of the taskbar where the one tray icon is
+# drawn (left, top, right, bottom), and a place on the strip that no icon
+# or button covers, for the strip's own colour.
+TRAY_ICON_SQUARE = (1004, 750, 1022, 766)
+TASKBAR_BARE_POINT = (900, 750)
+
+
+def tray_icon_pixels(program):
+    """The pixels of the tray icon's square as the screen shows them, or None
+    when they are all the taskbar's own colour (no icon there)."""
+    bare = program.pixels((TASKBAR_BARE_POINT[0], TASKBAR_BARE_POINT[1],
+                           TASKBAR_BARE_POINT[0] + 1, TASKBAR_BARE_POINT[1] + 1))
+    square = program.pixels(TRAY_ICON_SQUARE)
+    drawn = sum(1 for i in range(0, len(square), 3) if square[i:i + 3] != bare)
+    return square if drawn > 20 else None
+
+
 def tray_menu(program):
     """Right-clicks the tray icon and waits for the tray menu."""
     return open_context_menu(program, *TRAY_ICON)
+
+
+# --- the question a start asks ----------------------------------------------------
+
+QUESTION_CAPTION = "自動起動"
+QUESTION_TEXT = "自動起動をしますか？"
+AUTO_LAUNCH = 0x1  # the note flag that has a start ask the question
+IDYES, IDNO = 6, 7
+
+
+def question_boxes(program):
+    return [box for box in program.message_boxes(QUESTION_CAPTION) if box["visible"]]
+
+
+def wait_question(program):
+    """Waits for the start's question "自動起動をしますか？" and returns its box."""
+    return wait_for(lambda: (lambda boxes: boxes[0] if len(boxes) == 1 else None)(question_boxes(program)),
+                    what="the question %r" % QUESTION_TEXT)
+
+
+def answer_question(program, box, button=IDNO):
+    """Clicks a button of the question's box (No unless told) and waits for
+    the box to close. With the mouse: the keyboard focus may have gone to a
+    note the user touched meanwhile."""
+    found = [b for b in box["buttons"] if b["visible"] and b["id"] == button]
+    if len(found) != 1:
+        raise AssertionError("no button %d in the question's box: %r" % (button, box["buttons"]))
+    program.click(*centre(found[0]["rect"]))
+    wait_for(lambda: not program.message_boxes(QUESTION_CAPTION), what="the question to close")
 
 
 # --- the note windows -------------------------------------------------------------

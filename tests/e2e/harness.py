@@ -92,6 +92,28 @@ def wait_for(condition, timeout=DEADLINE, interval=0.2, what=None):
         time.sleep(interval)
 
 
+# Wine's GetTickCount is the host's uptime: a start asks whether to launch
+# the auto-launch notes only once the system has been up ten minutes.
+ASKS_AFTER_UPTIME_S = 600
+
+
+def uptime_s():
+    with open("/proc/uptime") as f:
+        return float(f.read().split()[0])
+
+
+def wait_until_up_for(seconds=ASKS_AFTER_UPTIME_S, margin=5.0):
+    """Waits (at most `seconds` plus the margin) until this machine has been
+    up `seconds` and a margin more; at once on a machine up longer. Returns
+    the seconds waited."""
+    waited = max(0.0, seconds + margin - uptime_s())
+    if waited:
+        print("waiting %.0f s for the system to have been up %d s" % (waited, seconds))
+        wait_for(lambda: uptime_s() >= seconds + margin, timeout=seconds + 2 * margin, interval=1.0,
+                 what="the system to have been up %d s" % seconds)
+    return waited
+
+
 def wine_path(unix_path):
     """The Z: drive name under which Wine programs see a Unix path."""
     return "Z:" + os.path.abspath(unix_path).replace("/", "\\")

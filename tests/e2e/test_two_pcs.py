@@ -57,7 +57,13 @@ def dominant_colour(program, rect):
     return counts.most_common(1)[0][0]
 
 
-class TwoPcsTest(unittest.TestCase):
+class TwoPcsCase(unittest.TestCase):
+    """Two PCs, A and B, sharing a program folder through two engines. The
+    notes of `seeds` are made on PC A; neither program runs when a test
+    begins. Its artifacts go under `artifacts_name`."""
+
+    seeds = SEEDS
+    artifacts_name = "TwoPcs"
 
     def setUp(self):
         if not shutil.which("syncthing"):
@@ -65,9 +71,9 @@ class TwoPcsTest(unittest.TestCase):
         session = shared_session()
         # PC B has a screen of its own, so that a click or a screenshot never
         # lands on PC A's windows.
-        self.a = session.program("TwoPcs.pc-a")
+        self.a = session.program(self.artifacts_name + ".pc-a")
         self.addCleanup(self.a.close)
-        self.b = session.program("TwoPcs.pc-b", session.new_display())
+        self.b = session.program(self.artifacts_name + ".pc-b", session.new_display())
         self.addCleanup(self.b.close)
         self.pcs = {"A": self.a, "B": self.b}
         self.client = {"A": Client(self.a, self.addCleanup), "B": Client(self.b, self.addCleanup)}
@@ -75,17 +81,23 @@ class TwoPcsTest(unittest.TestCase):
 
         # The notes are made on PC A; PC B gets them from the engine, as a
         # second PC joining a shared folder does.
-        write_folder(self.a, SEEDS)
+        write_folder(self.a, self.seeds)
         # Made by PC A's own Tavlo before the folder was shared: the files
         # are in the program's own form, as a user's notes are.
         self.start("A")
-        self.wait_windows("A", len(SEEDS))
+        self.wait_windows("A", len(self.seeds))
+        self.before_sharing()
         self.end("A")
-        self.engines = EnginePair(os.path.join(session.root, "engines"), self.a.folder, self.b.folder,
-                                  os.path.join(session.artifacts, "TwoPcs.engines"))
+        self.engines = EnginePair(os.path.join(session.root, "engines-%s" % self.artifacts_name),
+                                  self.a.folder, self.b.folder,
+                                  os.path.join(session.artifacts, self.artifacts_name + ".engines"))
         self.addCleanup(self.engines.close)
         self.engines.start()
         self.assertIn(".stfolder", os.listdir(self.b.folder), "the engine marks its folder")
+
+    def before_sharing(self):
+        """What PC A's program does with the notes before the folder is
+        shared: nothing unless a test says so."""
 
     # the programs
 
@@ -130,6 +142,8 @@ class TwoPcsTest(unittest.TestCase):
         in exactly one open note, with no other note anywhere. Looks at
         everything before it fails, so that the message tells it all."""
         expected = collections.Counter(texts)
+        # The command interface lists a note by its first line.
+        expected_rows = collections.Counter(text.split("\n")[0] for text in texts)
         problems = []
         held = {}
         for pc, program in self.pcs.items():
@@ -144,13 +158,14 @@ class TwoPcsTest(unittest.TestCase):
                 rows = self.listed(pc)
                 counted = collections.Counter(row[4] for row in rows)
                 windows = len(notes(program))
+                held_rows = collections.Counter(text.split("\n")[0] for text in held[pc].values())
                 return ((counted, windows) if windows == len(rows)
-                        and counted in (expected, collections.Counter(held[pc].values())) else None)
+                        and counted in (expected_rows, held_rows) else None)
             try:
                 counted, windows = wait_for(shown, what="the notes shown on PC %s" % pc)
             except AssertionError:
                 counted, windows = collections.Counter(row[4] for row in self.listed(pc)), len(notes(program))
-            if counted != expected or windows != len(texts):
+            if counted != expected_rows or windows != len(texts):
                 problems.append("PC %s shows %r in %d note windows" % (pc, sorted(counted.elements()), windows))
         if problems:
             self.fail("%s: not every note once as %r\n%s" % (step, texts, "\n".join(problems)))
@@ -164,7 +179,8 @@ class TwoPcsTest(unittest.TestCase):
             found[name] = (tuple(record.get("version") or ()), record.get("modifiedBy"))
         return found
 
-    # the story
+
+class TwoPcsTest(TwoPcsCase):
 
     def test_two_pcs_share_one_folder_and_every_note_stays_once(self):
         a, b = self.a, self.b

@@ -98,7 +98,7 @@ class KeyBinding:
         import harness
         self._harness = harness
         self._process = subprocess.Popen(
-            [_interpreter(), os.path.join(_HERE, "xinput.py"), "keys", program.session.display, "".join(chars)],
+            [_interpreter(), os.path.join(_HERE, "xinput.py"), "keys", program.display, "".join(chars)],
             env=program.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         harness._open_resources.append(self)
         line = b""
@@ -160,7 +160,7 @@ def drop_files(program, rect, point, paths):
     "aware" (the window takes drops), "accepted" (its answer to the
     position), "requested" (it asked for the file list) and "finished"."""
     left, top, right, bottom = rect
-    out = _helper(program, "drop", program.session.display, left, top, right - left, bottom - top,
+    out = _helper(program, "drop", program.display, left, top, right - left, bottom - top,
                   point[0], point[1], *paths)
     return json.loads(out.strip().splitlines()[-1])
 
