@@ -138,13 +138,8 @@ class TwoPcsEditTest(GateCase):
             self.engines.wait_in_sync("the folders after both started again")
             self.assert_every_note_once(texts, "after both started again")
 
-
-    # A note that the folder follow opens is shown activated: it takes the
-    # foreground and the keyboard from the editor, and what the user types
-    # next, Esc too, is lost. Seen with a note made on PC A and with an
-    # engine's conflict copy; the same with one program and a pair of files
-    # put into its folder.
-    @unittest.expectedFailure
+    # A note that the folder follow opens comes up without the focus: what
+    # the user types into the open editor, Esc too, stays there.
     def test_a_note_that_arrives_while_b_types_leaves_bs_typing_in_bs_editor(self):
         a, b = self.a, self.b
         seed = SEEDS[1]
