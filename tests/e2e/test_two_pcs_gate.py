@@ -59,21 +59,11 @@ class GateCase(TwoPcsCase):
 
 
 class TwoPcsEditTest(GateCase):
+    # The notes' files are written by the test, not in the program's own
+    # form; a double-click that opens an editor writes nothing all the same,
+    # since no value changed (a write there would meet A's change in the
+    # engine as a conflict).
     artifacts_name = "TwoPcsEdit"
-
-    def before_sharing(self):
-        # A click on a note saves it, in the program's own form, which the
-        # files written by the test need not have: clicked once on PC A
-        # before the folder is shared, the notes are as a user's notes are,
-        # and the double-click that opens the editor on PC B writes nothing
-        # (a write there would meet A's change in the engine as a conflict).
-        watch = self.a.watch()
-        for seed in SEEDS:
-            self.a.click(*text_point(wait_note_at(self.a, rect_of(seed))))
-        wait_for(lambda: {"Label%d.dat" % n for n in range(1, len(SEEDS) + 1)}
-                 <= {name for event, name in watch.events() if event == "moved_to"},
-                 what="each note saved by PC A's program")
-        watch.close()
 
     def test_an_edit_and_a_resize_on_b_while_a_changes_the_text_keep_both_texts(self):
         a, b = self.a, self.b
