@@ -9,6 +9,7 @@
 
 #include "base/convert.h"
 #include "os/win32/win32_services.h"
+#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/help_file.h"
 #include "ui/menu.h"

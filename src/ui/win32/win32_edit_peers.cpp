@@ -30,7 +30,8 @@ class RichEditPeer final : public Win32Peer {
  private:
   HWND MakeWindow() override;
   void Show(ui::Change what) override;
-  // Keys and button releases in the editor reach the program.
+  // The mouse in the editor reaches the program: a button's release commits
+  // the text.
   bool ReportsMouse() const override { return true; }
   // None: the editor's right button commits the text.
   void ContextMenu(LPARAM) override {}
