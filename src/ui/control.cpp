@@ -197,6 +197,14 @@ void Control::NotifyDblClick() {
   if (OnDblClick) app_.Guard([&] { OnDblClick(*this); });
 }
 
+void Control::NotifyKeyDown(int key) {
+  if (OnKeyDown) app_.Guard([&] { OnKeyDown(*this, key); });
+}
+
+void Control::NotifyKeyUp(int key) {
+  if (OnKeyUp) app_.Guard([&] { OnKeyUp(*this, key); });
+}
+
 Label::Label(Control& parent, std::string name)
     : Control(parent.App(), &parent, ControlKind::Label, std::move(name)) {
   CreatePeer();
@@ -316,10 +324,6 @@ void RichEdit::SelectAll() {
   selStart_ = static_cast<int>(Caption().size());
   selLength_ = -selStart_;
   Tell(Change::Selection);
-}
-
-void RichEdit::NotifyKeyUp(int key) {
-  if (OnKeyUp) App().Guard([&] { OnKeyUp(*this, key); });
 }
 
 }  // namespace tavlo::ui

@@ -46,6 +46,8 @@ constexpr int crSizeWE = -9;
 using MouseEvent = std::function<void(Control& sender, MouseButton button, int x, int y)>;
 using MoveEvent = std::function<void(Control& sender, int x, int y)>;
 using NotifyEvent = std::function<void(Control& sender)>;
+// key: the platform's virtual-key code (VK_ESCAPE_KEY below).
+using KeyEvent = std::function<void(Control& sender, int key)>;
 
 class Control {
  public:
@@ -124,6 +126,10 @@ class Control {
   MouseEvent OnMouseDown, OnMouseUp;
   MoveEvent OnMouseMove;
   NotifyEvent OnClick, OnDblClick, OnResize;
+  // A key pressed and released while the control has the keyboard focus,
+  // before the control itself acts on it. Every control that takes the focus
+  // raises them.
+  KeyEvent OnKeyDown, OnKeyUp;
 
   // Back end side: the user acted on the control.
   void NotifyBounds(int left, int top, int width, int height);
@@ -133,6 +139,8 @@ class Control {
   // A control with a state of its own (a check box) changes it first.
   virtual void NotifyClick();
   void NotifyDblClick();
+  void NotifyKeyDown(int key);
+  void NotifyKeyUp(int key);
   // The user typed into an edit: the back end hands over its new text.
   void NotifyText(const std::string& text) { caption_ = text; }
 
@@ -257,9 +265,6 @@ class RichEdit : public Control {
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
   void SetFocus() { Tell(Change::Focus); }
-
-  std::function<void(Control& sender, int key)> OnKeyUp;
-  void NotifyKeyUp(int key);
 
  private:
   bool wordWrap_ = true;

@@ -2,6 +2,7 @@
 // action does to their state and which events follow.
 #include "ui/dialog_controls.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "support/headless_backend.h"
@@ -159,6 +160,33 @@ TEST(DialogControls, ModalRunEndsWithTheResultSetInsideOrCancelWhenClosed) {
   EXPECT_EQ(dialog.ShowModal(), ui::mrCancel);
   EXPECT_EQ(w.backend.modalRuns, 2);
   EXPECT_TRUE(w.backend.modalForms.empty());
+}
+
+TEST(DialogControls, KeysArriveOnTheControlTheyAreTypedInto) {
+  Window w;
+  ui::Edit edit(w.form, "edit");
+  ui::Button button(w.form, "button");
+  std::vector<std::string> seen;
+  for (ui::Control* control : std::initializer_list<ui::Control*>{&edit, &button}) {
+    control->OnKeyDown = [&](ui::Control& c, int key) {
+      seen.push_back(c.Name() + " down " + std::to_string(key));
+    };
+    control->OnKeyUp = [&](ui::Control& c, int key) {
+      seen.push_back(c.Name() + " up " + std::to_string(key));
+    };
+  }
+  UserKey(edit, 'A');
+  UserKey(button, ui::VK_ESCAPE_KEY);
+  EXPECT_EQ(seen, (std::vector<std::string>{"edit down 65", "edit up 65", "button down 27",
+                                            "button up 27"}));
+
+  // No key reaches a control the user cannot reach.
+  seen.clear();
+  button.SetEnabled(false);
+  EXPECT_NONFATAL_FAILURE(UserKey(button, ui::VK_ESCAPE_KEY), "a user cannot reach it");
+  w.form.Hide();
+  EXPECT_NONFATAL_FAILURE(UserKey(edit, 'A'), "a user cannot reach it");
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

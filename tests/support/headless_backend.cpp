@@ -201,6 +201,12 @@ void UserType(ui::Control& edit, const std::string& text) {
   static_cast<ui::Edit&>(edit).NotifyEdited(text);
 }
 
+void UserKey(ui::Control& control, int key) {
+  if (!CheckReachable(control)) return;
+  control.NotifyKeyDown(key);
+  control.NotifyKeyUp(key);
+}
+
 void UserStep(ui::Control& upDown, int delta) {
   if (!CheckReachable(upDown)) return;
   ASSERT_EQ(upDown.Kind(), ui::ControlKind::UpDown) << PathOf(upDown);

@@ -170,6 +170,9 @@ bool Reachable(const ui::Control& control);
 void UserClick(ui::Control& control);
 // Replaces the edit's text as typing would.
 void UserType(ui::Control& edit, const std::string& text);
+// Presses and releases a key (its virtual-key code) in the control, as it
+// reaches the control that has the keyboard focus: OnKeyDown, then OnKeyUp.
+void UserKey(ui::Control& control, int key);
 // Presses the up-down's arrow: +1 up, -1 down.
 void UserStep(ui::Control& upDown, int delta);
 // Presses, moves (through each point in turn) and releases the left button on

@@ -9,11 +9,13 @@
 
 #include "base/convert.h"
 #include "os/win32/win32_services.h"
+#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/help_file.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
 #include "ui/win32/text.h"
+#include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"
 
 namespace tavlo::win32 {
@@ -164,7 +166,7 @@ const wchar_t* Win32Backend::FormClass(const std::string& formName) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &Win32Peer::FormProc;
+  wc.lpfnWndProc = &FormProc;
   wc.hInstance = instance_;
   wc.hIcon = LargeIcon();
   wc.hIconSm = SmallIcon();
@@ -200,7 +202,7 @@ DWORD Win32Backend::FormExStyleBits(const ui::Form& form) {
 
 std::unique_ptr<ui::ControlPeer> Win32Backend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<Win32Peer>(*this, control);
+  return MakePeer(*this, control);
 }
 
 void Win32Backend::AfterMessage() {

@@ -12,7 +12,6 @@
 
 #include "base/font.h"
 #include "os/win32/unique_handle.h"
-#include "ui/application.h"
 #include "ui/backend.h"
 
 namespace tavlo::win32 {

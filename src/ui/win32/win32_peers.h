@@ -1,63 +1,46 @@
 #pragma once
-// The peers: one real window per portable control.
+// The peers: one real window per portable control, and one kind of peer per
+// kind of control, each in a file of its own (win32_*_peer.cpp). A new kind of
+// control adds its file, its maker below and its line in the factory.
 #include <windows.h>
 
-#include "os/win32/unique_handle.h"
-#include "ui/control.h"
-#include "ui/win32/win32_backend.h"
+#include <memory>
+
+namespace tavlo::ui {
+class Control;
+class ControlPeer;
+}  // namespace tavlo::ui
 
 namespace tavlo::win32 {
 
-class Win32Peer : public ui::ControlPeer {
- public:
-  Win32Peer(Win32Backend& backend, ui::Control& control);
-  ~Win32Peer() override;
-  void Changed(ui::Change what) override;
+class Win32Backend;
+class Win32Peer;
 
-  HWND Handle() const { return hwnd_; }
-  // The window, made now if a form has none yet.
-  HWND EnsureWindow();
-  ui::Control& Control() const { return control_; }
-  Win32Backend& Backend() const { return backend_; }
-  static Win32Peer* FromHandle(HWND hwnd);
+// The peer for the control's kind, started (Win32Peer::Start).
+std::unique_ptr<ui::ControlPeer> MakePeer(Win32Backend& backend, ui::Control& control);
 
-  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static const wchar_t* LabelClass(HINSTANCE instance);
-  // For the system's own controls (buttons, edits): keys, mouse and the
-  // context menu reach the program.
-  static LRESULT CALLBACK SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                            UINT_PTR id, DWORD_PTR data);
-  static const wchar_t* SplitterClass(HINSTANCE instance);
+// The window procedure of every form's window class (Win32Backend::FormClass).
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
- private:
-  LRESULT HandleForm(UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT HandleLabel(UINT msg, WPARAM wp, LPARAM lp);
-  bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
-  bool ShowContextMenu(LPARAM lp);
-  void ReportBounds();
-  void ReportPendingClientSize();
-  void PaintLabel();
-  void PaintImage();
-  // The shell icon of a file on a white 32 x 32 square (white alone when the
-  // file has no icon).
-  static UniqueBitmap IconBitmap(const std::string& path);
-  void UpdatePicture();
-  void UpdateTooltip();
-  // On a mouse move over the control.
-  void ShowTooltipOnHover(WPARAM wp, LPARAM lp);
-  void CreateControlWindow();
-  // Visible, in a form whose window is visible: the control needs its window.
-  bool WantsWindow() const;
-  // Windows for the visible child controls that have none yet.
-  void CreateChildWindows();
-
-  Win32Backend& backend_;
-  ui::Control& control_;
-  HWND hwnd_ = nullptr;
-  bool tooltipAdded_ = false;
-  bool boundsPending_ = false;  // on a hidden form: bounds not yet given to the window
-  UniqueBitmap picture_;        // an image's or a button's picture
-};
+// The makers, by the file of their peer.
+std::unique_ptr<Win32Peer> MakeFormPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeLabelPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeImagePeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeSplitterPeer(Win32Backend& backend, ui::Control& control);
+// win32_button_peers.cpp: the system's buttons.
+std::unique_ptr<Win32Peer> MakeButtonPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeCheckBoxPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeRadioButtonPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeSpeedButtonPeer(Win32Backend& backend, ui::Control& control);
+// win32_edit_peers.cpp: the system's edits.
+std::unique_ptr<Win32Peer> MakeRichEditPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeEditPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeUpDownPeer(Win32Backend& backend, ui::Control& control);
+// win32_container_peers.cpp: the controls that hold others.
+std::unique_ptr<Win32Peer> MakePanelPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeRadioGroupPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeScrollBoxPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakePageControlPeer(Win32Backend& backend, ui::Control& control);
+std::unique_ptr<Win32Peer> MakeTabSheetPeer(Win32Backend& backend, ui::Control& control);
 
 }  // namespace tavlo::win32

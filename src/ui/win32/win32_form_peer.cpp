@@ -1,0 +1,239 @@
+// The peer of a form: a top-level window, made when it is first shown or
+// first named.
+#include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/win32/text.h"
+#include "ui/win32/win32_backend.h"
+#include "ui/win32/win32_peer.h"
+#include "ui/win32/win32_peers.h"
+
+namespace tavlo::win32 {
+
+static_assert(ui::kFirstUserMessage == WM_USER);
+
+namespace {
+
+class FormPeer final : public Win32Peer {
+ public:
+  using Win32Peer::Win32Peer;
+  void Start() override { ReportPendingClientSize(); }
+  HWND EnsureWindow() override {
+    if (!hwnd_) CreateControlWindow();
+    return hwnd_;
+  }
+  void Changed(ui::Change what) override;
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  HWND MakeWindow() override;
+  void Created() override {
+    // The client size a form starts with.
+    ReportBounds();
+  }
+  void Show(ui::Change what) override;
+  // A form shows no hint of its own.
+  void UpdateTooltip() override {}
+  void ReportBounds();
+  void ReportPendingClientSize();
+
+  bool boundsPending_ = false;  // hidden: bounds not yet given to the window
+};
+
+HWND FormPeer::MakeWindow() {
+  auto& form = static_cast<ui::Form&>(control_);
+  // Owned by the hidden application window: no taskbar button of its own.
+  // State set before the window existed comes with it.
+  DWORD exStyle = Win32Backend::FormExStyleBits(form) | (form.Topmost() ? WS_EX_TOPMOST : 0) |
+                  (form.AcceptsFiles() ? WS_EX_ACCEPTFILES : 0);
+  return CreateWindowExW(
+      exStyle, backend_.FormClass(control_.Name()), Widen(control_.Caption()).c_str(),
+      Win32Backend::FormStyleBits(form), control_.Left(), control_.Top(), DrawnWidth(control_),
+      DrawnHeight(control_), backend_.ApplicationWindow(), nullptr, backend_.Instance(), nullptr);
+}
+
+void FormPeer::Changed(ui::Change what) {
+  if (!hwnd_) {
+    if (what == ui::Change::Bounds) ReportPendingClientSize();
+    if (what != ui::Change::Visible || !control_.Visible()) return;
+    // Made in place, on top of the others, and shown below.
+    CreateControlWindow();
+    if (!hwnd_) return;
+    backend_.CreatedOnShow(*this);
+  }
+  Show(what);
+}
+
+void FormPeer::Show(ui::Change what) {
+  switch (what) {
+    case ui::Change::Bounds:
+      if (!IsWindowVisible(hwnd_)) {
+        // A hidden form is moved once, when it is shown: a note being set up
+        // changes its bounds several times before it appears.
+        boundsPending_ = true;
+        ReportPendingClientSize();
+        return;
+      }
+      break;
+    case ui::Change::Visible:
+      // The controls of a form appear with it, made in their final state.
+      if (!control_.Visible()) {
+        ShowWindow(hwnd_, SW_HIDE);
+      } else {
+        if (boundsPending_)
+          SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), DrawnWidth(control_),
+                       DrawnHeight(control_), SWP_NOZORDER | SWP_NOACTIVATE);
+        boundsPending_ = false;
+        CreateChildWindows();
+        ShowWindow(hwnd_, static_cast<ui::Form&>(control_).ShowingInactive() ? SW_SHOWNA : SW_SHOW);
+      }
+      return;
+    case ui::Change::Appearance:
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      for (ui::Control* child : control_.Children())
+        if (HWND h = WindowOf(*child)) InvalidateRect(h, nullptr, TRUE);
+      return;
+    default:
+      break;
+  }
+  Win32Peer::Show(what);
+}
+
+void FormPeer::ReportPendingClientSize() {
+  // The client area the window will have at the form's bounds: they less the
+  // frame, as the window itself reports it once it is there.
+  auto& form = static_cast<ui::Form&>(control_);
+  ui::Size frame = backend_.OuterSizeFor(form, 0, 0);
+  form.NotifyClientSize(std::max(0, control_.Width() - frame.width),
+                        std::max(0, control_.Height() - frame.height));
+}
+
+void FormPeer::ReportBounds() {
+  RECT window{}, client{};
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  auto& form = static_cast<ui::Form&>(control_);
+  form.NotifyClientSize(client.right, client.bottom);
+  form.NotifyBounds(window.left, window.top, window.right - window.left,
+                    window.bottom - window.top);
+}
+
+LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  auto& form = static_cast<ui::Form&>(control_);
+  switch (msg) {
+    case WM_SIZE:
+    case WM_MOVE:
+      ReportBounds();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      if (form.MinTrackWidth() > 0) info->ptMinTrackSize.x = form.MinTrackWidth();
+      if (form.MinTrackHeight() > 0) info->ptMinTrackSize.y = form.MinTrackHeight();
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(hwnd_, &r);
+      UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(form.Color())));
+      FillRect(reinterpret_cast<HDC>(wp), &r, brush.get());
+      return 1;
+    }
+    case WM_CLOSE:
+      form.NotifyCloseRequest();
+      return 0;
+    case WM_COMMAND:
+      // A child's notification goes to the child's own peer.
+      if (lp != 0)
+        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lp));
+            child && child->Command(HIWORD(wp)))
+          return 0;
+      break;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (auto* header = reinterpret_cast<NMHDR*>(lp))
+        if (Win32Peer* child = FromHandle(header->hwndFrom);
+            child && child->Notification(lp, result))
+          return result;
+      break;
+    }
+    case WM_CONTEXTMENU:
+      if (ShowContextMenu(lp)) return 0;
+      break;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wp);
+      UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      std::vector<std::string> files;
+      for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(Narrow(name));
+      }
+      DragFinish(drop);
+      form.NotifyDropFiles(files);
+      return 0;
+    }
+    case WM_HELP:
+      form.NotifyHelp();
+      return TRUE;
+    // The system tells every top-level window; the program acts once.
+    case WM_QUERYENDSESSION:
+      return form.App().NotifyQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      form.App().NotifyEndSession(wp != 0);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      backend_.MonitorsChanged();
+      // Told once, through the main window, which the program always has.
+      if (&form == form.App().MainForm()) form.App().NotifyDisplayChange();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wp == SPI_SETWORKAREA) backend_.MonitorsChanged();
+      break;
+    default:
+      if (msg == backend_.TaskbarCreatedMessage()) {
+        backend_.TaskbarCreated();
+        return 0;
+      }
+      if (msg == backend_.ShowRequestMessage() && msg != 0) {
+        if (&form == form.App().MainForm()) {
+          // Out of its icon first: showing an iconic window leaves it one.
+          if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+          form.App().NotifyShowRequest();
+        }
+        return 0;
+      }
+      if (msg >= ui::kFirstUserMessage && msg < ui::kEndOfUserMessages) {
+        // The handler sets no result of its own.
+        if (form.NotifyUserMessage(msg, wp, lp)) return 0;
+        break;
+      }
+      // A form holds the focus when none of its controls does.
+      if (HandleKey(msg, wp)) break;
+      if (HandleMouse(msg, wp, lp)) return 0;
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* peer = static_cast<FormPeer*>(Win32Peer::FromHandle(hwnd));
+  if (!peer) return DefWindowProcW(hwnd, msg, wp, lp);
+  return peer->Handle(msg, wp, lp);
+}
+
+std::unique_ptr<Win32Peer> MakeFormPeer(Win32Backend& backend, ui::Control& control) {
+  return std::make_unique<FormPeer>(backend, control);
+}
+
+}  // namespace tavlo::win32
