@@ -4,6 +4,7 @@
 #include "app/main_tavlo.h"
 #include "store/note_numbers.h"
 #include "base/convert.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
@@ -32,7 +33,8 @@ int TfrmMain::NextNoteNumber() const {
     if (!FFollow->AnyWaiting() || !FFollow->Waiting(store::FolderFollow::PendingKey(n)))
       return false;
     os::FileSystem& files = Services().files;
-    return files.Exists(NoteFileName(n, ".dat")) || files.Exists(NoteFileName(n, ".da2"));
+    return files.Exists(NoteFileName(n, store::kDatExtension)) ||
+           files.Exists(NoteFileName(n, store::kDa2Extension));
   };
   while (FNumbers->Blocked(number) || waiting(number)) ++number;
   return number;

@@ -18,6 +18,7 @@
 #include "format/note_file_names.h"
 #include "format/note_lines.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/note_label.h"
 
@@ -26,12 +27,10 @@ namespace tavlo {
 namespace store {
 
 std::string FolderFollow::PendingKey(std::string_view fileName) {
-  return UpperCase(NoteFileKey(fileName));
+  return PairKeyOf(NoteFileKey(fileName));
 }
 
-std::string FolderFollow::PendingKey(int number) {
-  return "LABEL" + IntToStr(number) + ".DAT";
-}
+std::string FolderFollow::PendingKey(int number) { return PairKeyOf(number); }
 
 std::vector<std::string> FolderFollow::TakeSettled() {
   std::vector<std::string> settled;
@@ -70,7 +69,7 @@ std::string ParentFolder(const std::string& dir) {
 }  // namespace
 
 bool TfrmMain::FolderIsShared(const os::FolderListing& listing) {
-  if (Services().folderWatch && Services().folderWatch->IsShared(FProgramDir)) return true;
+  if (Services().folderKind && Services().folderKind->IsShared(FProgramDir)) return true;
   if (listing.HasEntry(kSyncthingMarker)) return true;
   for (std::string dir = ParentFolder(FProgramDir); !dir.empty(); dir = ParentFolder(dir))
     if (Services().files.EntryExists(dir + kSyncthingMarker)) return true;
@@ -134,7 +133,7 @@ void TfrmMain::CompareFolderInFull() {
 }
 
 void TfrmMain::ComparePairsNoNoteHolds() {
-  for (const std::string& name : Services().files.List(FProgramDir, "Label*")) {
+  for (const std::string& name : Services().files.List(FProgramDir, store::kNoteFilesPattern)) {
     std::string key = store::FolderFollow::PendingKey(name);
     if (key.empty() || FFollow->Waiting(key) || FFollow->toldLoneCopies.count(key)) continue;
     if (!NoteOfFile(key)) NoteFilesChanged(key);
@@ -142,7 +141,7 @@ void TfrmMain::ComparePairsNoNoteHolds() {
 }
 
 void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
-  std::string key = store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, ".dat")));
+  std::string key = store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, store::kDatExtension)));
   if (!FFollow->Waiting(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
 }
 
@@ -168,8 +167,8 @@ bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
       return true;
     }
   };
-  return differs(note.FOnDisk.dat, NotePath(note, ".dat")) ||
-         differs(note.FOnDisk.da2, NotePath(note, ".da2"));
+  return differs(note.FOnDisk.dat, NotePath(note, store::kDatExtension)) ||
+         differs(note.FOnDisk.da2, NotePath(note, store::kDa2Extension));
 }
 
 void TfrmMain::FollowTimerTick() {
@@ -227,20 +226,20 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   TfrmTavlo* note = NoteOfFile(key);
   store::NoteFilePair pair;
   if (note) {
-    pair.dat = ExtractFileName(NotePath(*note, ".dat"));
-    pair.da2 = ExtractFileName(NotePath(*note, ".da2"));
+    pair.dat = ExtractFileName(NotePath(*note, store::kDatExtension));
+    pair.da2 = ExtractFileName(NotePath(*note, store::kDa2Extension));
     pair.ownName = note->FOwnDat.empty();
     pair.number = note->Number();
   } else if (int number = store::OwnNoteNumber(key)) {
     // Under a number's names: no listing needed.
-    pair.dat = "Label" + IntToStr(number) + ".dat";
-    pair.da2 = "Label" + IntToStr(number) + ".da2";
+    pair.dat = store::NoteFileName(number, store::kDatExtension);
+    pair.da2 = store::NoteFileName(number, store::kDa2Extension);
     pair.ownName = true;
     pair.number = number;
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
     // copy's time), so the folder says which files go together.
-    store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, "Label*"));
+    store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, store::kNoteFilesPattern));
     std::string wanted = UpperCase(key);
     auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
       return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);

@@ -125,7 +125,7 @@ TEST(NoteGate, WhatTheUserDoesWhileASharedFolderLoadsIsKept) {
     folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
   }
   TavloRun run(folder);
-  run.folderWatch.shared = true;
+  run.folderKind.shared = true;
   int made = 0;
   bool trayDuringLoad = false;
   run.backend.onProcessMessages = [&](ui::Application& app) {
@@ -150,7 +150,7 @@ TEST(NoteGate, WhatTheUserDoesWhileASharedFolderLoadsIsKept) {
   EXPECT_EQ(run.posixFiles.bin[0][0].bytes, LabelStream("note 3"));
 
   TavloRun next(folder);
-  next.folderWatch.shared = true;
+  next.folderKind.shared = true;
   next.Run([&](TfrmMain& main) {
     ASSERT_EQ(Captions(main), (std::vector<std::string>{"note 1", "edited while loading\n",
                                                         kDefaultNoteText}));
@@ -279,7 +279,7 @@ TEST(NoteGate, WhatArrivesWhileTheNotesLoadIsFollowedInThatRun) {
       folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
     }
     TavloRun run(folder);
-    run.folderWatch.shared = shared;
+    run.folderKind.shared = shared;
     int made = 0;
     run.backend.onProcessMessages = [&](ui::Application&) {
       if (++made != 1) return;

@@ -10,7 +10,7 @@
 #include "host.h"
 #include "os/win32/unique_handle.h"
 #include "os/win32/win32_services.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 
 namespace tavlo::notes {
 

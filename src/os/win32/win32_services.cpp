@@ -9,7 +9,7 @@
 #include "base/date_time.h"
 #include "base/errors.h"
 #include "tavlo_command.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 
 namespace tavlo::win32 {
 

@@ -8,7 +8,7 @@
 
 #include "os/win32/unique_handle.h"
 #include "ui/dialog_controls.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peers.h"
 

@@ -10,7 +10,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/win32/accessible_name.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_dialog_peers.h"
 
 namespace tavlo::win32 {
