@@ -12,8 +12,6 @@
 #include "format/line_list.h"
 #include "format/settings_lines.h"
 #include "format/note_on_disk.h"
-#include "format/note_record.h"
-#include "os/folder_listing.h"
 #include "os/services.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -27,6 +25,9 @@ class TfrmTavlo;
 namespace command {
 struct CommandServer;
 }
+namespace os {
+class FolderListing;
+}
 namespace store {
 class FolderFollow;
 class NoteNumbers;
@@ -35,6 +36,7 @@ class NoteLabelStream;
 struct NoteFilePair;
 struct NoteFilesRead;
 struct NoteLabelData;
+struct NoteRecord;
 }
 
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";

@@ -4,6 +4,7 @@
 #include "app/main_tavlo.h"
 #include "store/note_numbers.h"
 #include "base/convert.h"
+#include "format/note_record.h"
 #include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"

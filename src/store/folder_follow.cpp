@@ -20,6 +20,7 @@
 #include "format/note_reader.h"
 #include "format/program_folder.h"
 #include "note/def_tavlo.h"
+#include "os/folder_listing.h"
 #include "store/note_label.h"
 
 namespace tavlo {

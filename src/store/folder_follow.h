@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/timer.h"
+namespace tavlo::ui {
+class Timer;
+}
 
 namespace tavlo::store {
 

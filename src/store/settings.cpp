@@ -13,6 +13,7 @@
 #include "format/file_switch.h"
 #include "format/program_folder.h"
 #include "format/settings_lines.h"
+#include "os/folder_listing.h"
 #include "store/default_files.h"
 
 namespace tavlo {
