@@ -179,8 +179,8 @@ void TfrmMain::BuildNoteMenu() {
 
   mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
   for (int layer = 1; layer <= 7; ++layer) {
-    ui::MenuItem& item = mnuKaisou->Add("mnuKaisou" + IntToStr(layer),
-                                        store::kDefaultLayerNames[layer - 1]);
+    ui::MenuItem& item =
+        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), store::kDefaultLayerNames[layer - 1]);
     item.Tag = layer;
     mnuKaisouItems[static_cast<size_t>(layer)] = &item;
   }

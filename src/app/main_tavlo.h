@@ -10,8 +10,8 @@
 
 #include "base/errors.h"
 #include "format/line_list.h"
-#include "format/settings_lines.h"
 #include "format/note_on_disk.h"
+#include "format/settings_lines.h"
 #include "os/services.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"

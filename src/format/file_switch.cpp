@@ -24,8 +24,7 @@ constexpr std::uint64_t kMaxJournalBytes = 64u << 20;
 const char* const kNotePatterns[] = {kNoteLabelPattern, kNoteLinesPattern};
 
 // The staged names of the note files and of the settings file.
-const std::string kStagedPatterns[] = {StagedName(kNoteLabelPattern),
-                                       StagedName(kNoteLinesPattern),
+const std::string kStagedPatterns[] = {StagedName(kNoteLabelPattern), StagedName(kNoteLinesPattern),
                                        StagedName(kSettingsFileName)};
 // Left behind by an atomic write of one of the program's files that was
 // stopped before its rename: the notes', the settings file's and the

@@ -100,7 +100,8 @@ int NoteNumberInName(std::string_view name) {
 }
 
 int OwnNoteNumber(std::string_view name) {
-  return IsOwnName(name, kDatExtension) || IsOwnName(name, kDa2Extension) ? NoteNumberInName(name) : 0;
+  return IsOwnName(name, kDatExtension) || IsOwnName(name, kDa2Extension) ? NoteNumberInName(name)
+                                                                          : 0;
 }
 
 std::string Da2PathFor(const std::string& datPath) {

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "app/main_tavlo.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "format/note_record.h"
 #include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
 
 namespace tavlo {
 

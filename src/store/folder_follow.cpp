@@ -7,12 +7,11 @@
 // The watch's report only names files; a pair is read once neither of its
 // files has changed for a while, since engines write a temporary file and
 // rename it, and bring a note's two files one after the other.
-#include <algorithm>
-
 #include "store/folder_follow.h"
 
+#include <algorithm>
+
 #include "app/main_tavlo.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
@@ -22,6 +21,7 @@
 #include "note/def_tavlo.h"
 #include "os/folder_listing.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
 
 namespace tavlo {
 
@@ -142,7 +142,8 @@ void TfrmMain::ComparePairsNoNoteHolds() {
 }
 
 void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
-  std::string key = store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, store::kDatExtension)));
+  std::string key =
+      store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, store::kDatExtension)));
   if (!FFollow->Waiting(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
 }
 
@@ -240,7 +241,8 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
     // copy's time), so the folder says which files go together.
-    store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, store::kNoteFilesPattern));
+    store::NoteFilePairs pairs =
+        store::PairNoteFiles(files.List(FProgramDir, store::kNoteFilesPattern));
     std::string wanted = UpperCase(key);
     auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
       return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);

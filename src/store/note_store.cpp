@@ -9,8 +9,6 @@
 #include <unordered_set>
 
 #include "app/main_tavlo.h"
-#include "store/save_failures.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
@@ -22,6 +20,8 @@
 #include "os/folder_listing.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
+#include "store/save_failures.h"
 
 namespace tavlo {
 
@@ -531,9 +531,8 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
 
 void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   auto noteNumber = [](const std::string& name) {
-    bool noteName =
-        os::MatchesPattern(name, store::kNoteLabelPattern) ||
-        os::MatchesPattern(name, store::kNoteLinesPattern);
+    bool noteName = os::MatchesPattern(name, store::kNoteLabelPattern) ||
+                    os::MatchesPattern(name, store::kNoteLinesPattern);
     return noteName ? store::NoteNumberInName(name) : 0;
   };
   // A folder, a pipe or a link to nothing under a note's name: no note may be

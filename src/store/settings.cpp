@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/main_tavlo.h"
-#include "store/save_failures.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
@@ -15,6 +14,7 @@
 #include "format/settings_lines.h"
 #include "os/folder_listing.h"
 #include "store/default_files.h"
+#include "store/save_failures.h"
 
 namespace tavlo {
 
@@ -229,7 +229,8 @@ void TfrmMain::SaveSettings() {
   if (FKeepSettingsFile) return;
   store::WriteSettingsLines(CurrentSettings(), mmIni);
   try {
-    Services().files.WriteAtomic(FProgramDir + kSettingsFileName, mmIni.Serialize() + FSettingsTail);
+    Services().files.WriteAtomic(FProgramDir + kSettingsFileName,
+                                 mmIni.Serialize() + FSettingsTail);
     FSaveFailures->Succeeded();
   } catch (const FileError& error) {
     SettingsWriteFailed(error);

@@ -19,6 +19,10 @@ std::string FileOf(const std::vector<std::string>& lines) {
 const std::string kKaisou = "\x8A\x4B\x91\x77";
 std::string FullWidthDigit(int n) { return std::string("\x82") + static_cast<char>(0x4F + n); }
 
+// The lines of a new file before its layer names.
+const std::vector<std::string> kNewHead = {"130", "177", "33", "200", "240", "0",
+                                           "0",   "10",  " ",  " ",   " "};
+
 std::vector<std::string> DefaultNameLines() {
   std::vector<std::string> lines;
   for (int n = 1; n <= 7; ++n) lines.push_back(kKaisou + FullWidthDigit(n));
@@ -47,8 +51,7 @@ TEST(SettingsLines, ANewFileHoldsTheDefaults) {
   EXPECT_FALSE(defaults.hideAtStartup);
   EXPECT_EQ(defaults.layerNames[0], "階層１");
   EXPECT_EQ(defaults.layerNames[6], "階層７");
-  const std::string bytes = FileOf(Join(
-      {"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "}, DefaultNameLines()));
+  const std::string bytes = FileOf(Join(kNewHead, DefaultNameLines()));
   EXPECT_EQ(SettingsLinesOf(defaults).Serialize(), bytes);
   EXPECT_EQ(SettingsLinesOf(defaults).Count(), kSettingsLineCount);
 }
@@ -62,29 +65,29 @@ TEST(SettingsLines, AFileReadAndWrittenBackKeepsItsBytes) {
     std::vector<std::string> lines;
     SettingsValues values;
   } cases[] = {
-      {"a new file's",
-       Join({"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "}, DefaultNameLines()),
-       SettingsValues{}},
+      {"a new file's", Join(kNewHead, DefaultNameLines()), SettingsValues{}},
       {"every value set, names in Shift-JIS",
        Join({"130", "250", "48", "-1200", "3000", "2", "8", "25", "1", " ", " "},
             {"\xB6\xC5", "\x8A\xBF\x8E\x9A", "Work", " ", "", "x", "7"}),
-       WithNames({250, 48, -1200, 3000, 2, 8, 25, true}, {"ｶﾅ", "漢字", "Work", " ", "", "x", "7"})},
+       WithNames({250, 48, -1200, 3000, 2, 8, 25, true},
+                 {"ｶﾅ", "漢字", "Work", " ", "", "x", "7"})},
       {"lines 9 and 10 of another program, a layer of its own",
        Join({"130", "177", "33", "477", "136", "1", "3", "10", " ", "keep", "these bytes \x81\x40"},
             DefaultNameLines()),
        WithNames({177, 33, 477, 136, 1, 3, 10, false}, {})},
       {"a name Shift-JIS cannot hold, in UTF-8 after EF BB BF",
-       Join({"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "},
-            {"\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x82\xAC" "5", "\xEF\xBB\xBF\xED\x95\x9C",
-             kKaisou + FullWidthDigit(3), kKaisou + FullWidthDigit(4), kKaisou + FullWidthDigit(5),
-             kKaisou + FullWidthDigit(6), kKaisou + FullWidthDigit(7)}),
+       Join(kNewHead, {"\xEF\xBB\xBF"
+                       "Caf\xC3\xA9 \xE2\x82\xAC"
+                       "5",
+                       "\xEF\xBB\xBF\xED\x95\x9C", kKaisou + FullWidthDigit(3),
+                       kKaisou + FullWidthDigit(4), kKaisou + FullWidthDigit(5),
+                       kKaisou + FullWidthDigit(6), kKaisou + FullWidthDigit(7)}),
        WithNames({}, {"Café €5", "한", "階層３", "階層４", "階層５", "階層６", "階層７"})},
       // "ⅰ" as NEC's selection of IBM's characters has it; Windows writes FA 40.
       {"a name in the form of a character Windows does not write",
-       Join({"130", "177", "33", "200", "240", "0", "0", "10", " ", " ", " "},
-            {"\xEE\xEF", kKaisou + FullWidthDigit(2), kKaisou + FullWidthDigit(3),
-             kKaisou + FullWidthDigit(4), kKaisou + FullWidthDigit(5), kKaisou + FullWidthDigit(6),
-             kKaisou + FullWidthDigit(7)}),
+       Join(kNewHead, {"\xEE\xEF", kKaisou + FullWidthDigit(2), kKaisou + FullWidthDigit(3),
+                       kKaisou + FullWidthDigit(4), kKaisou + FullWidthDigit(5),
+                       kKaisou + FullWidthDigit(6), kKaisou + FullWidthDigit(7)}),
        WithNames({}, {"ⅰ"})},
   };
   for (const Case& c : cases) {
@@ -101,14 +104,15 @@ TEST(SettingsLines, AFileReadAndWrittenBackKeepsItsBytes) {
 }
 
 TEST(SettingsLines, WrittenValuesReplaceTheirLinesAlone) {
-  const std::vector<std::string> head = {"130", "177", "33", "200", "240", "0",
+  const std::vector<std::string> head = {"130", "177", "33", "200",  "240", "0",
                                          "0",   "10",  " ",  "nine", "ten"};
   LineList lines = LineList::Parse(FileOf(Join(head, DefaultNameLines())));
   WriteSettingsLines(WithNames({300, 40, 5, 6, 1, 4, 12, true}, {"仕事"}), lines);
   std::vector<std::string> names = DefaultNameLines();
   names[0] = "\x8E\x64\x8E\x96";
-  EXPECT_EQ(lines.Serialize(),
-            FileOf(Join({"130", "300", "40", "5", "6", "1", "4", "12", "1", "nine", "ten"}, names)));
+  EXPECT_EQ(
+      lines.Serialize(),
+      FileOf(Join({"130", "300", "40", "5", "6", "1", "4", "12", "1", "nine", "ten"}, names)));
   // A file cut short stays so: no line is added.
   LineList cut = LineList::Parse(FileOf({"130", "177", "33"}));
   WriteSettingsLines(SettingsValues{}, cut);
@@ -126,15 +130,22 @@ TEST(SettingsLines, ReadingStopsAtTheFirstBrokenLine) {
   } cases[] = {
       {"no width", {"130", "wide", "33", "300", "400"}, false, {}},
       {"no top", {"130", "150", "40", "300", "high"}, false, {150, 40, 300}},
-      {"a layer past 全層", Join({"130", "150", "40", "300", "400", "1", "9", "10", " ", " ", " "},
-                                 DefaultNameLines()),
-       false, {150, 40, 300, 400, 1}},
-      {"a layer below 0", {"130", "150", "40", "300", "400", "1", "-1", "10"}, false,
+      {"a layer past 全層",
+       Join({"130", "150", "40", "300", "400", "1", "9", "10", " ", " ", " "}, DefaultNameLines()),
+       false,
        {150, 40, 300, 400, 1}},
-      {"no spacing", {"130", "150", "40", "300", "400", "1", "5"}, false,
+      {"a layer below 0",
+       {"130", "150", "40", "300", "400", "1", "-1", "10"},
+       false,
+       {150, 40, 300, 400, 1}},
+      {"no spacing",
+       {"130", "150", "40", "300", "400", "1", "5"},
+       false,
        {150, 40, 300, 400, 1, 5}},
       // Any line but a single blank sets it, also a missing one.
-      {"ending after the spacing", {"130", "150", "40", "300", "400", "1", "5", "12"}, true,
+      {"ending after the spacing",
+       {"130", "150", "40", "300", "400", "1", "5", "12"},
+       true,
        WithNames({150, 40, 300, 400, 1, 5, 12, true}, {"", "", "", "", "", "", ""})},
   };
   for (const Case& c : cases) {
@@ -150,9 +161,9 @@ TEST(SettingsLines, TheFirstLineNamesTheForm) {
     std::vector<std::string> lines;
     SettingsForm form;
   } cases[] = {
-      {{"130", "177"}, SettingsForm::Current},   {{"Ver1.10", "177"}, SettingsForm::Legacy},
-      {{"131", "177"}, SettingsForm::Unknown},   {{"130 ", "177"}, SettingsForm::Unknown},
-      {{"ver1.10"}, SettingsForm::Unknown},      {{}, SettingsForm::Unknown},
+      {{"130", "177"}, SettingsForm::Current}, {{"Ver1.10", "177"}, SettingsForm::Legacy},
+      {{"131", "177"}, SettingsForm::Unknown}, {{"130 ", "177"}, SettingsForm::Unknown},
+      {{"ver1.10"}, SettingsForm::Unknown},    {{}, SettingsForm::Unknown},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SettingsFormOf(LineList::Parse(FileOf(c.lines))), c.form) << FileOf(c.lines);
