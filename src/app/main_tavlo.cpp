@@ -44,9 +44,6 @@ const ButtonLayout kButtons[] = {
     {&TfrmMain::btEnd, "btEnd", "終", "終了", true},
 };
 
-const char* const kLayerCaptions[] = {"階層１", "階層２", "階層３", "階層４",
-                                      "階層５", "階層６", "階層７"};
-
 // One fixed item of a menu: a row of the table each Build...Menu function
 // holds. Items the program fills, shows or checks as it runs (the layer lists,
 // the recent arguments, the argument modes) are added after the table, to the
@@ -182,7 +179,8 @@ void TfrmMain::BuildNoteMenu() {
 
   mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
   for (int layer = 1; layer <= 7; ++layer) {
-    ui::MenuItem& item = mnuKaisou->Add("mnuKaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
+    ui::MenuItem& item =
+        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), store::kDefaultLayerNames[layer - 1]);
     item.Tag = layer;
     mnuKaisouItems[static_cast<size_t>(layer)] = &item;
   }
@@ -243,7 +241,7 @@ void TfrmMain::BuildTrayMenu() {
 
   for (int layer = 1; layer <= 7; ++layer) {
     ui::MenuItem& item =
-        Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), kLayerCaptions[layer - 1]);
+        Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), store::kDefaultLayerNames[layer - 1]);
     item.Tag = layer;
     mnu3KaisouItems[static_cast<size_t>(layer)] = &item;
   }

@@ -11,8 +11,7 @@
 #include "base/errors.h"
 #include "format/line_list.h"
 #include "format/note_on_disk.h"
-#include "format/note_record.h"
-#include "os/folder_listing.h"
+#include "format/settings_lines.h"
 #include "os/services.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -26,6 +25,9 @@ class TfrmTavlo;
 namespace command {
 struct CommandServer;
 }
+namespace os {
+class FolderListing;
+}
 namespace store {
 class FolderFollow;
 class NoteNumbers;
@@ -34,6 +36,7 @@ class NoteLabelStream;
 struct NoteFilePair;
 struct NoteFilesRead;
 struct NoteLabelData;
+struct NoteRecord;
 }
 
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
@@ -99,9 +102,12 @@ class TfrmMain : public ui::Form {
   void ShowMainWindow();
   void btHideClick();
 
-  // ---- Settings (store/settings.cpp; the file's lines in format/line_list.h) ----
+  // ---- Settings (store/settings.cpp; the file's lines in format/settings_lines.h) ----
   void LoadSettings();
   void SaveSettings();
+  // The values the settings file keeps, as the window has them now.
+  store::SettingsValues CurrentSettings() const;
+  void ApplySettings(const store::SettingsValues& values);
   // "font.dat" and "color.dat", written at every exit.
   void WriteDefaultFiles();
   // Throws the failed write of a settings or default file again, or
@@ -274,13 +280,17 @@ class TfrmMain : public ui::Form {
   // The caption of a hidden note's entry in the tray menu's "表示" list.
   static std::string HiddenEntryCaption(const std::string& text);
   void RemoveHiddenEntries(TfrmTavlo& note);
-  bool LayerShown(unsigned layer) const {
-    return layer == 0 || FCurrentLayer == 0 || static_cast<int>(layer) == FCurrentLayer;
-  }
+  // Whether a note of layer shows on the current layer (layers/layer_rule.h).
+  bool LayerShown(unsigned layer) const;
 
   // ---- Layers (layers/) ----
-  void LoadLayerNames();
+  // The layer names as the menus show them.
+  std::array<std::string, store::kLayerNameCount> LayerNames() const;
+  void SetLayerNames(const std::array<std::string, store::kLayerNameCount>& names);
+  // The menus' layer names into the settings buffer.
   void StoreLayerNames();
+  // The tray menu's item of layer checked; none for 0.
+  void CheckCurrentLayer(int layer);
   // Shows and hides every note for the current layer.
   void ApplyLayer(int layer);
   void mnu3Kaisou1Click(ui::MenuItem& item);
@@ -344,12 +354,13 @@ class TfrmMain : public ui::Form {
   // While set, a note made lets no waiting event run (CommitOpenEdits).
   bool FHoldEvents = false;
 
-  int FDefaultWidth = 177;
-  int FDefaultHeight = 33;
-  int FDefaultButtonMode = 0;
-  int FCurrentLayer = 0;
-  int FArrangeSpacing = 10;
-  bool FHideAtStartup = false;
+  // Until the settings file is read, a new file's values.
+  int FDefaultWidth = store::SettingsValues().defaultWidth;
+  int FDefaultHeight = store::SettingsValues().defaultHeight;
+  int FDefaultButtonMode = store::SettingsValues().buttonMode;
+  int FCurrentLayer = store::SettingsValues().currentLayer;
+  int FArrangeSpacing = store::SettingsValues().arrangeSpacing;
+  bool FHideAtStartup = store::SettingsValues().hideAtStartup;
 
   // The settings file in memory, line by line.
   store::LineList mmIni;

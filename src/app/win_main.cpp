@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/main_tavlo.h"
+#include "os/win32/win32_folder_kind.h"
 #include "os/win32/win32_folder_watch.h"
 #include "os/win32/win32_services.h"
 #include "ui/win32/win32_backend.h"
@@ -13,8 +14,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tavlo::win32::Win32Shell shell;
   tavlo::win32::Win32SharedMemory sharedMemory;
   tavlo::win32::Win32FolderWatch folderWatch;
+  tavlo::win32::Win32FolderKind folderKind;
   tavlo::os::Services services{files, clock, shell, sharedMemory, tavlo::win32::ExecutablePath()};
   services.folderWatch = &folderWatch;
+  services.folderKind = &folderKind;
   tavlo::win32::Win32Backend backend(instance);
   return tavlo::RunTavlo(backend, services, lock);
 }

@@ -52,7 +52,7 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   DateTimeParts p;
   // Days outside years 1 to 9999 (or not a number at all) have no calendar
   // date; they decode as the epoch rather than overflow.
-  if (!(value > -693594.0 && value < 2958466.0)) return p;
+  if (!(value > kFirstCalendarDay - 1 && value < kPastLastCalendarDay)) return p;
   double whole = std::trunc(value);
   double fraction = std::fabs(value - whole);
   long long ms = std::llround(fraction * 86400000.0);
@@ -132,10 +132,7 @@ bool ReadDate(std::string_view text, size_t& at, DateTimeParts& p) {
       !ReadNumber(text, at, 2, p.month) || !Skip(text, at, '/') || !ReadNumber(text, at, 2, p.day))
     return false;
   if (yearDigits <= 2) p.year += 2000;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (p.year % 4 == 0 && p.year % 100 != 0) || p.year % 400 == 0;
-  if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1) return false;
-  return p.day <= kDays[p.month - 1] + (p.month == 2 && leap ? 1 : 0);
+  return p.year >= 1 && p.day >= 1 && p.day <= DaysInMonth(p.year, p.month);
 }
 
 bool ReadTime(std::string_view text, size_t& at, DateTimeParts& p) {

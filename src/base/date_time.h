@@ -12,6 +12,12 @@ struct DateTimeParts {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
+// The day of 0001-01-01 and the day after 9999-12-31: the calendar's years.
+// A time on a day before the epoch counts back from it, so the first day's
+// times lie down to kFirstCalendarDay - 1 (exclusive).
+inline constexpr TDateTime kFirstCalendarDay = -693593;
+inline constexpr TDateTime kPastLastCalendarDay = 2958466;
+
 TDateTime EncodeDateTime(const DateTimeParts& parts);
 DateTimeParts DecodeDateTime(TDateTime value);
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/convert.h"
+#include "base/date_time.h"
 #include "base/shift_jis.h"
 #include "base/utf.h"
 
@@ -108,7 +109,7 @@ int FontHeightForPoints(std::int32_t points) {
 
 bool IsStorableDateTime(double value) {
   // 0001-01-01 00:00 to the end of 9999-12-31.
-  return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+  return std::isfinite(value) && value > kFirstCalendarDay - 1 && value < kPastLastCalendarDay;
 }
 
 bool FitsOnOneLine(const std::string& text) {

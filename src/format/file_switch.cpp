@@ -21,18 +21,21 @@ constexpr char kStagedSuffix[] = ".new";
 constexpr std::uint64_t kMaxJournalBytes = 64u << 20;
 
 // The files a switch may delete: the notes.
-const char* const kNotePatterns[] = {"Label*.dat", "Label*.da2"};
+const char* const kNotePatterns[] = {kNoteLabelPattern, kNoteLinesPattern};
 
 // The staged names of the note files and of the settings file.
-const char* const kStagedPatterns[] = {"Label*.dat.new", "Label*.da2.new", "tavlo.xxx.new"};
+const std::string kStagedPatterns[] = {StagedName(kNoteLabelPattern), StagedName(kNoteLinesPattern),
+                                       StagedName(kSettingsFileName)};
 // Left behind by an atomic write of one of the program's files that was
-// stopped before its rename.
-const char* const kTemporaryPatterns[] = {"~Label*.tmp", "~tavlo.*.tmp", "~font.dat.tmp",
-                                          "~color.dat.tmp"};
+// stopped before its rename: the notes', the settings file's and the
+// journal's ("tavlo." and more), the default font's and colour's.
+const std::string kTemporaryPatterns[] = {
+    os::TemporaryNameFor(kNoteFilesPattern), os::TemporaryNameFor("tavlo.*"),
+    os::TemporaryNameFor(kFontFileName), os::TemporaryNameFor(kColorFileName)};
 
-template <size_t N>
-bool MatchesAny(std::string_view name, const char* const (&patterns)[N]) {
-  for (const char* pattern : patterns)
+template <typename Pattern, size_t N>
+bool MatchesAny(std::string_view name, const Pattern (&patterns)[N]) {
+  for (const Pattern& pattern : patterns)
     if (os::MatchesPattern(name, pattern)) return true;
   return false;
 }

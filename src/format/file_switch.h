@@ -26,13 +26,13 @@
 #include <string_view>
 #include <vector>
 
+#include "format/program_folder.h"
 #include "os/file_system.h"
 
 namespace tavlo::store {
 
-inline constexpr char kJournalName[] = "tavlo.jnl";
-// The settings file: besides the note files, the only file a switch may replace.
-inline constexpr char kSettingsFileName[] = "tavlo.xxx";
+// The journal is kJournalName; besides the note files, the settings file
+// (kSettingsFileName) is the only file a switch may replace.
 
 // File names only, without the folder.
 struct FileSwitch {

@@ -15,8 +15,10 @@ namespace tavlo::store {
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
 
+constexpr std::string_view kPrefix = kNoteFilePrefix;
+
 bool StartsWithLabel(std::string_view name) {
-  return name.size() >= 5 && SameTextAscii(name.substr(0, 5), "LABEL");
+  return name.size() >= kPrefix.size() && SameTextAscii(name.substr(0, kPrefix.size()), kPrefix);
 }
 
 bool EndsWithNoCase(std::string_view name, std::string_view tail) {
@@ -79,7 +81,8 @@ bool IsOwnName(std::string_view name, std::string_view extension) {
   if (number <= 0 || !EndsWithNoCase(name, extension)) return false;
   // The digits as the program writes them: no leading zero, nothing between
   // them and the extension.
-  std::string_view digits = name.substr(5, name.size() - 5 - extension.size());
+  std::string_view digits =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - extension.size());
   char written[16];
   auto [end, failed] = std::to_chars(written, written + sizeof written, number);
   return failed == std::errc() &&
@@ -88,20 +91,21 @@ bool IsOwnName(std::string_view name, std::string_view extension) {
 }  // namespace
 
 int NoteNumberInName(std::string_view name) {
-  if (name.size() < 6 || !StartsWithLabel(name)) return 0;
-  size_t i = 5;
+  if (name.size() < kPrefix.size() + 1 || !StartsWithLabel(name)) return 0;
+  size_t i = kPrefix.size();
   long long n = 0;
   while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n < 100000000)
     n = n * 10 + (name[i++] - '0');
-  return i > 5 && i < name.size() && name[i] == '.' ? static_cast<int>(n) : 0;
+  return i > kPrefix.size() && i < name.size() && name[i] == '.' ? static_cast<int>(n) : 0;
 }
 
 int OwnNoteNumber(std::string_view name) {
-  return IsOwnName(name, ".dat") || IsOwnName(name, ".da2") ? NoteNumberInName(name) : 0;
+  return IsOwnName(name, kDatExtension) || IsOwnName(name, kDa2Extension) ? NoteNumberInName(name)
+                                                                          : 0;
 }
 
 std::string Da2PathFor(const std::string& datPath) {
-  return datPath.substr(0, datPath.size() - 3) + "da2";
+  return datPath.substr(0, datPath.size() - std::string_view(kDatExtension).size()) + kDa2Extension;
 }
 
 NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
@@ -112,8 +116,8 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
   da2Index.reserve(names.size() / 2 + 1);
   for (const std::string& name : names) {
     if (!StartsWithLabel(name)) continue;
-    if (EndsWithNoCase(name, ".dat")) dats.push_back(name);
-    if (EndsWithNoCase(name, ".da2")) {
+    if (EndsWithNoCase(name, kDatExtension)) dats.push_back(name);
+    if (EndsWithNoCase(name, kDa2Extension)) {
       da2Index.emplace(name, da2s.size());
       da2s.push_back(name);
     }
@@ -128,7 +132,7 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
     auto found = da2Index.find(pair.da2);
     pair.da2Found = found != da2Index.end();
     if (pair.da2Found) taken[found->second] = true;
-    pair.ownName = IsOwnName(dat, ".dat");
+    pair.ownName = IsOwnName(dat, kDatExtension);
     pair.number = pair.ownName ? NoteNumberInName(dat) : 0;
     result.notes.push_back(std::move(pair));
   }
@@ -157,16 +161,18 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
     taken[*best] = true;
   }
   for (size_t i = 0; i < da2s.size(); ++i)
-    if (!taken[i] && !IsOwnName(da2s[i], ".da2")) result.loneDa2Copies.emplace_back(da2s[i]);
+    if (!taken[i] && !IsOwnName(da2s[i], kDa2Extension)) result.loneDa2Copies.emplace_back(da2s[i]);
   return result;
 }
 
 std::string NoteFileKey(std::string_view name) {
-  if (name.size() < 9 || !StartsWithLabel(name)) return {};
-  if (EndsWithNoCase(name, ".dat")) return std::string(name);
-  if (!EndsWithNoCase(name, ".da2")) return {};
+  // "Label" and an extension at the least.
+  if (name.size() < kPrefix.size() + 4 || !StartsWithLabel(name)) return {};
+  if (EndsWithNoCase(name, kDatExtension)) return std::string(name);
+  if (!EndsWithNoCase(name, kDa2Extension)) return {};
   if (ParseSyncthingCopy(name)) return std::string(name);
-  return std::string(name.substr(0, name.size() - 3)) + "dat";
+  return std::string(name.substr(0, name.size() - std::string_view(kDa2Extension).size())) +
+         kDatExtension;
 }
 
 }  // namespace tavlo::store

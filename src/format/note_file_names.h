@@ -5,10 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tavlo::store {
+#include "format/program_folder.h"
 
-// The notes the program loads: every file that matches, in listing order.
-inline constexpr char kNoteLabelPattern[] = "Label*.dat";
+namespace tavlo::store {
 
 // The note number in a name "Label" N ".dat" / ".da2" (letters in any case);
 // 0 when there is none.

@@ -22,17 +22,4 @@ std::vector<Place> ArrangeLeft(const std::vector<NoteSize>& notes, int screenWid
 std::vector<Place> ArrangeRight(const std::vector<NoteSize>& notes, int screenWidth,
                                 int screenHeight, int spacing);
 
-// Whether a note of layer takes part in the filter of currentLayer: notes of
-// all layers always, others only when their layer is the current one.
-inline bool InCurrentLayer(unsigned layer, int currentLayer) {
-  return layer == 0 || currentLayer == 0 || static_cast<int>(layer) == currentLayer;
-}
-
-// Visibility after the current layer changed: the current layer's own notes
-// show even when hidden; notes of all layers show unless hidden.
-inline bool VisibleInLayer(unsigned layer, bool hidden, int currentLayer) {
-  if (currentLayer != 0 && layer != 0) return static_cast<int>(layer) == currentLayer;
-  return !hidden;
-}
-
 }  // namespace tavlo::layers

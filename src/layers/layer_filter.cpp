@@ -1,9 +1,19 @@
 // The current layer, a note's layer, and the columns of the arrangement.
 #include "app/main_tavlo.h"
 #include "layers/arrangement.h"
+#include "layers/layer_rule.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
+
+bool TfrmMain::LayerShown(unsigned layer) const {
+  return layers::InCurrentLayer(layer, FCurrentLayer);
+}
+
+void TfrmMain::CheckCurrentLayer(int layer) {
+  // Items 1-7 are the layers, the eighth is "全層".
+  if (layer != 0) mnu3KaisouItems[layer == 8 ? 0 : static_cast<size_t>(layer)]->SetChecked(true);
+}
 
 void TfrmMain::ApplyLayer(int layer) {
   for (TfrmTavlo* note : FNoteList)
@@ -23,14 +33,14 @@ void TfrmMain::mnuAllKaisouClick(ui::MenuItem& item) {
   item.SetChecked(true);
   note->FFlags.SetLayer(static_cast<unsigned>(item.Tag));
   SaveNote(*note);
-  if (!layers::InCurrentLayer(note->FFlags.Layer(), FCurrentLayer)) note->SetVisible(false);
+  if (!LayerShown(note->FFlags.Layer())) note->SetVisible(false);
 }
 
 void TfrmMain::ArrangeNotes(bool fromLeft) {
   std::vector<TfrmTavlo*> taking;
   std::vector<layers::NoteSize> sizes;
   for (TfrmTavlo* note : FNoteList) {
-    if (!layers::InCurrentLayer(note->FFlags.Layer(), FCurrentLayer)) continue;
+    if (!LayerShown(note->FFlags.Layer())) continue;
     taking.push_back(note);
     sizes.push_back({note->Width(), note->Height()});
   }

@@ -1,24 +1,24 @@
-// The seven layer names: lines 11-17 of the settings file, shown as the
-// captions of the layer items of the tray menu and of the note menu.
+// The seven layer names: kept in the settings file (format/settings_lines.h),
+// shown as the captions of the layer items of the tray menu and of the note
+// menu.
 #include "app/main_tavlo.h"
 
 namespace tavlo {
 
-namespace {
-constexpr size_t kFirstLayerLine = 11;
+std::array<std::string, store::kLayerNameCount> TfrmMain::LayerNames() const {
+  std::array<std::string, store::kLayerNameCount> names;
+  for (size_t layer = 1; layer <= names.size(); ++layer)
+    names[layer - 1] = mnu3KaisouItems[layer]->Caption;
+  return names;
 }
 
-void TfrmMain::LoadLayerNames() {
-  for (size_t layer = 1; layer <= 7; ++layer) {
-    const std::string name = store::ReadSettingsLine(mmIni, kFirstLayerLine + layer - 1);
-    mnu3KaisouItems[layer]->Caption = name;
-    mnuKaisouItems[layer]->Caption = name;
+void TfrmMain::SetLayerNames(const std::array<std::string, store::kLayerNameCount>& names) {
+  for (size_t layer = 1; layer <= names.size(); ++layer) {
+    mnu3KaisouItems[layer]->Caption = names[layer - 1];
+    mnuKaisouItems[layer]->Caption = names[layer - 1];
   }
 }
 
-void TfrmMain::StoreLayerNames() {
-  for (size_t layer = 1; layer <= 7; ++layer)
-    mmIni.Replace(kFirstLayerLine + layer - 1, mnu3KaisouItems[layer]->Caption);
-}
+void TfrmMain::StoreLayerNames() { store::WriteLayerNames(LayerNames(), mmIni); }
 
 }  // namespace tavlo

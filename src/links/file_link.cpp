@@ -1,6 +1,7 @@
 // A note linked to a file: its icon or launch button, the link menu, and
 // files dropped on a note or on the main window.
 #include "app/main_tavlo.h"
+#include "format/note_record.h"
 #include "links/link_rules.h"
 #include "note/def_tavlo.h"
 

@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "app/main_tavlo.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
+#include "format/note_record.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
 
 namespace tavlo {
 
@@ -32,7 +34,8 @@ int TfrmMain::NextNoteNumber() const {
     if (!FFollow->AnyWaiting() || !FFollow->Waiting(store::FolderFollow::PendingKey(n)))
       return false;
     os::FileSystem& files = Services().files;
-    return files.Exists(NoteFileName(n, ".dat")) || files.Exists(NoteFileName(n, ".da2"));
+    return files.Exists(NoteFileName(n, store::kDatExtension)) ||
+           files.Exists(NoteFileName(n, store::kDa2Extension));
   };
   while (FNumbers->Blocked(number) || waiting(number)) ++number;
   return number;

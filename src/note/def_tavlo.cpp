@@ -95,10 +95,7 @@ void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
   if (FDragging) main_.SaveNote(*this);
   FDragging = false;
   SetTopmost(false);
-  unsigned layer = FFlags.Layer();
-  if (FFlags.Hidden() || (layer != 0 && main_.FCurrentLayer != 0 &&
-                          static_cast<int>(layer) != main_.FCurrentLayer))
-    SetVisible(false);
+  if (FFlags.Hidden() || !main_.LayerShown(FFlags.Layer())) SetVisible(false);
 }
 
 void TfrmTavlo::FormResize() {

@@ -3,6 +3,7 @@
 
 #include "app/main_tavlo.h"
 #include "base/shift_jis.h"
+#include "format/note_record.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {

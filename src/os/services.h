@@ -92,10 +92,17 @@ class FolderWatch {
   virtual FolderChanges Take() = 0;
   // No message is posted after it returns.
   virtual void Stop() = 0;
-  // True when other computers write dir too, as the system knows it: a
-  // network drive, or a folder under a cloud engine's sync root. (A sync
-  // engine that registers nothing with the system, such as Syncthing, is
-  // found by the program from its marker folder.)
+};
+
+// What kind of folder a folder is, as the system knows it; asked once at
+// start-up, whether or not the folder can be watched.
+class FolderKind {
+ public:
+  virtual ~FolderKind() = default;
+  // True when other computers write dir too: a network drive, or a folder
+  // under a cloud engine's sync root. (A sync engine that registers nothing
+  // with the system, such as Syncthing, is found by the program from its
+  // marker folder.)
   virtual bool IsShared(const std::string& dir) = 0;
 };
 
@@ -108,6 +115,8 @@ struct Services {
   std::string exePath;
   // The program folder's changes; none where the system cannot watch folders.
   FolderWatch* folderWatch = nullptr;
+  // None: no folder is known to be shared but by what it holds.
+  FolderKind* folderKind = nullptr;
 };
 
 }  // namespace tavlo::os

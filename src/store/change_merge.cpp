@@ -9,6 +9,7 @@
 #include "format/note_lines.h"
 #include "format/note_merge.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
@@ -17,8 +18,8 @@ namespace tavlo {
 
 void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   os::FileSystem& files = Services().files;
-  std::string datPath = NotePath(note, ".dat");
-  std::string da2Path = NotePath(note, ".da2");
+  std::string datPath = NotePath(note, store::kDatExtension);
+  std::string da2Path = NotePath(note, store::kDa2Extension);
   // Nearly always both files are as this note last knew them.
   if (note.FOnDisk.dat && note.FOnDisk.da2 && files.HoldsExactly(datPath, *note.FOnDisk.dat) &&
       files.HoldsExactly(da2Path, *note.FOnDisk.da2))
@@ -121,10 +122,10 @@ void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData&
   os::FileSystem& files = Services().files;
   // The ".da2" first: until the ".dat" is there, no start loads a half note,
   // and the text is still in the note it came to.
-  files.WriteAtomic(NoteFileName(number, ".da2"), da2);
-  files.WriteAtomic(NoteFileName(number, ".dat"), dat);
+  files.WriteAtomic(NoteFileName(number, store::kDa2Extension), da2);
+  files.WriteAtomic(NoteFileName(number, store::kDatExtension), dat);
   // Waiting to open, its number is taken by no one else (NextNoteNumber).
-  NoteFilesChanged(ExtractFileName(NoteFileName(number, ".dat")));
+  NoteFilesChanged(ExtractFileName(NoteFileName(number, store::kDatExtension)));
 }
 
 }  // namespace tavlo

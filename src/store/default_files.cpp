@@ -4,6 +4,7 @@
 
 #include "format/component_stream.h"
 #include "format/stored_font.h"
+#include "ui/dialogs.h"
 
 namespace tavlo::store {
 

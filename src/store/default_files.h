@@ -6,7 +6,11 @@
 #include <string_view>
 
 #include "base/shift_jis.h"
-#include "ui/dialogs.h"
+
+namespace tavlo::ui {
+class FontDialog;
+class ColorDialog;
+}  // namespace tavlo::ui
 
 namespace tavlo::store {
 

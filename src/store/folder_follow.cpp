@@ -7,31 +7,31 @@
 // The watch's report only names files; a pair is read once neither of its
 // files has changed for a while, since engines write a temporary file and
 // rename it, and bring a note's two files one after the other.
-#include <algorithm>
-
 #include "store/folder_follow.h"
 
+#include <algorithm>
+
 #include "app/main_tavlo.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "format/file_switch.h"
 #include "format/note_file_names.h"
 #include "format/note_lines.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
+#include "os/folder_listing.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
 
 namespace tavlo {
 
 namespace store {
 
 std::string FolderFollow::PendingKey(std::string_view fileName) {
-  return UpperCase(NoteFileKey(fileName));
+  return PairKeyOf(NoteFileKey(fileName));
 }
 
-std::string FolderFollow::PendingKey(int number) {
-  return "LABEL" + IntToStr(number) + ".DAT";
-}
+std::string FolderFollow::PendingKey(int number) { return PairKeyOf(number); }
 
 std::vector<std::string> FolderFollow::TakeSettled() {
   std::vector<std::string> settled;
@@ -70,7 +70,7 @@ std::string ParentFolder(const std::string& dir) {
 }  // namespace
 
 bool TfrmMain::FolderIsShared(const os::FolderListing& listing) {
-  if (Services().folderWatch && Services().folderWatch->IsShared(FProgramDir)) return true;
+  if (Services().folderKind && Services().folderKind->IsShared(FProgramDir)) return true;
   if (listing.HasEntry(kSyncthingMarker)) return true;
   for (std::string dir = ParentFolder(FProgramDir); !dir.empty(); dir = ParentFolder(dir))
     if (Services().files.EntryExists(dir + kSyncthingMarker)) return true;
@@ -137,9 +137,9 @@ void TfrmMain::ComparePairsNoNoteHolds() {
   // The keys of the notes' own files, looked up once for the whole listing.
   std::set<std::string> held;
   for (const TfrmTavlo* note : FNoteList)
-    for (const char* extension : {".dat", ".da2"})
+    for (const char* extension : {store::kDatExtension, store::kDa2Extension})
       held.insert(store::FolderFollow::PendingKey(ExtractFileName(NotePath(*note, extension))));
-  for (const std::string& name : Services().files.List(FProgramDir, "Label*")) {
+  for (const std::string& name : Services().files.List(FProgramDir, store::kNoteFilesPattern)) {
     std::string key = store::FolderFollow::PendingKey(name);
     if (key.empty() || held.count(key) || FFollow->Waiting(key) ||
         FFollow->toldLoneCopies.count(key))
@@ -149,7 +149,8 @@ void TfrmMain::ComparePairsNoNoteHolds() {
 }
 
 void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
-  std::string key = store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, ".dat")));
+  std::string key =
+      store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, store::kDatExtension)));
   if (!FFollow->Waiting(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
 }
 
@@ -176,8 +177,8 @@ bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
       return files.Exists(path) || known.has_value();
     }
   };
-  return differs(note.FOnDisk.dat, NotePath(note, ".dat")) ||
-         differs(note.FOnDisk.da2, NotePath(note, ".da2"));
+  return differs(note.FOnDisk.dat, NotePath(note, store::kDatExtension)) ||
+         differs(note.FOnDisk.da2, NotePath(note, store::kDa2Extension));
 }
 
 void TfrmMain::FollowTimerTick() {
@@ -235,20 +236,21 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   TfrmTavlo* note = NoteOfFile(key);
   store::NoteFilePair pair;
   if (note) {
-    pair.dat = ExtractFileName(NotePath(*note, ".dat"));
-    pair.da2 = ExtractFileName(NotePath(*note, ".da2"));
+    pair.dat = ExtractFileName(NotePath(*note, store::kDatExtension));
+    pair.da2 = ExtractFileName(NotePath(*note, store::kDa2Extension));
     pair.ownName = note->FOwnDat.empty();
     pair.number = note->Number();
   } else if (int number = store::OwnNoteNumber(key)) {
     // Under a number's names: no listing needed.
-    pair.dat = "Label" + IntToStr(number) + ".dat";
-    pair.da2 = "Label" + IntToStr(number) + ".da2";
+    pair.dat = store::NoteFileName(number, store::kDatExtension);
+    pair.da2 = store::NoteFileName(number, store::kDa2Extension);
     pair.ownName = true;
     pair.number = number;
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
     // copy's time), so the folder says which files go together.
-    store::NoteFilePairs pairs = store::PairNoteFiles(files.List(FProgramDir, "Label*"));
+    store::NoteFilePairs pairs =
+        store::PairNoteFiles(files.List(FProgramDir, store::kNoteFilesPattern));
     std::string wanted = UpperCase(key);
     auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
       return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);

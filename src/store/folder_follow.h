@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/timer.h"
+namespace tavlo::ui {
+class Timer;
+}
 
 namespace tavlo::store {
 
@@ -27,9 +29,9 @@ class FolderFollow {
   // Where no watch can run, the folder is compared this many notes a tick.
   static constexpr size_t kCompareSlice = 64;
 
-  // The key a pair waits under, made here only: the name of its ".dat"
-  // (NoteFileKey of any of its files), upper-cased as the file system of
-  // Windows compares names. Empty for a name that is no note file's.
+  // The key a pair waits under, made here only: the key of its ".dat"
+  // (format/program_folder.h) by NoteFileKey of any of its files. Empty for a
+  // name that is no note file's.
   static std::string PendingKey(std::string_view fileName);
   // The key of the pair "Label" N.
   static std::string PendingKey(int number);

@@ -9,6 +9,7 @@
 #include "format/legacy_label.h"
 #include "format/note_lines.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
 
 namespace tavlo {
@@ -18,7 +19,7 @@ namespace {
 // settings: the text after "Label" up to the first '.'. None when it is not
 // an integer ("Label.dat", "LabelA.dat").
 std::optional<std::int32_t> LegacyNumber(const std::string& name) {
-  std::string rest = name.substr(5);
+  std::string rest = name.substr(std::string_view(store::kNoteFilePrefix).size());
   try {
     return StrToInt(rest.substr(0, rest.find('.')));
   } catch (const ConvertError&) {
@@ -33,7 +34,7 @@ void TfrmMain::ImportLegacyNotes() {
   bool approved = Services().clock.TickCount() < 600000;
   bool asked = false;
 
-  std::vector<std::string> names = files.List(FProgramDir, "Label*.dat");
+  std::vector<std::string> names = files.List(FProgramDir, store::kNoteLabelPattern);
   // The old files go when the notes are on disk in the current format.
   std::vector<std::string> readFiles;
   for (const std::string& name : names) {

@@ -1,5 +1,8 @@
 #include "store/note_label.h"
 
+#include "format/note_reader.h"
+#include "ui/control.h"
+
 namespace tavlo::store {
 
 NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,

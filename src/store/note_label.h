@@ -10,10 +10,14 @@
 #include "format/note_label_data.h"
 #include "format/note_on_disk.h"
 #include "format/note_read_forms.h"
-#include "format/note_reader.h"
-#include "ui/control.h"
+
+namespace tavlo::ui {
+class Label;
+}
 
 namespace tavlo::store {
+
+struct NoteFilesRead;
 
 // What the program stores of label: every property that differs from a new
 // label's class defaults. popupMenuRef: "frmMain.PopupMenu1" once the note menu

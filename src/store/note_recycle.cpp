@@ -13,13 +13,18 @@ namespace tavlo {
 
 namespace store {
 
+namespace {
+// Between a deleted note's number and when it was deleted.
+constexpr char kDeletedMark[] = "-削除-";
+}  // namespace
+
 std::string RecycledNoteName(int number, TDateTime when, int attempt,
                              const std::string& extension) {
   DateTimeParts t = DecodeDateTime(when);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
-  std::string name = "Label" + IntToStr(number) + "-削除-" + stamp;
+  std::string name = NoteFileName(number, kDeletedMark + std::string(stamp));
   if (attempt > 1) name += "-" + IntToStr(attempt);
   return name + extension;
 }
@@ -41,13 +46,13 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
     rest.remove_prefix(text.size());
     return true;
   };
-  if (!skip("Label") || !digits(0) || !skip("-削除-")) return std::nullopt;
+  if (!skip(kNoteFilePrefix) || !digits(0) || !skip(kDeletedMark)) return std::nullopt;
   std::optional<int> date = digits(8);
   if (!date || !skip("-")) return std::nullopt;
   std::optional<int> time = digits(6);
   if (!time) return std::nullopt;
   if (skip("-") && !digits(0)) return std::nullopt;
-  if (rest != ".dat" && rest != ".da2") return std::nullopt;
+  if (rest != kDatExtension && rest != kDa2Extension) return std::nullopt;
   DateTimeParts t{.year = *date / 10000,
                   .month = *date / 100 % 100,
                   .day = *date % 100,
@@ -63,7 +68,7 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
 void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
   int number = note.Number();
   os::FileSystem& files = Services().files;
-  const char* const extensions[] = {".dat", ".da2"};
+  const char* const extensions[] = {store::kDatExtension, store::kDa2Extension};
   TDateTime now = Services().clock.Now();
   std::string deleted = DeletedNotesDir();
   int attempt = 1;
@@ -119,7 +124,7 @@ void TfrmMain::PurgeOldDeletedNotes() {
   os::FileSystem& files = Services().files;
   std::string deleted = DeletedNotesDir();
   TDateTime now = Services().clock.Now();
-  for (const std::string& name : files.List(deleted, "Label*")) {
+  for (const std::string& name : files.List(deleted, store::kNoteFilesPattern)) {
     std::optional<TDateTime> stamp = store::RecycledNoteStamp(name);
     if (stamp && now - *stamp > store::kDeletedNoteDays) files.Delete(deleted + name);
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/types.h"
+#include "format/program_folder.h"
 
 namespace tavlo::store {
 
@@ -18,12 +19,8 @@ namespace tavlo::store {
 // 9:30:00; attempt 2 and on add "-2", ... for a name that is taken.
 std::string RecycledNoteName(int number, TDateTime when, int attempt, const std::string& extension);
 
-// The folder inside the program folder that keeps deleted notes where no
-// Recycle Bin does. It is a folder, so neither the listing of "Label*" files
-// nor the folder's watch, which looks at the program folder alone, takes
-// what it holds for a note.
-inline constexpr char kDeletedNotesFolder[] = "削除済み";
-// How long a deleted note stays there: a start removes older ones.
+// The folder that keeps deleted notes where no Recycle Bin does is
+// kDeletedNotesFolder. How long a deleted note stays there: a start removes older ones.
 inline constexpr int kDeletedNoteDays = 30;
 
 // When the note was deleted, from a name RecycledNoteName gives; none for

@@ -4,14 +4,11 @@
 // 1 ... n in listing order; the files change over to the new numbers in one
 // switch (format/file_switch.h), so that no stop can lose or double a note.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <set>
 #include <unordered_set>
 
 #include "app/main_tavlo.h"
-#include "store/save_failures.h"
-#include "store/note_numbers.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
@@ -20,9 +17,13 @@
 #include "format/note_lines.h"
 #include "format/note_merge.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
 #include "note/def_tavlo.h"
+#include "os/folder_listing.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
+#include "store/note_numbers.h"
+#include "store/save_failures.h"
 
 namespace tavlo {
 
@@ -31,28 +32,15 @@ constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
 constexpr char kSetAsideHeading[] =
     "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:";
-
-// dir + "Label" N extension, made in one piece: every save names both files
-// of its note twice.
-std::string NoteNameIn(std::string_view dir, int number, std::string_view extension) {
-  char digits[12];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  constexpr std::string_view kLabel = "Label";
-  std::string name;
-  name.reserve(dir.size() + kLabel.size() + static_cast<size_t>(end - digits) + extension.size());
-  name.append(dir).append(kLabel).append(digits, static_cast<size_t>(end - digits)).append(extension);
-  return name;
-}
-
-std::string NoteName(int number, const char* extension) { return NoteNameIn({}, number, extension); }
+using store::kDa2Extension, store::kDatExtension, store::kNoteFilesPattern;
 }  // namespace
 
 std::string TfrmMain::NoteFileName(int number, const char* extension) const {
-  return NoteNameIn(FProgramDir, number, extension);
+  return store::NoteFileNameIn(FProgramDir, number, extension);
 }
 
 std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) const {
-  bool dat = std::string_view(extension) == ".dat";
+  bool dat = std::string_view(extension) == kDatExtension;
   if (!note.FOwnDat.empty()) return FProgramDir + (dat ? note.FOwnDat : note.FOwnDa2);
   // While the notes load, a note's files are those it was read from: the
   // files under its new number may still be another note's.
@@ -164,7 +152,7 @@ bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   if (!PassesSaveGate(note)) return;
   try {
-    WriteNoteFiles(note, NotePath(note, ".da2"), NotePath(note, ".dat"));
+    WriteNoteFiles(note, NotePath(note, kDa2Extension), NotePath(note, kDatExtension));
   } catch (const FileError& error) {
     SaveFailed(error, note.Number());
   }
@@ -185,7 +173,7 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   try {
     store::NoteFileBytes bytes{{}, LabelBytes(note)};
     if (!FilesHoldValues(note, bytes, false)) {
-      Services().files.WriteAtomic(NotePath(note, ".dat"), bytes.dat);
+      Services().files.WriteAtomic(NotePath(note, kDatExtension), bytes.dat);
       note.FOnDisk.dat = std::move(bytes.dat);
       note.FOnDisk.datOurs = true;
     }
@@ -314,7 +302,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
 
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
-  std::vector<std::string> names = listing.Files("Label*");
+  std::vector<std::string> names = listing.Files(kNoteFilesPattern);
   store::NoteFilePairs pairs = store::PairNoteFiles(names);
   // Where other computers write the folder too, nothing is renumbered: a
   // note keeps the number of its files, and one under a name of its own (an
@@ -336,7 +324,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // each file is loaded under its first name only. Without a link no file
   // is asked which it is.
   std::vector<bool> secondName(pairs.notes.size(), false);
-  bool links = listing.AnyLink("Label*");
+  bool links = listing.AnyLink(kNoteFilesPattern);
   if (links) {
     std::set<std::string> identities;
     for (size_t at = 0; at < pairs.notes.size(); ++at) {
@@ -466,7 +454,7 @@ void TfrmMain::KeepNotesWhereTheyAre() {
     int number = store::NoteNumberInName(note.FLoadedFrom);
     // A name the program would not write ("Label01.dat") cannot be saved
     // back to; its note waits on disk for a start that can renumber it.
-    if (number <= 0 || note.FLoadedFrom != NoteName(number, ".dat") ||
+    if (number <= 0 || note.FLoadedFrom != store::NoteFileName(number, kDatExtension) ||
         !taken.insert(number).second) {
       CloseNote(note);
       continue;
@@ -491,8 +479,8 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
     for (TfrmTavlo* note : FNoteList) {
       // Under names of its own (a read-only pair): it stays in them.
       if (!note->FOwnDat.empty()) continue;
-      std::string datName = NoteName(note->Number(), ".dat");
-      std::string da2Name = NoteName(note->Number(), ".da2");
+      std::string datName = store::NoteFileName(note->Number(), kDatExtension);
+      std::string da2Name = store::NoteFileName(note->Number(), kDa2Extension);
       if (store::SameFileName(note->FLoadedFrom, datName)) {
         // Its files are its own already and stay. Only a note the user
         // changed while the notes loaded is written, so a folder numbered
@@ -581,20 +569,20 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
 
 void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   auto noteNumber = [](const std::string& name) {
-    bool noteName =
-        os::MatchesPattern(name, "Label*.dat") || os::MatchesPattern(name, "Label*.da2");
+    bool noteName = os::MatchesPattern(name, store::kNoteLabelPattern) ||
+                    os::MatchesPattern(name, store::kNoteLinesPattern);
     return noteName ? store::NoteNumberInName(name) : 0;
   };
   // A folder, a pipe or a link to nothing under a note's name: no note may be
   // written there, so its number stays out of use for the whole run and
   // nothing under that name is touched.
-  for (const std::string& name : listing.Obstacles("Label*"))
+  for (const std::string& name : listing.Obstacles(kNoteFilesPattern))
     if (int number = noteNumber(name); number > 0) FNumbers->Block(number);
   // A note file the system keeps from being replaced (read-only on Windows)
   // is read like any other, but its note keeps its files and their names,
   // whatever they are; under a number's own name, no other note takes that
   // number, and the file stays as it is.
-  for (const std::string& name : listing.ReadOnlyFiles("Label*")) {
+  for (const std::string& name : listing.ReadOnlyFiles(kNoteFilesPattern)) {
     if (noteNumber(name) == 0 && store::NoteFileKey(name).empty()) continue;
     FNumbers->MarkReadOnly(name);
     if (int number = store::OwnNoteNumber(name); number > 0) FNumbers->Block(number);
@@ -627,7 +615,7 @@ void TfrmMain::TellSetAside(const std::vector<std::string>& paths) {
 
 void TfrmMain::ReserveUnloadedNoteNumbers() {
   // Staged files count too: a switch left for the next start moves them in.
-  ReserveNumbersOf(Services().files.List(FProgramDir, "Label*"));
+  ReserveNumbersOf(Services().files.List(FProgramDir, kNoteFilesPattern));
 }
 
 void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {

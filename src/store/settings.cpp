@@ -7,30 +7,20 @@
 #include <vector>
 
 #include "app/main_tavlo.h"
-#include "store/save_failures.h"
 #include "base/convert.h"
 #include "base/errors.h"
 #include "format/file_switch.h"
+#include "format/program_folder.h"
+#include "format/settings_lines.h"
+#include "os/folder_listing.h"
 #include "store/default_files.h"
+#include "store/save_failures.h"
 
 namespace tavlo {
 
 namespace {
-constexpr const char* kSettingsFile = store::kSettingsFileName;
-constexpr char kFontFile[] = "font.dat";
-constexpr char kColorFile[] = "color.dat";
-constexpr char kCurrentMark[] = "130";
-constexpr char kLegacyMark[] = "Ver1.10";
-constexpr int kSettingsLines = 18;
-
-void AppendDefaultLines(store::LineList& buffer, int width, int height, int left, int top) {
-  buffer.Clear();
-  for (const std::string& line :
-       {std::string(kCurrentMark), IntToStr(width), IntToStr(height), IntToStr(left), IntToStr(top),
-        std::string("0"), std::string("0"), std::string("10")})
-    buffer.Append(line);
-  while (buffer.Count() < kSettingsLines) buffer.Append(" ");
-}
+using store::kColorFileName, store::kFontFileName, store::kSettingsFileName,
+    store::kSettingsLineCount;
 
 // No file the program writes comes near this; it is a note file's limit too.
 constexpr std::uint64_t kMaxSettingsFileBytes = 4u << 20;
@@ -77,13 +67,13 @@ void TfrmMain::LoadSettings() {
   os::FileSystem& files = Services().files;
   // Each default file costs only its own default, whatever it holds; one that
   // is there but cannot be read stays as it is, also at exit.
-  if (auto bytes = ReadSettingsFile(files, FProgramDir, kFontFile, FKeepFontFile)) {
+  if (auto bytes = ReadSettingsFile(files, FProgramDir, kFontFileName, FKeepFontFile)) {
     try {
       store::ReadFontDialog(*bytes, FontDialog1, FFontNameForm);
     } catch (const std::exception&) {
     }
   }
-  if (auto bytes = ReadSettingsFile(files, FProgramDir, kColorFile, FKeepColorFile)) {
+  if (auto bytes = ReadSettingsFile(files, FProgramDir, kColorFileName, FKeepColorFile)) {
     try {
       store::ReadColorDialog(*bytes, ColorDialog1);
     } catch (const std::exception&) {
@@ -129,48 +119,40 @@ void TfrmMain::LoadSettings() {
     // run goes on with the defaults and leaves the file as it is, never
     // writing them over it.
     std::optional<std::string> bytes =
-        ReadSettingsFile(files, FProgramDir, kSettingsFile, FKeepSettingsFile);
+        ReadSettingsFile(files, FProgramDir, kSettingsFileName, FKeepSettingsFile);
     if (!bytes) throw FileError("settings file not read");
-    mmIni = store::LineList::ParseHead(*bytes, kSettingsLines);
-    FSettingsTail = LinesAfter(*bytes, kSettingsLines);
-    auto line = [&](size_t i) { return store::ReadSettingsLine(mmIni, i); };
-    auto lineInt = [&](size_t i) { return StrToInt(line(i)); };
-    const std::string mark = line(0);
-    if (mark == kCurrentMark) {
-      FDefaultWidth = lineInt(1);
-      FDefaultHeight = lineInt(2);
-      SetLeft(lineInt(3));
-      SetTop(lineInt(4));
-      FDefaultButtonMode = lineInt(5);
-      FCurrentLayer = lineInt(6);
-      if (FCurrentLayer != 0) {
-        // Items 1-7 are the layers, the eighth is "全層"; anything else is a broken file.
-        if (FCurrentLayer < 1 || FCurrentLayer > 8)
-          throw ConvertError("'" + line(6) + "' は階層ではありません");
-        mnu3KaisouItems[FCurrentLayer == 8 ? 0 : static_cast<size_t>(FCurrentLayer)]->SetChecked(
-            true);
+    mmIni = store::LineList::ParseHead(*bytes, kSettingsLineCount);
+    FSettingsTail = LinesAfter(*bytes, kSettingsLineCount);
+    const store::SettingsForm form = store::SettingsFormOf(mmIni);
+    if (form == store::SettingsForm::Current) {
+      store::SettingsValues read = CurrentSettings();
+      if (!store::ReadSettingsLines(mmIni, read)) {
+        // A broken file gives the defaults; what the window took from the
+        // lines before the broken one, its place and the layer's check, it
+        // keeps.
+        SetLeft(read.left);
+        SetTop(read.top);
+        CheckCurrentLayer(read.currentLayer);
+        throw ConvertError("broken settings");
       }
-      FArrangeSpacing = lineInt(7);
-      FHideAtStartup = line(8) != " ";
-      LoadLayerNames();
-    } else if (mark == kLegacyMark && switchFinished) {
+      ApplySettings(read);
+    } else if (form == store::SettingsForm::Legacy && switchFinished) {
       loadNotes = false;
       // The old note lines follow the settings: all of them are read.
       mmIni = store::LineList::Parse(*bytes);
       FSettingsTail.clear();
-      mmIni.Replace(0, kCurrentMark);
-      FDefaultWidth = lineInt(1);
-      FDefaultHeight = lineInt(2);
-      SetLeft(200);
-      SetTop(240);
-      FCurrentLayer = 0;
-      FDefaultButtonMode = 0;
-      FArrangeSpacing = 10;
+      mmIni.Replace(0, store::kSettingsMark);
+      std::optional<store::SettingsValues> read = store::ReadLegacySettingsLines(mmIni);
+      if (!read) throw ConvertError("broken older settings");
+      // The layer names stay the menus' own until the buffer takes the
+      // current format.
+      read->layerNames = CurrentSettings().layerNames;
+      ApplySettings(*read);
       // Reads the old note lines still in the buffer, then brings the buffer
       // into the current format (ConvertLegacySettings).
       ImportLegacyNotes();
       notesLoaded = true;
-    } else if (mark == kLegacyMark) {
+    } else if (form == store::SettingsForm::Legacy) {
       // Imported at a start that can finish the switch; until then the file
       // stays in its older format, which this run neither reads nor writes.
       FKeepSettingsFile = true;
@@ -179,14 +161,18 @@ void TfrmMain::LoadSettings() {
       throw ConvertError("unknown settings format");
     }
   } catch (const std::exception&) {
-    AppendDefaultLines(mmIni, 177, 33, 200, 240);
+    // The window stays where it is; the file takes the defaults' place
+    // until the first save writes the window's.
+    const store::SettingsValues defaults;
+    store::SettingsValues lines = defaults;
+    lines.layerNames = CurrentSettings().layerNames;
+    mmIni = store::SettingsLinesOf(lines);
     FSettingsTail.clear();
-    FDefaultWidth = 177;
-    FDefaultHeight = 33;
-    FDefaultButtonMode = 0;
-    FCurrentLayer = 0;
-    FArrangeSpacing = 10;
-    StoreLayerNames();
+    FDefaultWidth = defaults.defaultWidth;
+    FDefaultHeight = defaults.defaultHeight;
+    FDefaultButtonMode = defaults.buttonMode;
+    FCurrentLayer = defaults.currentLayer;
+    FArrangeSpacing = defaults.arrangeSpacing;
   }
   if (loadNotes) {
     try {
@@ -208,24 +194,43 @@ void TfrmMain::LoadSettings() {
 }
 
 void TfrmMain::ConvertLegacySettings() {
-  AppendDefaultLines(mmIni, FDefaultWidth, FDefaultHeight, Left(), Top());
+  mmIni = store::SettingsLinesOf(CurrentSettings());
   FSettingsTail.clear();
-  StoreLayerNames();
+}
+
+store::SettingsValues TfrmMain::CurrentSettings() const {
+  store::SettingsValues values;
+  values.defaultWidth = FDefaultWidth;
+  values.defaultHeight = FDefaultHeight;
+  values.left = Left();
+  values.top = Top();
+  values.buttonMode = FDefaultButtonMode;
+  values.currentLayer = FCurrentLayer;
+  values.arrangeSpacing = FArrangeSpacing;
+  values.hideAtStartup = FHideAtStartup;
+  values.layerNames = LayerNames();
+  return values;
+}
+
+void TfrmMain::ApplySettings(const store::SettingsValues& values) {
+  FDefaultWidth = values.defaultWidth;
+  FDefaultHeight = values.defaultHeight;
+  SetLeft(values.left);
+  SetTop(values.top);
+  FDefaultButtonMode = values.buttonMode;
+  FCurrentLayer = values.currentLayer;
+  CheckCurrentLayer(FCurrentLayer);
+  FArrangeSpacing = values.arrangeSpacing;
+  FHideAtStartup = values.hideAtStartup;
+  SetLayerNames(values.layerNames);
 }
 
 void TfrmMain::SaveSettings() {
   if (FKeepSettingsFile) return;
-  mmIni.Replace(1, IntToStr(FDefaultWidth));
-  mmIni.Replace(2, IntToStr(FDefaultHeight));
-  mmIni.Replace(3, IntToStr(Left()));
-  mmIni.Replace(4, IntToStr(Top()));
-  mmIni.Replace(5, IntToStr(FDefaultButtonMode));
-  mmIni.Replace(6, IntToStr(FCurrentLayer));
-  mmIni.Replace(7, IntToStr(FArrangeSpacing));
-  mmIni.Replace(8, FHideAtStartup ? "1" : " ");
-  StoreLayerNames();
+  store::WriteSettingsLines(CurrentSettings(), mmIni);
   try {
-    Services().files.WriteAtomic(FProgramDir + kSettingsFile, mmIni.Serialize() + FSettingsTail);
+    Services().files.WriteAtomic(FProgramDir + kSettingsFileName,
+                                 mmIni.Serialize() + FSettingsTail);
     FSaveFailures->Succeeded();
   } catch (const FileError& error) {
     SettingsWriteFailed(error);
@@ -248,12 +253,12 @@ void TfrmMain::WriteDefaultFiles() {
   // the colour's failure is the one reported.
   try {
     try {
-      write(kFontFile, FKeepFontFile, store::WriteFontDialog(FontDialog1, FFontNameForm));
+      write(kFontFileName, FKeepFontFile, store::WriteFontDialog(FontDialog1, FFontNameForm));
     } catch (const FileError&) {
-      write(kColorFile, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
+      write(kColorFileName, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
       throw;
     }
-    write(kColorFile, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
+    write(kColorFileName, FKeepColorFile, store::WriteColorDialog(ColorDialog1));
   } catch (const FileError& error) {
     SettingsWriteFailed(error);
   }

@@ -3,6 +3,7 @@
 
 #include "format/component_stream.h"
 #include "format/line_list.h"
+#include "format/note_record.h"
 #include "support/program_fixture.h"
 #include "support/shift_jis_bytes.h"
 

@@ -131,7 +131,7 @@ TEST(NoteGate, WhatTheUserDoesWhileASharedFolderLoadsIsKept) {
     folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
   }
   TavloRun run(folder);
-  run.folderWatch.shared = true;
+  run.folderKind.shared = true;
   int made = 0;
   bool trayDuringLoad = false;
   run.backend.onProcessMessages = [&](ui::Application& app) {
@@ -156,7 +156,7 @@ TEST(NoteGate, WhatTheUserDoesWhileASharedFolderLoadsIsKept) {
   EXPECT_EQ(run.posixFiles.bin[0][0].bytes, LabelStream("note 3"));
 
   TavloRun next(folder);
-  next.folderWatch.shared = true;
+  next.folderKind.shared = true;
   next.Run([&](TfrmMain& main) {
     ASSERT_EQ(Captions(main), (std::vector<std::string>{"note 1", "edited while loading\n",
                                                         kDefaultNoteText}));
@@ -179,7 +179,7 @@ TEST(NoteGate, EndingTheProgramFromTheTrayWhileTheNotesLoadLosesNothing) {
     }
     const std::string settings = folder.Read("tavlo.xxx");
     TavloRun run(folder);
-    run.folderWatch.shared = shared;
+    run.folderKind.shared = shared;
     int made = 0;
     run.backend.onProcessMessages = [&](ui::Application& app) {
       if (++made != 2) return;
@@ -196,7 +196,7 @@ TEST(NoteGate, EndingTheProgramFromTheTrayWhileTheNotesLoadLosesNothing) {
     // Written as the settings were read: the notes on disk still match them.
     EXPECT_EQ(folder.Read("tavlo.xxx"), settings);
     TavloRun next(folder);
-    next.folderWatch.shared = shared;
+    next.folderKind.shared = shared;
     next.Run([&](TfrmMain& main) {
       ASSERT_EQ(Captions(main), (std::vector<std::string>{"note 1", "note 2", "note 5"}));
       EXPECT_EQ(main.FNoteList[0]->Left(), 10 + 30);
@@ -319,7 +319,7 @@ TEST(NoteGate, WhatArrivesWhileTheNotesLoadIsFollowedInThatRun) {
       folder.Write("Label" + std::to_string(n) + ".dat", LabelStream("note " + std::to_string(n)));
     }
     TavloRun run(folder);
-    run.folderWatch.shared = shared;
+    run.folderKind.shared = shared;
     int made = 0;
     run.backend.onProcessMessages = [&](ui::Application&) {
       if (++made != 1) return;

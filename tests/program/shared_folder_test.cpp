@@ -78,7 +78,7 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
     WriteCopies(folder);
     std::map<std::string, std::string> before = folder.Files("Label");
     TavloRun run(folder);
-    run.folderWatch.shared = how == How::System;
+    run.folderKind.shared = how == How::System;
     run.backend.messageAnswers = {ui::idOK};
     WriteLog log;
     run.files = &log;
@@ -139,7 +139,7 @@ TEST(SharedFolder, ACopyThatCannotBeReadNowKeepsNoNoteFromItsNumber) {
   folder.Write("Label5.da2", NoteDa2(50, 50));
   folder.Write(kSyncthingDat, LabelStream("five, other PC"));
   TavloRun run(folder);
-  run.folderWatch.shared = true;
+  run.folderKind.shared = true;
   FailingFileSystem disk;
   disk.failRead = FailingFileSystem::Names({kSyncthingDat});
   run.files = &disk;
@@ -333,7 +333,7 @@ TEST(SharedFolder, ANewNoteGoesPastAPairMadeElsewhereThatIsNotFollowedYet) {
     SCOPED_TRACE(shared ? "shared" : "local");
     ProgramFolder folder;
     TavloRun run(folder);
-    run.folderWatch.shared = shared;
+    run.folderKind.shared = shared;
     run.Run([&](TfrmMain& main) {
       NewNote(main, "one");
       folder.Write("Label2.dat", LabelStream("two, elsewhere"));

@@ -13,7 +13,6 @@ namespace tavlo::testing {
 namespace {
 
 constexpr TDateTime kSecond = 1.0 / 86400;
-constexpr TDateTime kMinute = 1.0 / 1440;
 
 // A right press on the note opens its menu; the user chooses the item.
 void ChooseFromNoteMenu(TfrmMain& main, TfrmTavlo& note, ui::MenuItem& item) {

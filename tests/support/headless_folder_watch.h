@@ -17,8 +17,6 @@ class HeadlessFolderWatch : public os::FolderWatch {
 
   // False: the folder cannot be watched (a share that reports no changes).
   bool watchable = true;
-  // True: the folder is one that other computers write too.
-  bool shared = false;
   bool Watching() const { return watching_; }
   // Messages posted to the window so far.
   int posted = 0;
@@ -31,7 +29,6 @@ class HeadlessFolderWatch : public os::FolderWatch {
   bool Start(const std::string& dir, std::uint32_t window, unsigned message) override;
   os::FolderChanges Take() override;
   void Stop() override { watching_ = false; }
-  bool IsShared(const std::string&) override { return shared; }
 
  private:
   void Post();
@@ -42,6 +39,14 @@ class HeadlessFolderWatch : public os::FolderWatch {
   unsigned message_ = 0;
   std::set<std::string> names_;
   bool overflow_ = false;
+};
+
+// The kind of the program folder on the headless back end, as the test says.
+class HeadlessFolderKind : public os::FolderKind {
+ public:
+  // True: the folder is one that other computers write too.
+  bool shared = false;
+  bool IsShared(const std::string&) override { return shared; }
 };
 
 }  // namespace tavlo::testing

@@ -123,6 +123,7 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   };
   os::Services services{*files, clock, shell, sharedMemory, programDir_ + "tavlo.exe"};
   services.folderWatch = &folderWatch;
+  services.folderKind = &folderKind;
   return RunTavlo(backend, services, lock);
 }
 

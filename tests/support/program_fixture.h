@@ -86,6 +86,8 @@ class TavloRun {
   InMemorySharedMemory sharedMemory;
   // The program folder's watch, which the test tells of changes.
   HeadlessFolderWatch folderWatch{backend};
+  // What kind of folder the program folder is.
+  HeadlessFolderKind folderKind;
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.

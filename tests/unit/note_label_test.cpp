@@ -9,6 +9,7 @@
 #include "format/note_label_data.h"
 #include "store/default_files.h"
 #include "support/shift_jis_bytes.h"
+#include "ui/dialogs.h"
 
 namespace tavlo::store {
 namespace {

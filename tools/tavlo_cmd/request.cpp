@@ -137,12 +137,6 @@ void ExpectCount(const std::vector<std::string>& args, std::size_t count, const 
   if (args.size() != count + 1) Fail(std::string("使い方: tavlo-cmd ") + form);
 }
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Exactly n digits at text[pos].
 bool Digits(std::string_view text, std::size_t pos, std::size_t n, int& value) {
   if (pos + n > text.size()) return false;

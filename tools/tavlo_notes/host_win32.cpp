@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "base/convert.h"
+#include "base/win32/text.h"
 #include "encoding.h"
 #include "host.h"
 #include "os/win32/unique_handle.h"
 #include "os/win32/win32_services.h"
-#include "ui/win32/text.h"
 
 namespace tavlo::notes {
 

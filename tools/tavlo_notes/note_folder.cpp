@@ -13,6 +13,8 @@
 #include "format/note_label_data.h"
 #include "format/note_lines.h"
 #include "format/note_reader.h"
+#include "format/program_folder.h"
+#include "format/settings_lines.h"
 #include "host.h"
 
 namespace tavlo::notes {
@@ -23,12 +25,6 @@ namespace {
 constexpr const char* kLineNames[] = {"left",  "width", "top", "height",    "flags",     "timerAt",
                                       "color", "file",  "key", "iconWidth", "iconHeight"};
 static_assert(std::size(kLineNames) == store::kNoteLineCount);
-
-// The program reads layer names only from a settings file of its current
-// format, on lines 11 to 17 counted from 0.
-constexpr char kSettingsFile[] = "tavlo.xxx";
-constexpr char kCurrentSettingsMark[] = "130";
-constexpr size_t kFirstLayerLine = 11;
 
 // What the program does instead, said after a problem.
 constexpr char kFillsInAll[] = "プログラムは位置や色などを新しい付箋の値にします";
@@ -48,10 +44,6 @@ const char* Unreadable(StoredForm form) {
   }
   return "";
 }
-
-// Days from 1899-12-30 to 0001-01-01 and to 10000-01-01.
-constexpr double kFirstDay = -693593;
-constexpr double kPastLastDay = 2958466;
 
 class NoteReader {
  public:
@@ -191,19 +183,22 @@ class NoteReader {
   Note note_;
 };
 
-std::array<std::optional<std::string>, 7> ReadLayerNames(os::FileSystem& files,
-                                                         const std::string& folder) {
-  std::array<std::optional<std::string>, 7> names;
+// The program reads layer names only from a settings file of its current
+// form; the tool shows each line whole.
+std::array<std::optional<std::string>, store::kLayerNameCount> ReadLayerNames(
+    os::FileSystem& files, const std::string& folder) {
+  std::array<std::optional<std::string>, store::kLayerNameCount> names;
+  const std::string path = folder + store::kSettingsFileName;
   store::LineList settings;
   try {
-    if (!files.Exists(folder + kSettingsFile)) return names;
-    settings = store::LineList::Parse(files.ReadAll(folder + kSettingsFile));
+    if (!files.Exists(path)) return names;
+    settings = store::LineList::Parse(files.ReadAll(path));
   } catch (const TavloError&) {
     return names;
   }
-  if (settings.Get(0) != kCurrentSettingsMark) return names;
+  if (store::SettingsFormOf(settings) != store::SettingsForm::Current) return names;
   for (size_t layer = 0; layer < names.size(); ++layer)
-    names[layer] = Printable(settings.Get(kFirstLayerLine + layer)).text;
+    names[layer] = Printable(settings.Get(store::kFirstLayerNameLine + layer)).text;
   return names;
 }
 
@@ -240,7 +235,9 @@ NoteFolder ReadNoteFolder(os::FileSystem& files, const std::string& folder) {
 }
 
 std::optional<std::string> DateTimeText(TDateTime value) {
-  if (value == 0 || !(value >= kFirstDay && value < kPastLastDay)) return std::nullopt;
+  // Whole days of years 1 to 9999 only.
+  if (value == 0 || !(value >= kFirstCalendarDay && value < kPastLastCalendarDay))
+    return std::nullopt;
   DateTimeParts p = DecodeDateTime(value);
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day, p.hour,

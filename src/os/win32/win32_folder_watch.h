@@ -23,7 +23,6 @@ class Win32FolderWatch : public os::FolderWatch {
   bool Start(const std::string& dir, std::uint32_t window, unsigned message) override;
   os::FolderChanges Take() override;
   void Stop() override;
-  bool IsShared(const std::string& dir) override;
 
  private:
   static DWORD WINAPI ThreadMain(LPVOID self);

@@ -8,8 +8,8 @@
 
 #include "base/date_time.h"
 #include "base/errors.h"
+#include "base/win32/text.h"
 #include "tavlo_command.h"
-#include "ui/win32/text.h"
 
 namespace tavlo::win32 {
 

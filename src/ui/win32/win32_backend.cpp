@@ -14,7 +14,7 @@
 #include "ui/help_file.h"
 #include "ui/menu.h"
 #include "ui/timer.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ui/dialog_controls.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"

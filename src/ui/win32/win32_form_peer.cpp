@@ -10,7 +10,7 @@
 
 #include "ui/application.h"
 #include "ui/form.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"

@@ -2,7 +2,7 @@
 // caption itself.
 #include <string>
 
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"

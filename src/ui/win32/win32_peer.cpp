@@ -9,7 +9,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/win32/accessible_name.h"
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 #include "ui/win32/win32_backend.h"
 
 namespace tavlo::win32 {

@@ -1,4 +1,4 @@
-#include "ui/win32/text.h"
+#include "base/win32/text.h"
 
 #include <algorithm>
 

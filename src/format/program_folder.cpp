@@ -1,0 +1,21 @@
+#include "format/program_folder.h"
+
+#include <charconv>
+
+#include "base/convert.h"
+
+namespace tavlo::store {
+
+std::string NoteFileNameIn(std::string_view dir, int number, std::string_view tail) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  constexpr std::string_view kPrefix = kNoteFilePrefix;
+  std::string name;
+  name.reserve(dir.size() + kPrefix.size() + static_cast<size_t>(end - digits) + tail.size());
+  name.append(dir).append(kPrefix).append(digits, static_cast<size_t>(end - digits)).append(tail);
+  return name;
+}
+
+std::string PairKeyOf(std::string_view datName) { return UpperCase(datName); }
+
+}  // namespace tavlo::store
