@@ -181,6 +181,7 @@ TEST(NoteGate, EndingTheProgramFromTheTrayWhileTheNotesLoadLosesNothing) {
     TavloRun run(folder);
     run.folderKind.shared = shared;
     int made = 0;
+    bool endedDuringLoad = false;
     run.backend.onProcessMessages = [&](ui::Application& app) {
       if (++made != 2) return;
       auto& main = static_cast<TfrmMain&>(*app.MainForm());
@@ -191,8 +192,10 @@ TEST(NoteGate, EndingTheProgramFromTheTrayWhileTheNotesLoadLosesNothing) {
       };
       run.backend.TrayMouse(0x0204);  // WM_RBUTTONDOWN
       run.backend.onPopup = nullptr;
+      endedDuringLoad = main.FExited && main.FLoading;
     };
     run.Run();
+    EXPECT_TRUE(endedDuringLoad);
     // Written as the settings were read: the notes on disk still match them.
     EXPECT_EQ(folder.Read("tavlo.xxx"), settings);
     TavloRun next(folder);
