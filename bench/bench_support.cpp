@@ -28,8 +28,8 @@ std::string NoteDa2(int i, bool timer) {
 }
 
 std::string NoteDat(int i) {
-  using store::Value;
-  store::Component c{"TLabel", "lbNaiyou", {}, {}};
+  using format::Value;
+  format::Component c{"TLabel", "lbNaiyou", {}, {}};
   auto add = [&](const char* name, Value v) { c.properties.push_back({name, std::move(v)}); };
   add("Align", Value::Ident("alClient"));
   add("AutoSize", Value::Bool(false));
@@ -43,7 +43,7 @@ std::string NoteDat(int i) {
   add("ParentFont", Value::Bool(false));
   add("Transparent", Value::Bool(true));
   add("WordWrap", Value::Bool(true));
-  return store::WriteComponentStream(c);
+  return format::WriteComponentStream(c);
 }
 
 std::string SettingsBytes() {

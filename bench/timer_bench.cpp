@@ -27,7 +27,7 @@ void TimerTick(benchmark::State& state) {
 }
 
 struct TimerRecord {
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   TDateTime at = 0;
 };
 

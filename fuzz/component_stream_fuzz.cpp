@@ -18,20 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     store::NoteLabelStream::Parse(bytes);
   } catch (const StreamError&) {
   }
-  store::Component component;
+  format::Component component;
   try {
-    component = store::ReadComponentStream(bytes);
+    component = format::ReadComponentStream(bytes);
   } catch (const StreamError&) {
     return 0;
   }
   std::string written;
   try {
-    written = store::WriteComponentStream(component);
+    written = format::WriteComponentStream(component);
   } catch (const StreamError&) {
     return 0;  // a value the writer cannot hold (a name too long...) is refused, not mangled
   }
   // What the program writes it must be able to read, unchanged.
-  store::Component again = store::ReadComponentStream(written);
-  if (store::WriteComponentStream(again) != written) std::abort();
+  format::Component again = format::ReadComponentStream(written);
+  if (format::WriteComponentStream(again) != written) std::abort();
   return 0;
 }

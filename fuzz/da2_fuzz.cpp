@@ -12,23 +12,23 @@ using namespace tavlo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  store::LineList lines = store::LineList::Parse(bytes);
+  format::LineList lines = format::LineList::Parse(bytes);
   // Lines never hold a line break, so storing and reading keeps them.
-  if (store::LineList::Parse(lines.Serialize()).Lines() != lines.Lines()) std::abort();
+  if (format::LineList::Parse(lines.Serialize()).Lines() != lines.Lines()) std::abort();
 
-  store::NoteRecord record;
-  int taken = store::LinesToRecord(lines, record);
-  if (taken < 0 || taken > store::kNoteLineCount) std::abort();
-  if (taken < store::kNoteLineCount) return 0;
+  format::NoteRecord record;
+  int taken = format::LinesToRecord(lines, record);
+  if (taken < 0 || taken > format::kNoteLineCount) std::abort();
+  if (taken < format::kNoteLineCount) return 0;
 
   // A whole record as the program saves it must load to the same lines.
-  store::NoteRecord copy = record;
-  store::LineList saved = store::RecordToLines(copy);
-  store::NoteRecord reread;
-  if (store::LinesToRecord(store::LineList::Parse(saved.Serialize()), reread) !=
-      store::kNoteLineCount)
+  format::NoteRecord copy = record;
+  format::LineList saved = format::RecordToLines(copy);
+  format::NoteRecord reread;
+  if (format::LinesToRecord(format::LineList::Parse(saved.Serialize()), reread) !=
+      format::kNoteLineCount)
     std::abort();
-  store::NoteRecord copy2 = reread;
-  if (store::RecordToLines(copy2).Lines() != saved.Lines()) std::abort();
+  format::NoteRecord copy2 = reread;
+  if (format::RecordToLines(copy2).Lines() != saved.Lines()) std::abort();
   return 0;
 }

@@ -23,8 +23,8 @@ const char* Base() {
 // loads, so the bytes may differ from what was put there.
 std::string Caption(const std::string& bytes) {
   try {
-    store::Component label = store::ReadComponentStream(bytes);
-    const store::Value* caption = label.Find("Caption");
+    format::Component label = format::ReadComponentStream(bytes);
+    const format::Value* caption = label.Find("Caption");
     return caption ? caption->text : std::string();
   } catch (const StreamError&) {
     return std::string();

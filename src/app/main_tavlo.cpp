@@ -180,7 +180,7 @@ void TfrmMain::BuildNoteMenu() {
   mnuKaisouItems[0] = &mnuKaisou->Add("mnuAllKaisou", "全階層");
   for (int layer = 1; layer <= 7; ++layer) {
     ui::MenuItem& item =
-        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), store::kDefaultLayerNames[layer - 1]);
+        mnuKaisou->Add("mnuKaisou" + IntToStr(layer), format::kDefaultLayerNames[layer - 1]);
     item.Tag = layer;
     mnuKaisouItems[static_cast<size_t>(layer)] = &item;
   }
@@ -241,7 +241,7 @@ void TfrmMain::BuildTrayMenu() {
 
   for (int layer = 1; layer <= 7; ++layer) {
     ui::MenuItem& item =
-        Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), store::kDefaultLayerNames[layer - 1]);
+        Mnu3MainKaisou->Add("mnu3Kaisou" + IntToStr(layer), format::kDefaultLayerNames[layer - 1]);
     item.Tag = layer;
     mnu3KaisouItems[static_cast<size_t>(layer)] = &item;
   }

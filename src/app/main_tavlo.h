@@ -28,15 +28,17 @@ struct CommandServer;
 namespace os {
 class FolderListing;
 }
+namespace format {
+struct NoteFilePair;
+struct NoteFilesRead;
+struct NoteLabelData;
+struct NoteRecord;
+}  // namespace format
 namespace store {
 class FolderFollow;
 class NoteNumbers;
 class SaveFailures;
 class NoteLabelStream;
-struct NoteFilePair;
-struct NoteFilesRead;
-struct NoteLabelData;
-struct NoteRecord;
 }
 
 inline constexpr char kAppTitle[] = "ruvのTavlo Ver1.33";
@@ -106,8 +108,8 @@ class TfrmMain : public ui::Form {
   void LoadSettings();
   void SaveSettings();
   // The values the settings file keeps, as the window has them now.
-  store::SettingsValues CurrentSettings() const;
-  void ApplySettings(const store::SettingsValues& values);
+  format::SettingsValues CurrentSettings() const;
+  void ApplySettings(const format::SettingsValues& values);
   // "font.dat" and "color.dat", written at every exit.
   void WriteDefaultFiles();
   // Throws the failed write of a settings or default file again, or
@@ -118,11 +120,11 @@ class TfrmMain : public ui::Form {
   void ConvertLegacySettings();
 
   // ---- Notes on disk (store/note_store.cpp, store/note_recycle.cpp; their files: format/) ----
-  void NewNoteDefaults(store::NoteRecord& record);
-  void NoteToRecord(TfrmTavlo& note, store::NoteRecord& record);
+  void NewNoteDefaults(format::NoteRecord& record);
+  void NoteToRecord(TfrmTavlo& note, format::NoteRecord& record);
   // The inverse: the record's values on the note window (its text when the
   // record has one; the font when it names one); consumes its strings.
-  void ApplyRecord(TfrmTavlo& note, store::NoteRecord& record);
+  void ApplyRecord(TfrmTavlo& note, format::NoteRecord& record);
   // Both do nothing while the notes load: a note's number may then still be
   // the name of a note not yet read, and the end of the load writes every note.
   void SaveNote(TfrmTavlo& note);
@@ -209,16 +211,16 @@ class TfrmMain : public ui::Form {
   // changed here since the program last knew them (FOnDisk): each value to
   // the side that changed it; a text changed on both sides opens as a note
   // of its own beside it.
-  void TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& read,
-                               store::NoteRecord& there);
+  void TakeChangeFromElsewhere(TfrmTavlo& note, format::NoteFilesRead& read,
+                               format::NoteRecord& there);
   // The values read put onto an open note, as a start-up load puts them.
-  void ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
-                         const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
-  TfrmTavlo* OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
-                              const store::NoteLabelStream& label, store::NoteOnDisk onDisk);
+  void ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
+                         const store::NoteLabelStream& label, format::NoteOnDisk onDisk);
+  TfrmTavlo* OpenFollowedNote(const format::NoteFilePair& pair, format::NoteRecord& record,
+                              const store::NoteLabelStream& label, format::NoteOnDisk onDisk);
   // A note of its own for the text another writer set while this PC changed
   // it too: its files written at once, its window opened by the follow.
-  void WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData& label);
+  void WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData& label);
   void NoteFilesGone(TfrmTavlo& note);
   // Whether the note holds a value its files do not: a change made here.
   bool ChangedHere(TfrmTavlo& note);
@@ -235,14 +237,14 @@ class TfrmMain : public ui::Form {
   void ImportLegacyNotes();
 
   // ---- Note windows (note/) ----
-  int CreateNote(store::NoteRecord& record);
+  int CreateNote(format::NoteRecord& record);
   // CreateNote for callers that go on with the note: the note made, or none
   // when it was closed while pending events ran.
   // ownNumber: the number the note keeps (its own files' at start-up), instead
   // of the next one (NextNoteNumber). label: a label read from the note's
   // file, put on the note before it is shown, so that its window is made and
   // painted once, with its own text.
-  TfrmTavlo* MakeNote(store::NoteRecord& record, int ownNumber = 0,
+  TfrmTavlo* MakeNote(format::NoteRecord& record, int ownNumber = 0,
                       const store::NoteLabelStream* label = nullptr);
   int NextNoteNumber() const;
   // Gives a new note its number: the window's and its label's Tag, and the hint.
@@ -285,8 +287,8 @@ class TfrmMain : public ui::Form {
 
   // ---- Layers (layers/) ----
   // The layer names as the menus show them.
-  std::array<std::string, store::kLayerNameCount> LayerNames() const;
-  void SetLayerNames(const std::array<std::string, store::kLayerNameCount>& names);
+  std::array<std::string, format::kLayerNameCount> LayerNames() const;
+  void SetLayerNames(const std::array<std::string, format::kLayerNameCount>& names);
   // The menus' layer names into the settings buffer.
   void StoreLayerNames();
   // The tray menu's item of layer checked; none for 0.
@@ -355,15 +357,15 @@ class TfrmMain : public ui::Form {
   bool FHoldEvents = false;
 
   // Until the settings file is read, a new file's values.
-  int FDefaultWidth = store::SettingsValues().defaultWidth;
-  int FDefaultHeight = store::SettingsValues().defaultHeight;
-  int FDefaultButtonMode = store::SettingsValues().buttonMode;
-  int FCurrentLayer = store::SettingsValues().currentLayer;
-  int FArrangeSpacing = store::SettingsValues().arrangeSpacing;
-  bool FHideAtStartup = store::SettingsValues().hideAtStartup;
+  int FDefaultWidth = format::SettingsValues().defaultWidth;
+  int FDefaultHeight = format::SettingsValues().defaultHeight;
+  int FDefaultButtonMode = format::SettingsValues().buttonMode;
+  int FCurrentLayer = format::SettingsValues().currentLayer;
+  int FArrangeSpacing = format::SettingsValues().arrangeSpacing;
+  bool FHideAtStartup = format::SettingsValues().hideAtStartup;
 
   // The settings file in memory, line by line.
-  store::LineList mmIni;
+  format::LineList mmIni;
 
   ui::FontDialog FontDialog1;
   // The bytes the default font's name was read from ("font.dat"), written
@@ -442,24 +444,24 @@ class TfrmMain : public ui::Form {
   // ---- The end of the start-up load and of the import (store/note_store.cpp) ----
   std::string LabelBytes(TfrmTavlo& note);
   // What LabelBytes stores, as values.
-  store::NoteLabelData LabelData(TfrmTavlo& note);
+  format::NoteLabelData LabelData(TfrmTavlo& note);
   // A stored label put onto a note as a start puts it: its properties, the
   // note menu when the stream names it, shown.
   void PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label);
   // The note's two files as a save would write them now.
-  store::NoteFileBytes NoteBytes(TfrmTavlo& note);
+  format::NoteFileBytes NoteBytes(TfrmTavlo& note);
   // Whether the note's ".da2" (da2) or ".dat" as it last knew it holds what
   // bytes would write: the same bytes, or, in a form another writer left,
   // the same values (format/note_merge.h).
-  bool FilesHoldValues(TfrmTavlo& note, const store::NoteFileBytes& bytes, bool da2);
+  bool FilesHoldValues(TfrmTavlo& note, const format::NoteFileBytes& bytes, bool da2);
   bool KnownLinesHold(const std::string& known, TfrmTavlo& note);
   bool KnownLabelHolds(const std::string& known, TfrmTavlo& note);
   // staged: the paths are staged names of a switch (format/file_switch.h),
   // which are written plainly; any other name is the note's own file, replaced
   // atomically only when its bytes differ from what the note last knew of it
   // (FOnDisk, updated with each write). Returns the bytes of both files.
-  store::NoteFileBytes WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
-                                      const std::string& datPath, bool staged = false);
+  format::NoteFileBytes WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
+                                       const std::string& datPath, bool staged = false);
   // Writes every note under its number and removes the files the notes were
   // read from (names in the program folder), with the settings text when one
   // is given, as one switch that no stop can split. Throws FileError; the

@@ -16,7 +16,7 @@
 #include "note/def_tavlo.h"
 #include "format/note_text.h"
 
-static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::store::kMaxNoteTextBytes);
+static_assert(TAVLO_MAX_NOTE_TEXT == tavlo::format::kMaxNoteTextBytes);
 
 namespace tavlo {
 
@@ -60,11 +60,11 @@ std::int32_t Version(Serving& s) {
 std::int32_t Create(Serving& s) {
   std::string file = command::GetShiftJisText1(s.block);
   if (!command::FitsOnOneLine(file)) return TAVLO_RESULT_BAD_VALUE;
-  store::NoteRecord record;
+  format::NoteRecord record;
   s.main.NewNoteDefaults(record);
   record.SkipSave = 0;
   record.Text = command::GetShiftJisText2(s.block);
-  if (!store::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
+  if (!format::FitsInNote(*record.Text)) return TAVLO_RESULT_BAD_VALUE;
   if (!file.empty()) record.FileName = file;
   auto newNote = [&]() -> std::uint32_t {
     return s.main.FNoteList.empty() ? 0 : s.main.CommandReference(*s.main.FNoteList.back());
@@ -122,7 +122,7 @@ std::int32_t SetBounds(Serving& s) {
 }
 
 std::int32_t SetFlags(Serving& s) {
-  s.note->FFlags = store::NoteFlags(command::GetFlags(s.block));
+  s.note->FFlags = format::NoteFlags(command::GetFlags(s.block));
   // A timer given from outside must fire like one set in the dialog.
   if (s.note->FFlags.HasTimer()) s.main.Timer1.SetEnabled(true);
   return Saved(s);
@@ -130,7 +130,7 @@ std::int32_t SetFlags(Serving& s) {
 
 std::int32_t SetText(Serving& s) {
   std::string text = command::GetShiftJisText2(s.block);
-  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  if (!format::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
   s.note->lbNaiyou.SetCaption(text);
   return Saved(s);
 }
@@ -138,7 +138,7 @@ std::int32_t SetText(Serving& s) {
 std::int32_t AppendText(Serving& s) {
   std::string text =
       command::AppendShiftJis(s.note->lbNaiyou.Caption(), command::GetText2(s.block));
-  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  if (!format::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
   s.note->lbNaiyou.SetCaption(text);
   return Saved(s);
 }
@@ -147,7 +147,7 @@ std::int32_t PutUtf8Text(Serving& s, bool append) {
   std::string text = command::GetText2(s.block);
   if (!IsValidUtf8(text)) return TAVLO_RESULT_BAD_VALUE;
   if (append) text = s.note->lbNaiyou.Caption() + text;
-  if (!store::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
+  if (!format::FitsInNote(text)) return TAVLO_RESULT_BAD_VALUE;
   s.note->lbNaiyou.SetCaption(text);
   return Saved(s);
 }
@@ -183,7 +183,7 @@ std::int32_t SetKey(Serving& s) {
   std::string key = command::GetShiftJisText2(s.block);
   if (!command::FitsOnOneLine(key)) return TAVLO_RESULT_BAD_VALUE;
   // An empty key is no key, which a note holds as a single space.
-  s.note->FExternalName = key.empty() ? store::kNoName : key;
+  s.note->FExternalName = key.empty() ? format::kNoName : key;
   return Saved(s);
 }
 
@@ -230,7 +230,7 @@ std::int32_t ReadNote(Serving& s) {
   facts.number = note.Number();
   facts.key = note.FExternalName;
   // An unlinked note holds the name " ", which names no file.
-  if (note.FFileName != store::kNoName) facts.fileName = note.FFileName;
+  if (note.FFileName != format::kNoName) facts.fileName = note.FFileName;
   s.facts = std::move(facts);
   return TAVLO_RESULT_OK;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 template <typename Values>
 class BytesMemo {
@@ -29,4 +29,4 @@ class BytesMemo {
   std::string bytes_;
 };
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

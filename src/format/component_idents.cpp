@@ -9,7 +9,7 @@
 #include "base/convert.h"
 #include "format/component_stream.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::optional<int> CharsetFromIdent(std::string_view ident) { return ValueOf(kCh
 
 std::optional<std::string> CharsetToIdent(int charset) { return NameOf(kCharsets, charset); }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

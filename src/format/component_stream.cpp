@@ -11,7 +11,7 @@
 #include "base/utf.h"
 #include "format/extended_float.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 
@@ -866,4 +866,4 @@ void CheckClass(const Component& component, std::string_view className) {
 
 void ThrowCorruptStream(std::string_view what) { Corrupt(what); }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -16,7 +16,7 @@
 #include "base/shift_jis.h"
 #include "base/types.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 enum class ValueType {
   Int,       // 8, 16 or 32-bit integer
@@ -212,4 +212,4 @@ std::optional<std::string> ColorToIdent(TColor color);
 std::optional<int> CharsetFromIdent(std::string_view ident);
 std::optional<std::string> CharsetToIdent(int charset);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 
@@ -93,4 +93,4 @@ double ExtendedToDouble(const std::uint8_t* bytes) {
   return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + rounded));
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 using ExtendedBytes = std::array<std::uint8_t, 10>;
 
@@ -21,4 +21,4 @@ ExtendedBytes DoubleToExtended(double value);
 // pseudo-infinity as infinity.
 double ExtendedToDouble(const std::uint8_t* bytes);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

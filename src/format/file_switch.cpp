@@ -7,7 +7,7 @@
 #include "base/errors.h"
 #include "format/line_list.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 
@@ -173,4 +173,4 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
   return {};
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -29,7 +29,7 @@
 #include "format/program_folder.h"
 #include "os/file_system.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The journal is kJournalName; besides the note files, the settings file
 // (kSettingsFileName) is the only file a switch may replace.
@@ -77,4 +77,4 @@ std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const st
 // journal, a staged file or what an interrupted write left.
 bool LeftBySwitch(std::string_view name);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

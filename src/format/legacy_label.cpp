@@ -6,7 +6,7 @@
 #include "format/component_stream.h"
 #include "format/stored_font.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 constexpr char kLabelClass[] = "TLabel";
@@ -40,4 +40,4 @@ void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label) {
   if (damage) std::rethrow_exception(damage);
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -7,7 +7,7 @@
 #include "base/font.h"
 #include "base/types.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // What the older program's note label gives a note when it is imported: its
 // text, its font and its colour (which becomes the note window's colour).
@@ -22,4 +22,4 @@ struct LegacyLabel {
 // another class changes nothing.
 void ReadLegacyLabel(std::string_view bytes, LegacyLabel& label);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

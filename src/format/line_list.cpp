@@ -4,7 +4,7 @@
 
 #include "base/utf.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 // Calls visit with each stored line of bytes, up to maxLines of them.
@@ -95,4 +95,4 @@ std::string ReadSettingsLine(const LineList& settings, size_t i) {
   return ShiftJisCut(settings.Get(i), kSettingsLineReadBytes);
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

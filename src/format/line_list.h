@@ -12,7 +12,7 @@
 
 #include "base/shift_jis.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 class LineList {
  public:
@@ -58,4 +58,4 @@ class LineList {
 constexpr size_t kSettingsLineReadBytes = 4096;
 std::string ReadSettingsLine(const LineList& settings, size_t i);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

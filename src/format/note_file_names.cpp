@@ -10,7 +10,7 @@
 #include "base/convert.h"
 #include "os/file_system.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 constexpr std::string_view kSyncConflict = ".sync-conflict-";
@@ -175,4 +175,4 @@ std::string NoteFileKey(std::string_view name) {
          kDatExtension;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -7,7 +7,7 @@
 
 #include "format/program_folder.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The note number in a name "Label" N ".dat" / ".da2" (letters in any case);
 // 0 when there is none.
@@ -57,4 +57,4 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names);
 // ".dat" may carry another time.
 std::string NoteFileKey(std::string_view name);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -5,7 +5,7 @@
 // survive untouched.
 #include <cstdint>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 class NoteFlags {
  public:
@@ -60,4 +60,4 @@ class NoteFlags {
   std::uint32_t word_ = 0;
 };
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -2,7 +2,7 @@
 
 #include "format/component_stream.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 constexpr char kLabelClass[] = "TLabel";
@@ -97,4 +97,4 @@ NoteLabelData ReadNoteLabel(std::string_view bytes) {
   return label;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -11,7 +11,7 @@
 #include "base/types.h"
 #include "format/stored_font.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // A field is set only when the stream holds that property.
 struct NoteLabelData {
@@ -42,4 +42,4 @@ NoteLabelData ReadNoteLabel(std::string_view bytes);
 // The fields that are set, in the order the program has always stored them.
 std::string WriteNoteLabel(const NoteLabelData& label);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -4,7 +4,7 @@
 #include "base/date_time.h"
 #include "base/errors.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 std::string NameLine(const std::optional<std::string>& name) {
@@ -75,4 +75,4 @@ void LegacyLinesToRecord(const LineList& settings, std::int64_t number, NoteReco
   record.IconHeight = 32;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -5,7 +5,7 @@
 #include "format/note_read_forms.h"
 #include "format/note_record.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // Line order: Left, Width, Top, Height, Flags, TimerAt, Color, FileName,
 // ExternalName, IconWidth, IconHeight. Consumes the record's three strings.
@@ -31,4 +31,4 @@ constexpr size_t kFileNameLine = 7, kExternalNameLine = 8;
 // the fields set before it keep their new values.
 void LegacyLinesToRecord(const LineList& settings, std::int64_t number, NoteRecord& record);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <tuple>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 // The flag fields that change together; every bit outside them is a field of
@@ -149,4 +149,4 @@ bool SameLabelValues(const NoteLabelData& known, const NoteLabelData& here) {
              std::tie(here.color, here.parentColor, here.parentFont);
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -8,7 +8,7 @@
 #include "format/note_label_data.h"
 #include "format/note_record.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The values of a note's two files: the lines of its ".da2" (Text and Font
 // unused) and the label of its ".dat".
@@ -43,4 +43,4 @@ bool SameLineValues(const NoteRecord& known, const NoteRecord& here);
 // program's own bookkeeping and tell no change.
 bool SameLabelValues(const NoteLabelData& known, const NoteLabelData& here);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

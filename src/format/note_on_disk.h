@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // A note's two files as the program would write them.
 struct NoteFileBytes {
@@ -28,4 +28,4 @@ struct NoteOnDisk {
   bool Knows(const NoteFileBytes& bytes) const { return da2 == bytes.da2 && dat == bytes.dat; }
 };
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

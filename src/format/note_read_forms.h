@@ -4,7 +4,7 @@
 // the bytes it was read from, so that a note's files keep them.
 #include "base/shift_jis.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 struct NoteReadForms {
   // Of the label's stream (".dat").
@@ -13,4 +13,4 @@ struct NoteReadForms {
   ReadForm fileName, externalName;
 };
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -8,7 +8,7 @@
 #include "base/errors.h"
 #include "format/note_lines.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 // Runs step; a failure of any kind becomes its message. tooLarge: set when
@@ -128,4 +128,4 @@ NoteFilesFetched NoteFilesReadAhead::Take(size_t index) {
   return std::move(batch_[index - first_]);
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -16,7 +16,7 @@
 #include "format/note_text.h"
 #include "os/file_system.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // No note the program writes comes near this: its text is held to
 // kMaxNoteTextBytes, which a stream stores in at most twice as many bytes.
@@ -112,4 +112,4 @@ class NoteFilesReadAhead {
   size_t first_ = 0;  // the index of batch_[0]
 };
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -1,6 +1,6 @@
 #include "format/note_record.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 void FillNewNoteDefaults(const NewNoteInput& in, NoteRecord& record) {
   int n = in.lastNoteNumber;
@@ -22,4 +22,4 @@ void FillNewNoteDefaults(const NewNoteInput& in, NoteRecord& record) {
   record.IconHeight = 32;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

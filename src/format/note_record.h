@@ -9,7 +9,7 @@
 #include "base/types.h"
 #include "format/note_flags.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // A note without a linked file or key holds a single space there, in memory
 // and on disk.
@@ -54,4 +54,4 @@ struct NewNoteInput {
 // Fills every field but SkipSave.
 void FillNewNoteDefaults(const NewNoteInput& in, NoteRecord& record);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

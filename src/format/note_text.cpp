@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 // The second to fourth bytes of a UTF-8 character; no cut goes before one.
@@ -36,4 +36,4 @@ std::vector<std::string> SplitToFit(const std::string& text, std::size_t limit) 
   return pieces;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

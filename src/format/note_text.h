@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The most a note may hold, in UTF-8 bytes (TAVLO_MAX_NOTE_TEXT of the
 // command interface).
@@ -27,4 +27,4 @@ inline bool FitsInNote(const std::string& text) { return CommittedSize(text) <= 
 // its pieces leaving room for the LF a commit adds.
 std::vector<std::string> SplitToFit(const std::string& text, std::size_t limit);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

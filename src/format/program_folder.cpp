@@ -4,7 +4,7 @@
 
 #include "base/convert.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 std::string NoteFileNameIn(std::string_view dir, int number, std::string_view tail) {
   char digits[12];
@@ -18,4 +18,4 @@ std::string NoteFileNameIn(std::string_view dir, int number, std::string_view ta
 
 std::string PairKeyOf(std::string_view datName) { return UpperCase(datName); }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // A note's files: "Label" N ".dat" (the label: text and font) and
 // "Label" N ".da2" (its lines: place, flags, timer, colour, link, key).
@@ -49,4 +49,4 @@ inline std::string NoteFileName(int number, std::string_view tail) {
 std::string PairKeyOf(std::string_view datName);
 inline std::string PairKeyOf(int number) { return PairKeyOf(NoteFileName(number, kDatExtension)); }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -3,7 +3,7 @@
 #include "base/convert.h"
 #include "base/errors.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 constexpr size_t kDefaultWidthLine = 1, kDefaultHeightLine = 2, kLeftLine = 3, kTopLine = 4,
@@ -79,4 +79,4 @@ LineList SettingsLinesOf(const SettingsValues& values) {
   return lines;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

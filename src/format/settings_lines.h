@@ -12,7 +12,7 @@
 
 #include "format/line_list.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The first line names the form of the rest.
 inline constexpr char kSettingsMark[] = "130";
@@ -73,4 +73,4 @@ void WriteSettingsLines(const SettingsValues& values, LineList& lines);
 // (" ") for each line the program does not use.
 LineList SettingsLinesOf(const SettingsValues& values);
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 namespace {
 const char* const kPitchNames[] = {"fpDefault", "fpVariable", "fpFixed"};
@@ -82,4 +82,4 @@ bool ReadFontProperty(std::string_view name, const Value& value, StoredFont& fon
   return true;
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -11,7 +11,7 @@
 #include "base/types.h"
 #include "format/component_stream.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 
 // The "Font.*" properties of a stream; a field is set only when the stream
 // holds it.
@@ -51,4 +51,4 @@ inline bool ReadFontProperty(const Property& property, StoredFont& font,
   return ReadFontProperty(property.name, property.value, font, nameForm);
 }
 
-}  // namespace tavlo::store
+}  // namespace tavlo::format

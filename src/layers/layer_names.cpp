@@ -5,20 +5,20 @@
 
 namespace tavlo {
 
-std::array<std::string, store::kLayerNameCount> TfrmMain::LayerNames() const {
-  std::array<std::string, store::kLayerNameCount> names;
+std::array<std::string, format::kLayerNameCount> TfrmMain::LayerNames() const {
+  std::array<std::string, format::kLayerNameCount> names;
   for (size_t layer = 1; layer <= names.size(); ++layer)
     names[layer - 1] = mnu3KaisouItems[layer]->Caption;
   return names;
 }
 
-void TfrmMain::SetLayerNames(const std::array<std::string, store::kLayerNameCount>& names) {
+void TfrmMain::SetLayerNames(const std::array<std::string, format::kLayerNameCount>& names) {
   for (size_t layer = 1; layer <= names.size(); ++layer) {
     mnu3KaisouItems[layer]->Caption = names[layer - 1];
     mnuKaisouItems[layer]->Caption = names[layer - 1];
   }
 }
 
-void TfrmMain::StoreLayerNames() { store::WriteLayerNames(LayerNames(), mmIni); }
+void TfrmMain::StoreLayerNames() { format::WriteLayerNames(LayerNames(), mmIni); }
 
 }  // namespace tavlo

@@ -27,13 +27,13 @@ void TfrmMain::UnlinkFile(TfrmTavlo& note) {
   App().Release(std::move(note.FIconSplitter));
   App().Release(std::move(note.FIconImage));
   App().Release(std::move(note.FIconButton));
-  note.FFileName = store::kNoName;
+  note.FFileName = format::kNoName;
   note.SetHelpContext(kNoteHelpContext);
   note.lbNaiyou.SetAlign(Align::Client);
 }
 
 void TfrmMain::ShowFileLink(TfrmTavlo& note) {
-  if (note.FFileName == store::kNoName) return;
+  if (note.FFileName == format::kNoName) return;
   std::string file = note.FFileName;
   UnlinkFile(note);
   note.FFileName = file;
@@ -179,7 +179,7 @@ void TfrmMain::mnu2ButtonClick() {
 void TfrmMain::NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& files) {
   if (files.empty()) return;
   unsigned mode = note.FFlags.ArgumentMode();
-  if (note.FFileName == store::kNoName || mode == 3) {
+  if (note.FFileName == format::kNoName || mode == 3) {
     note.FFileName = files[0];
     ShowFileLink(note);
     SaveNote(note);
@@ -212,7 +212,7 @@ void TfrmMain::NoteDropFiles(TfrmTavlo& note, const std::vector<std::string>& fi
 void TfrmMain::MainDropFiles(const std::vector<std::string>& files) {
   // Each file becomes a linked note; the placement rule makes them a cascade.
   for (const std::string& file : files) {
-    store::NoteRecord record;
+    format::NoteRecord record;
     NewNoteDefaults(record);
     record.FileName = file;
     CreateNote(record);

@@ -12,7 +12,7 @@
 
 namespace tavlo {
 
-int TfrmMain::CreateNote(store::NoteRecord& record) {
+int TfrmMain::CreateNote(format::NoteRecord& record) {
   MakeNote(record);
   return 0;
 }
@@ -34,8 +34,8 @@ int TfrmMain::NextNoteNumber() const {
     if (!FFollow->AnyWaiting() || !FFollow->Waiting(store::FolderFollow::PendingKey(n)))
       return false;
     os::FileSystem& files = Services().files;
-    return files.Exists(NoteFileName(n, store::kDatExtension)) ||
-           files.Exists(NoteFileName(n, store::kDa2Extension));
+    return files.Exists(NoteFileName(n, format::kDatExtension)) ||
+           files.Exists(NoteFileName(n, format::kDa2Extension));
   };
   while (FNumbers->Blocked(number) || waiting(number)) ++number;
   return number;
@@ -53,7 +53,7 @@ void TfrmMain::RenumberNote(TfrmTavlo& note, int number) {
   FNumbers->Took(number);
 }
 
-TfrmTavlo* TfrmMain::MakeNote(store::NoteRecord& record, int ownNumber,
+TfrmTavlo* TfrmMain::MakeNote(format::NoteRecord& record, int ownNumber,
                               const store::NoteLabelStream* label) {
   // Where other computers make notes too, a new note goes past every note
   // file there is now, theirs included.

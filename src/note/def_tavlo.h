@@ -41,7 +41,7 @@ class TfrmTavlo : public ui::Form {
   bool FDragging = false;
   int FDragX = 0, FDragY = 0;
   std::string FFileName;
-  store::NoteFlags FFlags;
+  format::NoteFlags FFlags;
   // Beside the flags: the timer tick reads both for every note, once a second.
   TDateTime FTimerAt = 0;
   // The link controls of a linked note; none until a file is linked.
@@ -56,7 +56,7 @@ class TfrmTavlo : public ui::Form {
   const std::optional<std::string>& ExternalNameShiftJis();
   // The bytes its text, font name, hint, link and key were read from at
   // start-up, written again for each of them no one has changed.
-  store::NoteReadForms FReadForms;
+  format::NoteReadForms FReadForms;
   int FIconWidth = 0, FIconHeight = 0;
   // How other programs name this note (command/); 0 until one asks.
   std::uint32_t FCommandReference = 0;
@@ -78,10 +78,10 @@ class TfrmTavlo : public ui::Form {
   bool Editing() const { return reNaiyou.Visible(); }
   // The bytes of the note's two files as the program last read or wrote
   // them; a save writes only a file whose bytes would change.
-  store::NoteOnDisk FOnDisk;
+  format::NoteOnDisk FOnDisk;
   // The bytes of each file as last made from the note's values (TfrmMain::NoteBytes).
-  store::BytesMemo<store::LineList> FDa2Memo;
-  store::BytesMemo<store::NoteLabelData> FDatMemo;
+  format::BytesMemo<format::LineList> FDa2Memo;
+  format::BytesMemo<format::NoteLabelData> FDatMemo;
   // The names of its files when they are not "Label" N ".dat" / ".da2": a
   // sync engine's copy of a clash, a pair restored from the Recycle Bin. The
   // note keeps and saves under them until a start renumbers it; empty for a

@@ -37,7 +37,7 @@ std::string EditedText(const TfrmTavlo& note) { return CommittedText(note.reNaiy
 // no text the note held may keep its editor open.
 bool MayCommit(const TfrmTavlo& note, const std::string& text) {
   return text.size() <=
-         std::max(store::kMaxNoteTextBytes, store::CommittedSize(note.lbNaiyou.Caption()));
+         std::max(format::kMaxNoteTextBytes, format::CommittedSize(note.lbNaiyou.Caption()));
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void TfrmMain::CommitEdit(TfrmTavlo& note) {
   std::string text = EditedText(note);
   if (!MayCommit(note, text)) {
     // The editor stays open with everything the user wrote.
-    App().ShowMessageBox("付箋に書ける文字は " + std::to_string(store::kMaxNoteTextBytes / 1024) +
+    App().ShowMessageBox("付箋に書ける文字は " + std::to_string(format::kMaxNoteTextBytes / 1024) +
                              " KB までです。短くしてください。",
                          kAppTitle, ui::mbOK | ui::mbIconWarning);
     return;
@@ -72,12 +72,12 @@ void TfrmMain::CommitEditInFull(TfrmTavlo& note) {
   }
   // No one is left to shorten the text: the note keeps what fits, and the
   // rest goes on in new notes beside it, with its look and on its layer.
-  std::vector<std::string> pieces = store::SplitToFit(text, store::kMaxNoteTextBytes);
+  std::vector<std::string> pieces = format::SplitToFit(text, format::kMaxNoteTextBytes);
   // The new notes first: until the note itself is written, its file keeps
   // the text of its last commit, so a stop in between loses nothing.
   std::exception_ptr failure;
   for (size_t k = 1; k < pieces.size(); ++k) {
-    store::NoteRecord record;
+    format::NoteRecord record;
     NewNoteDefaults(record);
     int step = 10 * static_cast<int>(k);
     record.Left = note.Left() + step;
@@ -109,7 +109,7 @@ void TfrmMain::CloseEditor(TfrmTavlo& note, const std::string& text) {
   bool typed = text != CommittedText(EditorLines(base));
   bool followed = note.lbNaiyou.Caption() != base;
   if (typed && followed) {
-    store::NoteLabelData other = LabelData(note);
+    format::NoteLabelData other = LabelData(note);
     other.visible.reset();  // shown when opened, as any note
     WriteOtherTextNote(note, other);
   }

@@ -25,7 +25,7 @@ TfrmTavlo* TfrmMain::FindNote(std::intptr_t reference) const {
 TfrmTavlo* TfrmMain::ServedNote() const { return FindNote(PopupMenu1.Tag); }
 
 void TfrmMain::btNewClick() {
-  store::NoteRecord record;
+  format::NoteRecord record;
   NewNoteDefaults(record);
   CreateNote(record);
 }
@@ -33,7 +33,7 @@ void TfrmMain::btNewClick() {
 void TfrmMain::mnuNewClick() {
   TfrmTavlo* served = ServedNote();
   if (!served) return;
-  store::NoteRecord record;
+  format::NoteRecord record;
   NewNoteDefaults(record);
   record.Left = served->Left() + 10;
   record.Top = served->Top() + 10;
@@ -43,7 +43,7 @@ void TfrmMain::mnuNewClick() {
 void TfrmMain::mnuCopyClick() {
   TfrmTavlo* served = ServedNote();
   if (!served) return;
-  store::NoteRecord record;
+  format::NoteRecord record;
   NoteToRecord(*served, record);
   record.Left += 10;
   record.Top += 10;

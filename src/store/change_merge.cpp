@@ -18,8 +18,8 @@ namespace tavlo {
 
 void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   os::FileSystem& files = Services().files;
-  std::string datPath = NotePath(note, store::kDatExtension);
-  std::string da2Path = NotePath(note, store::kDa2Extension);
+  std::string datPath = NotePath(note, format::kDatExtension);
+  std::string da2Path = NotePath(note, format::kDa2Extension);
   // Nearly always both files are as this note last knew them.
   if (note.FOnDisk.dat && note.FOnDisk.da2 && files.HoldsExactly(datPath, *note.FOnDisk.dat) &&
       files.HoldsExactly(da2Path, *note.FOnDisk.da2))
@@ -30,7 +30,7 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   auto onDisk = [&](const std::string& path,
                     const std::optional<std::string>& known) -> std::optional<std::string> {
     try {
-      return files.ReadAtMost(path, store::kMaxNoteFileBytes);
+      return files.ReadAtMost(path, format::kMaxNoteFileBytes);
     } catch (const FileError&) {
       if (!files.Exists(path)) return std::nullopt;
       return known;
@@ -51,9 +51,9 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
     if (note.FOwnDat.empty()) RenumberPastFolder(note);
     return;
   }
-  store::NoteRecord there;
+  format::NoteRecord there;
   NoteToRecord(note, there);
-  store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, there);
+  format::NoteFilesRead read = format::ReadNoteFiles(files, datPath, da2Path, there);
   there.Text.reset();
   there.Font = nullptr;
   // A broken file is written over; one half written is never met, since
@@ -63,34 +63,34 @@ void TfrmMain::FollowBeforeWrite(TfrmTavlo& note) {
   TakeChangeFromElsewhere(note, read, there);
 }
 
-void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& read,
-                                       store::NoteRecord& there) {
-  bool thereHasLines = read.linesState == store::NoteFilesRead::Lines::Read;
-  store::NoteSide here;
+void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, format::NoteFilesRead& read,
+                                       format::NoteRecord& there) {
+  bool thereHasLines = read.linesState == format::NoteFilesRead::Lines::Read;
+  format::NoteSide here;
   NoteToRecord(note, here.lines);
   here.lines.Text.reset();
   here.lines.Font = nullptr;
   here.label = LabelData(note);
   // What the program last knew: the base both sides changed from. A file it
   // did not know changed nothing here.
-  store::NoteSide base = here;
+  format::NoteSide base = here;
   if (note.FOnDisk.da2)
-    store::LinesToRecord(store::LineList::ParseHead(*note.FOnDisk.da2, store::kNoteLineCount),
-                         base.lines);
+    format::LinesToRecord(format::LineList::ParseHead(*note.FOnDisk.da2, format::kNoteLineCount),
+                          base.lines);
   if (note.FOnDisk.dat) {
     try {
-      base.label = store::ReadNoteLabel(*note.FOnDisk.dat);
+      base.label = format::ReadNoteLabel(*note.FOnDisk.dat);
     } catch (const std::exception&) {
       // Unreadable as known: every value counts as changed here.
     }
   }
-  store::NoteSide thereSide{there, *read.label};
+  format::NoteSide thereSide{there, *read.label};
   if (!thereHasLines) thereSide.lines = base.lines;
   // A key of blanks is no key to the note (NoteToRecord), but a line of
   // blanks other than the one a file writes for none reads as that text.
-  for (store::NoteRecord* lines : {&base.lines, &thereSide.lines})
+  for (format::NoteRecord* lines : {&base.lines, &thereSide.lines})
     if (lines->ExternalName && Trim(*lines->ExternalName).empty()) lines->ExternalName.reset();
-  store::NoteMerge merge = store::MergeNote(base, here, thereSide);
+  format::NoteMerge merge = format::MergeNote(base, here, thereSide);
 
   store::NotePieces pieces = store::TakeNotePieces(std::move(read));
   ApplyFollowedNote(note, merge.merged.lines, store::NoteLabelStream::Of(merge.merged.label),
@@ -102,30 +102,30 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, store::NoteFilesRead& re
   if (!FLoading && merge.keepsHere) SaveNote(note);
 }
 
-void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const store::NoteLabelData& label) {
+void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData& label) {
   // Its files are written here, under a number of their own, and nothing
   // else runs meanwhile: the save that found the other text goes on with the
   // note it holds. Its window opens from the follow, as a pair another
   // writer made would, placed as 複製 places a copy.
-  store::NoteRecord record;
+  format::NoteRecord record;
   NoteToRecord(beside, record);
   record.Left += 10;
   record.Top += 10;
   // Where other computers make notes too, past every note file there is.
   if (FShared) ReserveUnloadedNoteNumbers();
   int number = NextNoteNumber();
-  store::NoteLabelData stored = label;
+  format::NoteLabelData stored = label;
   stored.tag = number;
   stored.hint = "No." + IntToStr(number);
-  std::string da2 = store::RecordToLines(record, beside.FReadForms).Serialize();
-  std::string dat = store::WriteNoteLabel(stored);
+  std::string da2 = format::RecordToLines(record, beside.FReadForms).Serialize();
+  std::string dat = format::WriteNoteLabel(stored);
   os::FileSystem& files = Services().files;
   // The ".da2" first: until the ".dat" is there, no start loads a half note,
   // and the text is still in the note it came to.
-  files.WriteAtomic(NoteFileName(number, store::kDa2Extension), da2);
-  files.WriteAtomic(NoteFileName(number, store::kDatExtension), dat);
+  files.WriteAtomic(NoteFileName(number, format::kDa2Extension), da2);
+  files.WriteAtomic(NoteFileName(number, format::kDatExtension), dat);
   // Waiting to open, its number is taken by no one else (NextNoteNumber).
-  NoteFilesChanged(ExtractFileName(NoteFileName(number, store::kDatExtension)));
+  NoteFilesChanged(ExtractFileName(NoteFileName(number, format::kDatExtension)));
 }
 
 }  // namespace tavlo

@@ -14,8 +14,8 @@ constexpr char kColorDialogClass[] = "TColorDialog";
 }  // namespace
 
 std::string WriteFontDialog(const ui::FontDialog& dialog, const ReadForm& nameForm) {
-  ComponentStreamWriter out(kFontDialogClass, "FontDialog1");
-  AddFontProperties(out, StoredFont::Of(dialog.Font), nameForm);
+  format::ComponentStreamWriter out(kFontDialogClass, "FontDialog1");
+  AddFontProperties(out, format::StoredFont::Of(dialog.Font), nameForm);
   if (dialog.MinFontSize != 0) out.AddInt("MinFontSize", dialog.MinFontSize);
   if (dialog.MaxFontSize != 0) out.AddInt("MaxFontSize", dialog.MaxFontSize);
   out.AddInt("Left", dialog.DesignLeft);
@@ -24,13 +24,13 @@ std::string WriteFontDialog(const ui::FontDialog& dialog, const ReadForm& nameFo
 }
 
 void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& nameForm) {
-  Component c = ReadComponentStream(bytes);
+  format::Component c = format::ReadComponentStream(bytes);
   CheckClass(c, kFontDialogClass);
   // What the stream holds is applied over the dialog as it stands.
   ui::FontDialog read = dialog;
-  StoredFont font;
+  format::StoredFont font;
   ReadForm readForm;
-  for (const Property& p : c.properties) {
+  for (const format::Property& p : c.properties) {
     if (ReadFontProperty(p, font, &readForm)) continue;
     if (p.name == "MinFontSize")
       read.MinFontSize = ValueToInt(p.value);
@@ -47,7 +47,7 @@ void ReadFontDialog(std::string_view bytes, ui::FontDialog& dialog, ReadForm& na
 }
 
 std::string WriteColorDialog(const ui::ColorDialog& dialog) {
-  ComponentStreamWriter out(kColorDialogClass, "ColorDialog1");
+  format::ComponentStreamWriter out(kColorDialogClass, "ColorDialog1");
   out.AddBool("Ctl3D", dialog.Ctl3D);
   if (dialog.Color != 0) out.AddColor("Color", dialog.Color);
   out.AddInt("Left", dialog.DesignLeft);
@@ -56,11 +56,11 @@ std::string WriteColorDialog(const ui::ColorDialog& dialog) {
 }
 
 void ReadColorDialog(std::string_view bytes, ui::ColorDialog& dialog) {
-  Component c = ReadComponentStream(bytes);
+  format::Component c = format::ReadComponentStream(bytes);
   CheckClass(c, kColorDialogClass);
   ui::ColorDialog read = dialog;
   read.Color = 0;  // a colour equal to the class default is not stored
-  for (const Property& p : c.properties) {
+  for (const format::Property& p : c.properties) {
     if (p.name == "Color")
       read.Color = ValueToColor(p.value);
     else if (p.name == "Ctl3D")

@@ -28,10 +28,10 @@ namespace tavlo {
 namespace store {
 
 std::string FolderFollow::PendingKey(std::string_view fileName) {
-  return PairKeyOf(NoteFileKey(fileName));
+  return format::PairKeyOf(format::NoteFileKey(fileName));
 }
 
-std::string FolderFollow::PendingKey(int number) { return PairKeyOf(number); }
+std::string FolderFollow::PendingKey(int number) { return format::PairKeyOf(number); }
 
 std::vector<std::string> FolderFollow::TakeSettled() {
   std::vector<std::string> settled;
@@ -137,9 +137,9 @@ void TfrmMain::ComparePairsNoNoteHolds() {
   // The keys of the notes' own files, looked up once for the whole listing.
   std::set<std::string> held;
   for (const TfrmTavlo* note : FNoteList)
-    for (const char* extension : {store::kDatExtension, store::kDa2Extension})
+    for (const char* extension : {format::kDatExtension, format::kDa2Extension})
       held.insert(store::FolderFollow::PendingKey(ExtractFileName(NotePath(*note, extension))));
-  for (const std::string& name : Services().files.List(FProgramDir, store::kNoteFilesPattern)) {
+  for (const std::string& name : Services().files.List(FProgramDir, format::kNoteFilesPattern)) {
     std::string key = store::FolderFollow::PendingKey(name);
     if (key.empty() || held.count(key) || FFollow->Waiting(key) ||
         FFollow->toldLoneCopies.count(key))
@@ -150,7 +150,7 @@ void TfrmMain::ComparePairsNoNoteHolds() {
 
 void TfrmMain::CompareNoteFiles(TfrmTavlo& note) {
   std::string key =
-      store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, store::kDatExtension)));
+      store::FolderFollow::PendingKey(ExtractFileName(NotePath(note, format::kDatExtension)));
   if (!FFollow->Waiting(key) && NoteFilesDiffer(note)) NoteFilesChanged(key);
 }
 
@@ -172,13 +172,13 @@ bool TfrmMain::NoteFilesDiffer(TfrmTavlo& note) {
   // whether the file is gone.
   auto differs = [&](const std::optional<std::string>& known, const std::string& path) {
     try {
-      return files.ReadAtMost(path, store::kMaxNoteFileBytes) != known;
+      return files.ReadAtMost(path, format::kMaxNoteFileBytes) != known;
     } catch (const FileError&) {
       return files.Exists(path) || known.has_value();
     }
   };
-  return differs(note.FOnDisk.dat, NotePath(note, store::kDatExtension)) ||
-         differs(note.FOnDisk.da2, NotePath(note, store::kDa2Extension));
+  return differs(note.FOnDisk.dat, NotePath(note, format::kDatExtension)) ||
+         differs(note.FOnDisk.da2, NotePath(note, format::kDa2Extension));
 }
 
 void TfrmMain::FollowTimerTick() {
@@ -199,7 +199,7 @@ void TfrmMain::FollowTimerTick() {
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
   std::string wanted = UpperCase(name);
-  int number = store::OwnNoteNumber(name);
+  int number = format::OwnNoteNumber(name);
   for (TfrmTavlo* note : FNoteList) {
     if (note->FOwnDat.empty()) {
       if (number > 0 && note->Number() == number) return note;
@@ -234,23 +234,23 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   if (FLoading) return;
   os::FileSystem& files = Services().files;
   TfrmTavlo* note = NoteOfFile(key);
-  store::NoteFilePair pair;
+  format::NoteFilePair pair;
   if (note) {
-    pair.dat = ExtractFileName(NotePath(*note, store::kDatExtension));
-    pair.da2 = ExtractFileName(NotePath(*note, store::kDa2Extension));
+    pair.dat = ExtractFileName(NotePath(*note, format::kDatExtension));
+    pair.da2 = ExtractFileName(NotePath(*note, format::kDa2Extension));
     pair.ownName = note->FOwnDat.empty();
     pair.number = note->Number();
-  } else if (int number = store::OwnNoteNumber(key)) {
+  } else if (int number = format::OwnNoteNumber(key)) {
     // Under a number's names: no listing needed.
-    pair.dat = store::NoteFileName(number, store::kDatExtension);
-    pair.da2 = store::NoteFileName(number, store::kDa2Extension);
+    pair.dat = format::NoteFileName(number, format::kDatExtension);
+    pair.da2 = format::NoteFileName(number, format::kDa2Extension);
     pair.ownName = true;
     pair.number = number;
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
     // copy's time), so the folder says which files go together.
-    store::NoteFilePairs pairs =
-        store::PairNoteFiles(files.List(FProgramDir, store::kNoteFilesPattern));
+    format::NoteFilePairs pairs =
+        format::PairNoteFiles(files.List(FProgramDir, format::kNoteFilesPattern));
     std::string wanted = UpperCase(key);
     auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
       return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);
@@ -270,12 +270,12 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     if (note) NoteFilesGone(*note);
     return;
   }
-  store::NoteRecord record;
+  format::NoteRecord record;
   if (note)
     NoteToRecord(*note, record);  // a missing ".da2" changes none of its values
   else
     NewNoteDefaults(record);
-  store::NoteFilesRead read = store::ReadNoteFiles(files, datPath, da2Path, record);
+  format::NoteFilesRead read = format::ReadNoteFiles(files, datPath, da2Path, record);
   record.Text.reset();
   record.Font = nullptr;
   if (!read.Loadable()) {
@@ -290,7 +290,7 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     }
     return;
   }
-  bool ownDa2 = read.linesState == store::NoteFilesRead::Lines::Read;
+  bool ownDa2 = read.linesState == format::NoteFilesRead::Lines::Read;
   // The program's own write, seen again.
   if (note && read.datBytes == note->FOnDisk.dat &&
       (ownDa2 ? std::optional(read.da2Bytes) : std::nullopt) == note->FOnDisk.da2)
@@ -305,7 +305,7 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   TfrmTavlo* moved = pair.ownName ? NoteByNumber(pair.number) : nullptr;
   if (moved) RenumberPastFolder(*moved);
   store::NotePieces pieces = store::TakeNotePieces(std::move(read));
-  if (!pieces.ownDa2) pair.da2 = store::Da2PathFor(pair.dat);
+  if (!pieces.ownDa2) pair.da2 = format::Da2PathFor(pair.dat);
   if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk)))
     opened->FReadForms = std::move(pieces.forms);
   // Its label holds its number: written under its own names.
@@ -318,8 +318,8 @@ TfrmTavlo* TfrmMain::NoteByNumber(int number) const {
   return nullptr;
 }
 
-void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
-                                 const store::NoteLabelStream& label, store::NoteOnDisk onDisk) {
+void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
+                                 const store::NoteLabelStream& label, format::NoteOnDisk onDisk) {
   // Nothing is saved on the way: the note is being made what its files hold.
   note.FSettingUp = true;
   bool wasHidden = note.FFlags.Hidden();
@@ -366,9 +366,9 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, store::NoteRecord& record,
   }
 }
 
-TfrmTavlo* TfrmMain::OpenFollowedNote(const store::NoteFilePair& pair, store::NoteRecord& record,
+TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::NoteRecord& record,
                                       const store::NoteLabelStream& label,
-                                      store::NoteOnDisk onDisk) {
+                                      format::NoteOnDisk onDisk) {
   // Made without a save, in its place in the list by number, as a start
   // leaves it: under the number of its files, or a free number for files
   // under a name of their own, which it keeps.

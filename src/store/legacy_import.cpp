@@ -19,7 +19,7 @@ namespace {
 // settings: the text after "Label" up to the first '.'. None when it is not
 // an integer ("Label.dat", "LabelA.dat").
 std::optional<std::int32_t> LegacyNumber(const std::string& name) {
-  std::string rest = name.substr(std::string_view(store::kNoteFilePrefix).size());
+  std::string rest = name.substr(std::string_view(format::kNoteFilePrefix).size());
   try {
     return StrToInt(rest.substr(0, rest.find('.')));
   } catch (const ConvertError&) {
@@ -34,7 +34,7 @@ void TfrmMain::ImportLegacyNotes() {
   bool approved = Services().clock.TickCount() < 600000;
   bool asked = false;
 
-  std::vector<std::string> names = files.List(FProgramDir, store::kNoteLabelPattern);
+  std::vector<std::string> names = files.List(FProgramDir, format::kNoteLabelPattern);
   // The old files go when the notes are on disk in the current format.
   std::vector<std::string> readFiles;
   for (const std::string& name : names) {
@@ -49,9 +49,9 @@ void TfrmMain::ImportLegacyNotes() {
       continue;
     }
 
-    store::LegacyLabel label;
+    format::LegacyLabel label;
     try {
-      store::ReadLegacyLabel(files.ReadAtMost(path, store::kMaxNoteFileBytes), label);
+      format::ReadLegacyLabel(files.ReadAtMost(path, format::kMaxNoteFileBytes), label);
       readFiles.push_back(name);
     } catch (const TavloError&) {
       // The note is made from its lines with a new label's text, font and
@@ -59,11 +59,11 @@ void TfrmMain::ImportLegacyNotes() {
       SetAsideFile(path);
     }
 
-    store::NoteRecord record;
+    format::NoteRecord record;
     try {
-      store::LegacyLinesToRecord(mmIni, *number, record);
+      format::LegacyLinesToRecord(mmIni, *number, record);
     } catch (const ConvertError&) {
-      record = store::NoteRecord();
+      record = format::NoteRecord();
       NewNoteDefaults(record);
     }
     record.SkipSave = 1;

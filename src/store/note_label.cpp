@@ -5,9 +5,9 @@
 
 namespace tavlo::store {
 
-NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
-                              const NoteReadForms& forms) {
-  NoteLabelData data;
+format::NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
+                                      const format::NoteReadForms& forms) {
+  format::NoteLabelData data;
   data.hintForm = forms.hint;
   data.captionForm = forms.caption;
   data.fontNameForm = forms.fontName;
@@ -28,7 +28,7 @@ NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMe
     data.parentColor = false;
   }
   if (!label.ParentFont()) {
-    data.font = StoredFont::Of(label.Font());
+    data.font = format::StoredFont::Of(label.Font());
     data.parentFont = false;
   }
   if (!label.ParentShowHint()) data.parentShowHint = false;
@@ -41,18 +41,18 @@ NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMe
 }
 
 std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef,
-                           const NoteReadForms& forms) {
-  return WriteNoteLabel(NoteLabelDataOf(label, popupMenuRef, forms));
+                           const format::NoteReadForms& forms) {
+  return format::WriteNoteLabel(NoteLabelDataOf(label, popupMenuRef, forms));
 }
 
 NoteLabelStream NoteLabelStream::Parse(std::string_view bytes) {
   NoteLabelStream stream;
-  stream.data_ = ReadNoteLabel(bytes);
+  stream.data_ = format::ReadNoteLabel(bytes);
   return stream;
 }
 
 void NoteLabelStream::ApplyTo(ui::Label& label) const {
-  const NoteLabelData& d = data_;
+  const format::NoteLabelData& d = data_;
   if (d.tag) label.SetTag(static_cast<std::intptr_t>(*d.tag));
   if (d.left) label.SetLeft(*d.left);
   if (d.top) label.SetTop(*d.top);
@@ -79,11 +79,11 @@ void NoteLabelStream::ApplyTo(ui::Label& label) const {
   if (label.Parent()) label.Parent()->Realign();
 }
 
-NotePieces TakeNotePieces(NoteFilesRead&& read) {
-  bool ownDa2 = read.linesState == NoteFilesRead::Lines::Read;
-  NoteReadForms forms = read.Forms();
-  NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
-                    std::move(read.datBytes)};
+NotePieces TakeNotePieces(format::NoteFilesRead&& read) {
+  bool ownDa2 = read.linesState == format::NoteFilesRead::Lines::Read;
+  format::NoteReadForms forms = read.Forms();
+  format::NoteOnDisk onDisk{ownDa2 ? std::optional(std::move(read.da2Bytes)) : std::nullopt,
+                            std::move(read.datBytes)};
   NotePieces pieces{NoteLabelStream::Of(std::move(*read.label)), std::move(forms),
                     std::move(onDisk), ownDa2};
   read = {};

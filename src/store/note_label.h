@@ -14,20 +14,21 @@
 namespace tavlo::ui {
 class Label;
 }
+namespace tavlo::format {
+struct NoteFilesRead;
+}
 
 namespace tavlo::store {
-
-struct NoteFilesRead;
 
 // What the program stores of label: every property that differs from a new
 // label's class defaults. popupMenuRef: "frmMain.PopupMenu1" once the note menu
 // was bound to the label, empty otherwise. forms: the bytes its texts were
 // read from, for the texts that are still as read.
-NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
-                              const NoteReadForms& forms = {});
+format::NoteLabelData NoteLabelDataOf(const ui::Label& label, const std::string& popupMenuRef,
+                                      const format::NoteReadForms& forms = {});
 
 std::string WriteNoteLabel(const ui::Label& label, const std::string& popupMenuRef,
-                           const NoteReadForms& forms = {});
+                           const format::NoteReadForms& forms = {});
 
 // A note label's stream, checked whole before anything is applied: Parse
 // throws StreamError for a stream that cannot be read, ApplyTo never fails.
@@ -36,10 +37,12 @@ class NoteLabelStream {
   static NoteLabelStream Parse(std::string_view bytes);
   // A label already read (format/note_reader.h); a start hands over the one
   // it read rather than a copy.
-  static NoteLabelStream Of(const NoteLabelData& data) {
-    return NoteLabelStream(NoteLabelData(data));
+  static NoteLabelStream Of(const format::NoteLabelData& data) {
+    return NoteLabelStream(format::NoteLabelData(data));
   }
-  static NoteLabelStream Of(NoteLabelData&& data) { return NoteLabelStream(std::move(data)); }
+  static NoteLabelStream Of(format::NoteLabelData&& data) {
+    return NoteLabelStream(std::move(data));
+  }
   // Sets what the stream holds, in the order the program stores it; the font's
   // stored fields go over the label's font as it stands.
   void ApplyTo(ui::Label& label) const;
@@ -50,9 +53,9 @@ class NoteLabelStream {
 
  private:
   NoteLabelStream() = default;
-  explicit NoteLabelStream(NoteLabelData&& data) : data_(std::move(data)) {}
+  explicit NoteLabelStream(format::NoteLabelData&& data) : data_(std::move(data)) {}
 
-  NoteLabelData data_;
+  format::NoteLabelData data_;
 };
 
 // A pair read whole (NoteFilesRead::Loadable) in the pieces a note takes
@@ -62,11 +65,11 @@ class NoteLabelStream {
 // its files takes them apart here.
 struct NotePieces {
   NoteLabelStream label;
-  NoteReadForms forms;
-  NoteOnDisk onDisk;
+  format::NoteReadForms forms;
+  format::NoteOnDisk onDisk;
   // The ".da2" read is a file of the note's own (not missing, no folder).
   bool ownDa2 = false;
 };
-NotePieces TakeNotePieces(NoteFilesRead&& read);
+NotePieces TakeNotePieces(format::NoteFilesRead&& read);
 
 }  // namespace tavlo::store

@@ -24,7 +24,7 @@ std::string RecycledNoteName(int number, TDateTime when, int attempt,
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
-  std::string name = NoteFileName(number, kDeletedMark + std::string(stamp));
+  std::string name = format::NoteFileName(number, kDeletedMark + std::string(stamp));
   if (attempt > 1) name += "-" + IntToStr(attempt);
   return name + extension;
 }
@@ -46,13 +46,13 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
     rest.remove_prefix(text.size());
     return true;
   };
-  if (!skip(kNoteFilePrefix) || !digits(0) || !skip(kDeletedMark)) return std::nullopt;
+  if (!skip(format::kNoteFilePrefix) || !digits(0) || !skip(kDeletedMark)) return std::nullopt;
   std::optional<int> date = digits(8);
   if (!date || !skip("-")) return std::nullopt;
   std::optional<int> time = digits(6);
   if (!time) return std::nullopt;
   if (skip("-") && !digits(0)) return std::nullopt;
-  if (rest != kDatExtension && rest != kDa2Extension) return std::nullopt;
+  if (rest != format::kDatExtension && rest != format::kDa2Extension) return std::nullopt;
   DateTimeParts t{.year = *date / 10000,
                   .month = *date / 100 % 100,
                   .day = *date % 100,
@@ -68,7 +68,7 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
 void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
   int number = note.Number();
   os::FileSystem& files = Services().files;
-  const char* const extensions[] = {store::kDatExtension, store::kDa2Extension};
+  const char* const extensions[] = {format::kDatExtension, format::kDa2Extension};
   TDateTime now = Services().clock.Now();
   std::string deleted = DeletedNotesDir();
   int attempt = 1;
@@ -117,14 +117,14 @@ void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
 
 std::string TfrmMain::DeletedNotesDir() const {
   // With the separator the program folder's path ends with.
-  return FProgramDir + store::kDeletedNotesFolder + FProgramDir.back();
+  return FProgramDir + format::kDeletedNotesFolder + FProgramDir.back();
 }
 
 void TfrmMain::PurgeOldDeletedNotes() {
   os::FileSystem& files = Services().files;
   std::string deleted = DeletedNotesDir();
   TDateTime now = Services().clock.Now();
-  for (const std::string& name : files.List(deleted, store::kNoteFilesPattern)) {
+  for (const std::string& name : files.List(deleted, format::kNoteFilesPattern)) {
     std::optional<TDateTime> stamp = store::RecycledNoteStamp(name);
     if (stamp && now - *stamp > store::kDeletedNoteDays) files.Delete(deleted + name);
   }

@@ -32,11 +32,11 @@ constexpr char kMainFormName[] = "frmMain";
 constexpr char kSetAsidePrefix[] = "Unreadable-";
 constexpr char kSetAsideHeading[] =
     "読み込めない付箋ファイルがありました。削除せずに次の名前で残しています:";
-using store::kDa2Extension, store::kDatExtension, store::kNoteFilesPattern;
+using format::kDa2Extension, format::kDatExtension, format::kNoteFilesPattern;
 }  // namespace
 
 std::string TfrmMain::NoteFileName(int number, const char* extension) const {
-  return store::NoteFileNameIn(FProgramDir, number, extension);
+  return format::NoteFileNameIn(FProgramDir, number, extension);
 }
 
 std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) const {
@@ -48,8 +48,8 @@ std::string TfrmMain::NotePath(const TfrmTavlo& note, const char* extension) con
   return NoteFileName(note.Number(), extension);
 }
 
-void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {
-  store::NewNoteInput in;
+void TfrmMain::NewNoteDefaults(format::NoteRecord& record) {
+  format::NewNoteInput in;
   ui::Size screen = App().ScreenSize();
   in.screenWidth = screen.width;
   in.screenHeight = screen.height;
@@ -60,10 +60,10 @@ void TfrmMain::NewNoteDefaults(store::NoteRecord& record) {
   in.currentLayer = FCurrentLayer;
   in.defaultFont = &FontDialog1.Font;
   in.defaultColor = ColorDialog1.Color;
-  store::FillNewNoteDefaults(in, record);
+  format::FillNewNoteDefaults(in, record);
 }
 
-void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
+void TfrmMain::NoteToRecord(TfrmTavlo& note, format::NoteRecord& record) {
   record.Left = note.Left();
   record.Top = note.Top();
   record.Width = note.Width();
@@ -73,7 +73,7 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   record.Color = note.Color();
   record.TimerAt = note.FTimerAt;
   record.Text = note.lbNaiyou.Caption();
-  if (note.FFileName.empty() || note.FFileName == store::kNoName)
+  if (note.FFileName.empty() || note.FFileName == format::kNoName)
     record.FileName.reset();
   else
     record.FileName = note.FFileName;
@@ -91,7 +91,7 @@ void TfrmMain::NoteToRecord(TfrmTavlo& note, store::NoteRecord& record) {
   }
 }
 
-void TfrmMain::ApplyRecord(TfrmTavlo& note, store::NoteRecord& record) {
+void TfrmMain::ApplyRecord(TfrmTavlo& note, format::NoteRecord& record) {
   note.SetColor(record.Color);
   note.lbNaiyou.SetColor(record.Color);
   note.lbNaiyou.SetParentColor(false);
@@ -100,12 +100,12 @@ void TfrmMain::ApplyRecord(TfrmTavlo& note, store::NoteRecord& record) {
     note.lbNaiyou.SetParentFont(false);
   }
   note.SetBounds(record.Left, record.Top, record.Width, record.Height);
-  note.FExternalName = record.ExternalName ? *record.ExternalName : store::kNoName;
+  note.FExternalName = record.ExternalName ? *record.ExternalName : format::kNoName;
   if (record.Text) note.lbNaiyou.SetCaption(*record.Text);
   // The flags first: the link's controls follow its button mode.
   bool buttonMode = note.FFlags.ButtonMode();
   note.FFlags = record.Flags;
-  std::string file = record.FileName ? *record.FileName : store::kNoName;
+  std::string file = record.FileName ? *record.FileName : format::kNoName;
   if (note.FFileName != file || note.FIconWidth != record.IconWidth ||
       note.FIconHeight != record.IconHeight || buttonMode != record.Flags.ButtonMode()) {
     note.FIconWidth = record.IconWidth;
@@ -171,7 +171,7 @@ void TfrmMain::SaveHeldNotes() {
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
   if (!PassesSaveGate(note)) return;
   try {
-    store::NoteFileBytes bytes{{}, LabelBytes(note)};
+    format::NoteFileBytes bytes{{}, LabelBytes(note)};
     if (!FilesHoldValues(note, bytes, false)) {
       Services().files.WriteAtomic(NotePath(note, kDatExtension), bytes.dat);
       note.FOnDisk.dat = std::move(bytes.dat);
@@ -191,15 +191,16 @@ const std::string& MainPopupMenuRef() {
 }
 }  // namespace
 
-store::NoteLabelData TfrmMain::LabelData(TfrmTavlo& note) {
+format::NoteLabelData TfrmMain::LabelData(TfrmTavlo& note) {
   static const std::string none;
   const std::string& menuRef = note.lbNaiyou.PopupMenu() == &PopupMenu1 ? MainPopupMenuRef() : none;
   return store::NoteLabelDataOf(note.lbNaiyou, menuRef, note.FReadForms);
 }
 
 std::string TfrmMain::LabelBytes(TfrmTavlo& note) {
-  return note.FDatMemo.Of(LabelData(note),
-                          [](const store::NoteLabelData& label) { return store::WriteNoteLabel(label); });
+  return note.FDatMemo.Of(LabelData(note), [](const format::NoteLabelData& label) {
+    return format::WriteNoteLabel(label);
+  });
 }
 
 void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& label) {
@@ -208,17 +209,18 @@ void TfrmMain::PutStoredLabel(TfrmTavlo& note, const store::NoteLabelStream& lab
   note.lbNaiyou.SetVisible(true);
 }
 
-store::NoteFileBytes TfrmMain::NoteBytes(TfrmTavlo& note) {
-  store::NoteRecord record;
+format::NoteFileBytes TfrmMain::NoteBytes(TfrmTavlo& note) {
+  format::NoteRecord record;
   NoteToRecord(note, record);
-  std::string da2 = note.FDa2Memo.Of(store::RecordToLines(record, note.FReadForms),
-                                     [](const store::LineList& lines) { return lines.Serialize(); });
+  std::string da2 =
+      note.FDa2Memo.Of(format::RecordToLines(record, note.FReadForms),
+                       [](const format::LineList& lines) { return lines.Serialize(); });
   return {std::move(da2), LabelBytes(note)};
 }
 
-store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
-                                              const std::string& datPath, bool staged) {
-  store::NoteFileBytes bytes = NoteBytes(note);
+format::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string& da2Path,
+                                               const std::string& datPath, bool staged) {
+  format::NoteFileBytes bytes = NoteBytes(note);
   os::FileSystem& files = Services().files;
   if (staged) {
     files.WriteDurable(da2Path, bytes.da2);
@@ -242,7 +244,7 @@ store::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::string
   return bytes;
 }
 
-bool TfrmMain::FilesHoldValues(TfrmTavlo& note, const store::NoteFileBytes& bytes, bool da2) {
+bool TfrmMain::FilesHoldValues(TfrmTavlo& note, const format::NoteFileBytes& bytes, bool da2) {
   const std::optional<std::string>& known = da2 ? note.FOnDisk.da2 : note.FOnDisk.dat;
   if (!known) return false;
   if (*known == (da2 ? bytes.da2 : bytes.dat)) return true;
@@ -251,22 +253,22 @@ bool TfrmMain::FilesHoldValues(TfrmTavlo& note, const store::NoteFileBytes& byte
 }
 
 bool TfrmMain::ChangedHere(TfrmTavlo& note) {
-  store::NoteFileBytes bytes = NoteBytes(note);
+  format::NoteFileBytes bytes = NoteBytes(note);
   return !FilesHoldValues(note, bytes, true) || !FilesHoldValues(note, bytes, false);
 }
 
 bool TfrmMain::KnownLinesHold(const std::string& known, TfrmTavlo& note) {
-  store::NoteRecord read, now;
-  if (store::LinesToRecord(store::LineList::ParseHead(known, store::kNoteLineCount), read) !=
-      store::kNoteLineCount)
+  format::NoteRecord read, now;
+  if (format::LinesToRecord(format::LineList::ParseHead(known, format::kNoteLineCount), read) !=
+      format::kNoteLineCount)
     return false;
   NoteToRecord(note, now);
-  return store::SameLineValues(read, now);
+  return format::SameLineValues(read, now);
 }
 
 bool TfrmMain::KnownLabelHolds(const std::string& known, TfrmTavlo& note) {
   try {
-    return store::SameLabelValues(store::ReadNoteLabel(known), LabelData(note));
+    return format::SameLabelValues(format::ReadNoteLabel(known), LabelData(note));
   } catch (const std::exception&) {
     return false;
   }
@@ -303,7 +305,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // The set of files to load is fixed here; files written during the load are
   // not loaded again.
   std::vector<std::string> names = listing.Files(kNoteFilesPattern);
-  store::NoteFilePairs pairs = store::PairNoteFiles(names);
+  format::NoteFilePairs pairs = format::PairNoteFiles(names);
   // Where other computers write the folder too, nothing is renumbered: a
   // note keeps the number of its files, and one under a name of its own (an
   // engine's copy of a clash) keeps that name, past every number in use.
@@ -317,7 +319,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // stays in its own files, under their names: no other name could be
   // written for it, nor its old one removed, and a copy made under a number
   // would load beside it at every start.
-  auto readOnly = [&](const store::NoteFilePair& pair) {
+  auto readOnly = [&](const format::NoteFilePair& pair) {
     return FNumbers->ReadOnly(pair.dat) || FNumbers->ReadOnly(pair.da2);
   };
   // A link among the note files may be a second name for a note's file:
@@ -332,45 +334,45 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
       secondName[at] = !identities.insert(files.FileIdentity(FProgramDir + dat).value_or(dat)).second;
     }
   }
-  auto skip = [&](const store::NoteFilePair& pair) {
+  auto skip = [&](const format::NoteFilePair& pair) {
     return secondName[static_cast<size_t>(&pair - pairs.notes.data())];
   };
-  store::NoteFilesReadAhead readAhead(files, FProgramDir, pairs.notes,
-                                      links ? std::function<bool(const store::NoteFilePair&)>(skip)
-                                            : nullptr);
+  format::NoteFilesReadAhead readAhead(
+      files, FProgramDir, pairs.notes,
+      links ? std::function<bool(const format::NoteFilePair&)>(skip) : nullptr);
   // Made again for each note in the same room.
   std::string datPath, da2Path;
   for (size_t at = 0; at < pairs.notes.size(); ++at) {
-    const store::NoteFilePair& pair = pairs.notes[at];
+    const format::NoteFilePair& pair = pairs.notes[at];
     const std::string& datName = pair.dat;
     const std::string& da2Name = pair.da2;
     datPath.assign(FProgramDir).append(datName);
     da2Path.assign(FProgramDir).append(da2Name);
 
-    int ownNumber = store::NoteNumberInName(datName);
+    int ownNumber = format::NoteNumberInName(datName);
     if (secondName[at]) {
       // No note takes its number either: its name stays the link it is.
       FSecondNames.push_back(datName);
-      if (int number = store::OwnNoteNumber(datName); number > 0) FNumbers->Block(number);
+      if (int number = format::OwnNoteNumber(datName); number > 0) FNumbers->Block(number);
       continue;
     }
     bool keepsNames = FShared || readOnly(pair);
     bool inPlace = keepsNames && pair.ownName && numbersTaken.insert(ownNumber).second;
     bool ownNames = keepsNames && !inPlace;
 
-    store::NoteRecord record;
+    format::NoteRecord record;
     NewNoteDefaults(record);
     // The label is checked before the window is made, so an unreadable one
     // makes no note; nor does a ".da2" that is there but cannot be read, whose
     // place, link, key and timer a new note's values would otherwise replace.
-    store::NoteFilesRead read = store::ParseNoteFiles(readAhead.Take(at), record);
+    format::NoteFilesRead read = format::ParseNoteFiles(readAhead.Take(at), record);
     if (read.ReadableLater()) {
       // Locked, refused or not downloaded now: the note waits under its own
       // name for a start that can read it. Renamed, it would be gone from
       // every computer a synced folder reaches.
       std::vector<std::string> unread;
-      if (read.labelState != store::NoteFilesRead::Label::Read) unread.push_back(datName);
-      if (read.linesState == store::NoteFilesRead::Lines::Unreadable) unread.push_back(da2Name);
+      if (read.labelState != format::NoteFilesRead::Label::Read) unread.push_back(datName);
+      if (read.linesState == format::NoteFilesRead::Lines::Unreadable) unread.push_back(da2Name);
       LeaveNoteFiles(datName, unread);
       continue;
     }
@@ -415,7 +417,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   try {
     SaveLoadedNotes(readFiles, nullptr);
   } catch (const FileError& error) {
-    if (Services().files.Exists(FProgramDir + store::kJournalName)) {
+    if (Services().files.Exists(FProgramDir + format::kJournalName)) {
       // The switch is under way and the next start finishes it: the notes
       // are closed again and wait on disk; the settings were read well and stay.
       CloseLoadedNotes();
@@ -451,10 +453,10 @@ void TfrmMain::KeepNotesWhereTheyAre() {
       ++i;
       continue;
     }
-    int number = store::NoteNumberInName(note.FLoadedFrom);
+    int number = format::NoteNumberInName(note.FLoadedFrom);
     // A name the program would not write ("Label01.dat") cannot be saved
     // back to; its note waits on disk for a start that can renumber it.
-    if (number <= 0 || note.FLoadedFrom != store::NoteFileName(number, kDatExtension) ||
+    if (number <= 0 || note.FLoadedFrom != format::NoteFileName(number, kDatExtension) ||
         !taken.insert(number).second) {
       CloseNote(note);
       continue;
@@ -470,24 +472,24 @@ void TfrmMain::KeepNotesWhereTheyAre() {
 void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
                                const std::string* settings) {
   os::FileSystem& files = Services().files;
-  store::FileSwitch change;
+  format::FileSwitch change;
   // Names rewritten in place; like the replaced ones, they must stay.
   std::vector<std::string> rewritten;
   // What the staged files hold, the notes' files once the switch is done.
-  std::vector<std::pair<TfrmTavlo*, store::NoteFileBytes>> staged;
+  std::vector<std::pair<TfrmTavlo*, format::NoteFileBytes>> staged;
   try {
     for (TfrmTavlo* note : FNoteList) {
       // Under names of its own (a read-only pair): it stays in them.
       if (!note->FOwnDat.empty()) continue;
-      std::string datName = store::NoteFileName(note->Number(), kDatExtension);
-      std::string da2Name = store::NoteFileName(note->Number(), kDa2Extension);
-      if (store::SameFileName(note->FLoadedFrom, datName)) {
+      std::string datName = format::NoteFileName(note->Number(), kDatExtension);
+      std::string da2Name = format::NoteFileName(note->Number(), kDa2Extension);
+      if (format::SameFileName(note->FLoadedFrom, datName)) {
         // Its files are its own already and stay. Only a note the user
         // changed while the notes loaded is written, so a folder numbered
         // 1 ... n is not written at all, whatever form another writer left
         // its files in.
         std::string readDat = note->FLoadedFrom;
-        std::string readDa2 = store::Da2PathFor(readDat);
+        std::string readDa2 = format::Da2PathFor(readDat);
         rewritten.push_back(readDat);
         rewritten.push_back(readDa2);
         // Files that cannot be replaced stay as they were read.
@@ -499,19 +501,19 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
       // Its new names may still hold another note: it waits beside them.
       change.replaced.push_back(da2Name);
       change.replaced.push_back(datName);
-      staged.emplace_back(note, WriteNoteFiles(*note, FProgramDir + store::StagedName(da2Name),
-                                               FProgramDir + store::StagedName(datName), true));
+      staged.emplace_back(note, WriteNoteFiles(*note, FProgramDir + format::StagedName(da2Name),
+                                               FProgramDir + format::StagedName(datName), true));
     }
     if (settings) {
-      change.replaced.push_back(store::kSettingsFileName);
-      files.WriteDurable(FProgramDir + store::StagedName(store::kSettingsFileName), *settings);
+      change.replaced.push_back(format::kSettingsFileName);
+      files.WriteDurable(FProgramDir + format::StagedName(format::kSettingsFileName), *settings);
     }
   } catch (const FileError&) {
-    store::DiscardStaged(files, FProgramDir, change);
+    format::DiscardStaged(files, FProgramDir, change);
     throw;
   }
 
-  // Compared as store::SameFileName compares.
+  // Compared as format::SameFileName compares.
   std::set<std::string> staying;
   for (const auto* names : {&rewritten, &change.replaced})
     for (const std::string& name : *names) staying.insert(UpperCase(name));
@@ -519,7 +521,7 @@ void TfrmMain::SaveLoadedNotes(const std::vector<std::string>& readFiles,
     if (!staying.count(UpperCase(name))) change.removed.push_back(name);
   // Throws when nothing changed, or with the journal on disk for the next
   // start to finish the switch.
-  store::CommitSwitch(files, FProgramDir, change);
+  format::CommitSwitch(files, FProgramDir, change);
   ForgetLoadedNames();
   for (TfrmTavlo* note : FNoteList) note->FSaveHeld = false;
   for (auto& [note, bytes] : staged)
@@ -551,14 +553,14 @@ void TfrmMain::SetAsideFile(const std::string& path) {
     // Left where it is: no note may take its number in this run.
     FSetAside.push_back(path);
     // (A copy under a name of its own keeps no note from its number.)
-    if (int number = store::OwnNoteNumber(ExtractFileName(path)); number > 0)
+    if (int number = format::OwnNoteNumber(ExtractFileName(path)); number > 0)
       FNumbers->Block(number);
   }
 }
 
 void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread) {
   FLeftInPlace.insert(FLeftInPlace.end(), unread.begin(), unread.end());
-  int number = store::OwnNoteNumber(datName);
+  int number = format::OwnNoteNumber(datName);
   if (number <= 0) return;
   // No note may take its number in this run, not even one made before it
   // was met: that one moves on to a free number, before anything is written.
@@ -569,9 +571,9 @@ void TfrmMain::LeaveNoteFiles(const std::string& datName, const std::vector<std:
 
 void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   auto noteNumber = [](const std::string& name) {
-    bool noteName = os::MatchesPattern(name, store::kNoteLabelPattern) ||
-                    os::MatchesPattern(name, store::kNoteLinesPattern);
-    return noteName ? store::NoteNumberInName(name) : 0;
+    bool noteName = os::MatchesPattern(name, format::kNoteLabelPattern) ||
+                    os::MatchesPattern(name, format::kNoteLinesPattern);
+    return noteName ? format::NoteNumberInName(name) : 0;
   };
   // A folder, a pipe or a link to nothing under a note's name: no note may be
   // written there, so its number stays out of use for the whole run and
@@ -583,9 +585,9 @@ void TfrmMain::BlockObstacleNumbers(const os::FolderListing& listing) {
   // whatever they are; under a number's own name, no other note takes that
   // number, and the file stays as it is.
   for (const std::string& name : listing.ReadOnlyFiles(kNoteFilesPattern)) {
-    if (noteNumber(name) == 0 && store::NoteFileKey(name).empty()) continue;
+    if (noteNumber(name) == 0 && format::NoteFileKey(name).empty()) continue;
     FNumbers->MarkReadOnly(name);
-    if (int number = store::OwnNoteNumber(name); number > 0) FNumbers->Block(number);
+    if (int number = format::OwnNoteNumber(name); number > 0) FNumbers->Block(number);
   }
 }
 
@@ -620,7 +622,7 @@ void TfrmMain::ReserveUnloadedNoteNumbers() {
 
 void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {
   int highest = 0;
-  for (const std::string& name : names) highest = std::max(highest, store::NoteNumberInName(name));
+  for (const std::string& name : names) highest = std::max(highest, format::NoteNumberInName(name));
   FNumbers->ReservePast(highest);
 }
 

@@ -19,8 +19,8 @@
 namespace tavlo {
 
 namespace {
-using store::kColorFileName, store::kFontFileName, store::kSettingsFileName,
-    store::kSettingsLineCount;
+using format::kColorFileName, format::kFontFileName, format::kSettingsFileName,
+    format::kSettingsLineCount;
 
 // No file the program writes comes near this; it is a note file's limit too.
 constexpr std::uint64_t kMaxSettingsFileBytes = 4u << 20;
@@ -47,7 +47,7 @@ std::optional<std::string> ReadSettingsFile(os::FileSystem& files, const std::st
 // there are none. Nothing reads them, so they are kept without a string per
 // line: a file of millions of lines costs its own bytes and no more.
 std::string LinesAfter(std::string_view bytes, size_t count) {
-  std::vector<std::string_view> head = store::LineList::StoredLines(bytes, count);
+  std::vector<std::string_view> head = format::LineList::StoredLines(bytes, count);
   if (head.size() < count) return {};
   size_t at = static_cast<size_t>(head.back().data() - bytes.data()) + head.back().size();
   // Past its line end: CR, LF or CR LF.
@@ -90,9 +90,9 @@ void TfrmMain::LoadSettings() {
   StartFollowingFolder();
   os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
-  if (listing.AnyFile(store::LeftBySwitch)) {
+  if (listing.AnyFile(format::LeftBySwitch)) {
     try {
-      for (const std::string& name : store::FinishInterruptedSwitch(files, FProgramDir))
+      for (const std::string& name : format::FinishInterruptedSwitch(files, FProgramDir))
         SetAsideFile(FProgramDir + name);
     } catch (const std::exception& error) {
       switchFinished = false;
@@ -121,12 +121,12 @@ void TfrmMain::LoadSettings() {
     std::optional<std::string> bytes =
         ReadSettingsFile(files, FProgramDir, kSettingsFileName, FKeepSettingsFile);
     if (!bytes) throw FileError("settings file not read");
-    mmIni = store::LineList::ParseHead(*bytes, kSettingsLineCount);
+    mmIni = format::LineList::ParseHead(*bytes, kSettingsLineCount);
     FSettingsTail = LinesAfter(*bytes, kSettingsLineCount);
-    const store::SettingsForm form = store::SettingsFormOf(mmIni);
-    if (form == store::SettingsForm::Current) {
-      store::SettingsValues read = CurrentSettings();
-      if (!store::ReadSettingsLines(mmIni, read)) {
+    const format::SettingsForm form = format::SettingsFormOf(mmIni);
+    if (form == format::SettingsForm::Current) {
+      format::SettingsValues read = CurrentSettings();
+      if (!format::ReadSettingsLines(mmIni, read)) {
         // A broken file gives the defaults; what the window took from the
         // lines before the broken one, its place and the layer's check, it
         // keeps.
@@ -136,13 +136,13 @@ void TfrmMain::LoadSettings() {
         throw ConvertError("broken settings");
       }
       ApplySettings(read);
-    } else if (form == store::SettingsForm::Legacy && switchFinished) {
+    } else if (form == format::SettingsForm::Legacy && switchFinished) {
       loadNotes = false;
       // The old note lines follow the settings: all of them are read.
-      mmIni = store::LineList::Parse(*bytes);
+      mmIni = format::LineList::Parse(*bytes);
       FSettingsTail.clear();
-      mmIni.Replace(0, store::kSettingsMark);
-      std::optional<store::SettingsValues> read = store::ReadLegacySettingsLines(mmIni);
+      mmIni.Replace(0, format::kSettingsMark);
+      std::optional<format::SettingsValues> read = format::ReadLegacySettingsLines(mmIni);
       if (!read) throw ConvertError("broken older settings");
       // The layer names stay the menus' own until the buffer takes the
       // current format.
@@ -152,7 +152,7 @@ void TfrmMain::LoadSettings() {
       // into the current format (ConvertLegacySettings).
       ImportLegacyNotes();
       notesLoaded = true;
-    } else if (form == store::SettingsForm::Legacy) {
+    } else if (form == format::SettingsForm::Legacy) {
       // Imported at a start that can finish the switch; until then the file
       // stays in its older format, which this run neither reads nor writes.
       FKeepSettingsFile = true;
@@ -163,10 +163,10 @@ void TfrmMain::LoadSettings() {
   } catch (const std::exception&) {
     // The window stays where it is; the file takes the defaults' place
     // until the first save writes the window's.
-    const store::SettingsValues defaults;
-    store::SettingsValues lines = defaults;
+    const format::SettingsValues defaults;
+    format::SettingsValues lines = defaults;
     lines.layerNames = CurrentSettings().layerNames;
-    mmIni = store::SettingsLinesOf(lines);
+    mmIni = format::SettingsLinesOf(lines);
     FSettingsTail.clear();
     FDefaultWidth = defaults.defaultWidth;
     FDefaultHeight = defaults.defaultHeight;
@@ -194,12 +194,12 @@ void TfrmMain::LoadSettings() {
 }
 
 void TfrmMain::ConvertLegacySettings() {
-  mmIni = store::SettingsLinesOf(CurrentSettings());
+  mmIni = format::SettingsLinesOf(CurrentSettings());
   FSettingsTail.clear();
 }
 
-store::SettingsValues TfrmMain::CurrentSettings() const {
-  store::SettingsValues values;
+format::SettingsValues TfrmMain::CurrentSettings() const {
+  format::SettingsValues values;
   values.defaultWidth = FDefaultWidth;
   values.defaultHeight = FDefaultHeight;
   values.left = Left();
@@ -212,7 +212,7 @@ store::SettingsValues TfrmMain::CurrentSettings() const {
   return values;
 }
 
-void TfrmMain::ApplySettings(const store::SettingsValues& values) {
+void TfrmMain::ApplySettings(const format::SettingsValues& values) {
   FDefaultWidth = values.defaultWidth;
   FDefaultHeight = values.defaultHeight;
   SetLeft(values.left);
@@ -227,7 +227,7 @@ void TfrmMain::ApplySettings(const store::SettingsValues& values) {
 
 void TfrmMain::SaveSettings() {
   if (FKeepSettingsFile) return;
-  store::WriteSettingsLines(CurrentSettings(), mmIni);
+  format::WriteSettingsLines(CurrentSettings(), mmIni);
   try {
     Services().files.WriteAtomic(FProgramDir + kSettingsFileName,
                                  mmIni.Serialize() + FSettingsTail);

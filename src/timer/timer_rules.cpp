@@ -94,7 +94,7 @@ DateTimeParts NextMonth(DateTimeParts p) {
   return p;
 }
 
-TimerState AfterFiring(store::NoteFlags flags, TDateTime due, TDateTime now) {
+TimerState AfterFiring(format::NoteFlags flags, TDateTime due, TDateTime now) {
   static const TDateTime kFirstDay = EncodeDateTime({1, 1, 1, 0, 0, 0, 0});
   unsigned repeat = flags.RepeatKind();
   // A repeating due time before 1 January of year 1 is switched off rather

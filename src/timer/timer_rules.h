@@ -37,7 +37,7 @@ struct Fields {
 TDateTime TargetOf(Mode mode, const Fields& fields, int weekday, int todayWeekday, TDateTime now);
 
 // A running timer is due once its date-time is not later than now.
-inline bool IsDue(store::NoteFlags flags, TDateTime due, TDateTime now) {
+inline bool IsDue(format::NoteFlags flags, TDateTime due, TDateTime now) {
   return flags.HasTimer() && due <= now;
 }
 
@@ -46,7 +46,7 @@ inline bool IsDue(store::NoteFlags flags, TDateTime due, TDateTime now) {
 DateTimeParts NextMonth(DateTimeParts due);
 
 struct TimerState {
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   TDateTime due = 0;
 };
 
@@ -56,6 +56,6 @@ struct TimerState {
 // (a repeat kind the program never writes, or a date-time before year 1) is
 // switched off as well, so a firing always ends. Only the timer action and the
 // due date-time change.
-TimerState AfterFiring(store::NoteFlags flags, TDateTime due, TDateTime now);
+TimerState AfterFiring(format::NoteFlags flags, TDateTime due, TDateTime now);
 
 }  // namespace tavlo::timer

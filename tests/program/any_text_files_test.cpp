@@ -32,7 +32,7 @@ const char kLayerName[] = "Zoë の層 😀";
 std::vector<std::string> StoredLines(const ProgramFolder& folder, const std::string& name) {
   const std::string bytes = folder.Read(name);
   std::vector<std::string> lines;
-  for (std::string_view line : store::LineList::StoredLines(bytes)) lines.emplace_back(line);
+  for (std::string_view line : format::LineList::StoredLines(bytes)) lines.emplace_back(line);
   return lines;
 }
 
@@ -54,10 +54,10 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
 
   // On disk: the stream's wide strings, and the UTF-8 line form only for the
   // lines Shift-JIS cannot hold.
-  const store::Component label = store::ReadComponentStream(folder.Read("Label2.dat"));
-  EXPECT_EQ(label.Find("Caption")->type, store::ValueType::WideString);
-  EXPECT_EQ(label.Find("Font.Name")->type, store::ValueType::WideString);
-  EXPECT_EQ(*label.Find("Hint"), store::Value::String("No.2"));
+  const format::Component label = format::ReadComponentStream(folder.Read("Label2.dat"));
+  EXPECT_EQ(label.Find("Caption")->type, format::ValueType::WideString);
+  EXPECT_EQ(label.Find("Font.Name")->type, format::ValueType::WideString);
+  EXPECT_EQ(*label.Find("Hint"), format::Value::String("No.2"));
   const auto da2 = StoredLines(folder, "Label2.da2");
   ASSERT_EQ(da2.size(), 11u);
   EXPECT_EQ(da2[7], kUtf8Mark + kLink);
@@ -68,8 +68,8 @@ TEST(AnyText, ANoteShiftJisCannotHoldComesBackExactlyAfterARestart) {
   EXPECT_EQ(settings[11], Sjis("階層１"));
   EXPECT_EQ(settings[12], kUtf8Mark + kLayerName);
   // The other note holds nothing Shift-JIS lacks: its files are all Shift-JIS.
-  EXPECT_EQ(store::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption")->type,
-            store::ValueType::String);
+  EXPECT_EQ(format::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption")->type,
+            format::ValueType::String);
   EXPECT_EQ(folder.Read("Label1.da2").find(kUtf8Mark), std::string::npos);
 
   TavloRun second(folder);
@@ -99,10 +99,10 @@ void RunAndSaveEverything(const ProgramFolder& folder, size_t notes) {
 }
 
 // The texts of a stream as stored.
-std::vector<store::Value> StoredTexts(const std::string& stream) {
-  std::vector<store::Value> texts;
-  for (const store::Property& p : store::ReadComponentStream(stream).properties)
-    if (p.value.type == store::ValueType::String || p.value.type == store::ValueType::WideString)
+std::vector<format::Value> StoredTexts(const std::string& stream) {
+  std::vector<format::Value> texts;
+  for (const format::Property& p : format::ReadComponentStream(stream).properties)
+    if (p.value.type == format::ValueType::String || p.value.type == format::ValueType::WideString)
       texts.push_back(p.value);
   return texts;
 }
@@ -152,10 +152,11 @@ TEST(AnyText, BytesThatAreNoCharacterAreWrittenBackAsTheyWere) {
                     "\xB1\xDF", "\xFA\x5C\xFA\x40", "4", "5", "6", "7"}));
   folder.Write("Label1.da2", Da2({"10", "177", "20", "33", "0", "0", "8454143", "C:\\\x82\x20x.txt",
                                   "\xEF\xBB", "32", "32"}));
-  store::Component c = store::ReadComponentStream(LabelStream("x"));
-  for (store::Property& p : c.properties)
-    if (p.name == "Caption") p.value = store::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40");
-  folder.Write("Label1.dat", store::WriteComponentStream(c));
+  format::Component c = format::ReadComponentStream(LabelStream("x"));
+  for (format::Property& p : c.properties)
+    if (p.name == "Caption")
+      p.value = format::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40");
+  folder.Write("Label1.dat", format::WriteComponentStream(c));
   RunAndSaveEverything(folder, 1);
   const std::map<std::string, std::string> once = folder.Files();
   RunAndSaveEverything(folder, 1);
@@ -169,8 +170,8 @@ TEST(AnyText, BytesThatAreNoCharacterAreWrittenBackAsTheyWere) {
   ASSERT_EQ(da2.size(), 11u);
   EXPECT_EQ(da2[7], "C:\\\x82\x20x.txt");
   EXPECT_EQ(da2[8], "\xEF\xBB");
-  EXPECT_EQ(*store::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption"),
-            store::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40"));
+  EXPECT_EQ(*format::ReadComponentStream(folder.Read("Label1.dat")).Find("Caption"),
+            format::Value::String("\x82!ok\x81 \xB1\xFA\x5C\r\n\x85\x40"));
 }
 
 // A folder made by another tool, holding the forms of code page 932 that
@@ -189,27 +190,27 @@ TEST(AnyText, TextsInTheOtherFormOfACharacterKeepTheirBytesUntilChanged) {
   settings[9] = reserved;
   settings[12] = layer;
   folder.Write("tavlo.xxx", Da2(settings));
-  store::Component label = store::ReadComponentStream(LabelStream(caption));
-  label.properties.push_back({"Font.Name", store::Value::String(fontName)});
-  label.properties.push_back({"Hint", store::Value::String(hint)});
-  label.properties.push_back({"ParentFont", store::Value::Bool(false)});
+  format::Component label = format::ReadComponentStream(LabelStream(caption));
+  label.properties.push_back({"Font.Name", format::Value::String(fontName)});
+  label.properties.push_back({"Hint", format::Value::String(hint)});
+  label.properties.push_back({"ParentFont", format::Value::Bool(false)});
   for (const char* name : {"Label1", "Label2"}) {
     folder.Write(name + std::string(".da2"),
                  Da2({"10", "177", "20", "33", "0", "0", "8454143", link, key, "32", "32"}));
-    folder.Write(name + std::string(".dat"), store::WriteComponentStream(label));
+    folder.Write(name + std::string(".dat"), format::WriteComponentStream(label));
   }
-  store::Component font = store::ReadComponentStream(store::WriteFontDialog(ui::FontDialog{}));
-  for (store::Property& p : font.properties)
-    if (p.name == "Font.Name") p.value = store::Value::String(defaultFont);
-  folder.Write("font.dat", store::WriteComponentStream(font));
+  format::Component font = format::ReadComponentStream(store::WriteFontDialog(ui::FontDialog{}));
+  for (format::Property& p : font.properties)
+    if (p.name == "Font.Name") p.value = format::Value::String(defaultFont);
+  folder.Write("font.dat", format::WriteComponentStream(font));
 
   const std::string edited = "≒メモ㈱ 纊";
   auto expectKept = [&](int notes, const std::string& when) {
     SCOPED_TRACE(when);
     for (int n = 1; n <= notes; ++n) {
-      const store::Component dat = folder.Dat(n);
-      EXPECT_EQ(*dat.Find("Font.Name"), store::Value::String(fontName)) << n;
-      EXPECT_EQ(*dat.Find("Hint"), store::Value::String(hint)) << n;
+      const format::Component dat = folder.Dat(n);
+      EXPECT_EQ(*dat.Find("Font.Name"), format::Value::String(fontName)) << n;
+      EXPECT_EQ(*dat.Find("Hint"), format::Value::String(hint)) << n;
       const auto da2 = StoredLines(folder, "Label" + std::to_string(n) + ".da2");
       ASSERT_EQ(da2.size(), 11u);
       EXPECT_EQ(da2[7], link) << n;
@@ -220,8 +221,8 @@ TEST(AnyText, TextsInTheOtherFormOfACharacterKeepTheirBytesUntilChanged) {
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[9], reserved);
     EXPECT_EQ(lines[12], layer);
-    EXPECT_EQ(*store::ReadComponentStream(folder.Read("font.dat")).Find("Font.Name"),
-              store::Value::String(defaultFont));
+    EXPECT_EQ(*format::ReadComponentStream(folder.Read("font.dat")).Find("Font.Name"),
+              format::Value::String(defaultFont));
   };
 
   TavloRun run(folder);

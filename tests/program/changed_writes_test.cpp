@@ -21,7 +21,7 @@ void WriteThreeNotes(const ProgramFolder& folder) {
     NewNote(main, "一番");
     TfrmTavlo& second = NewNote(main, "Café €5 😀");
     second.FExternalName = "鍵";
-    second.FFlags = store::NoteFlags((3 << 16) | 32);
+    second.FFlags = format::NoteFlags((3 << 16) | 32);
     second.FTimerAt = 45000.75;
     main.SaveNote(second);
     TfrmTavlo& third = NewNote(main, "三番");
@@ -152,9 +152,9 @@ TEST(ChangedWrites, FilesInAnotherWritersFormAreWrittenOnlyForAValueThatChanged)
   // and colour the program stores, and a default font colour it leaves out.
   ProgramFolder folder;
   folder.Write("Label1.da2", NoteDa2(40, 50));
-  store::Component label = store::ReadComponentStream(LabelStream("theirs"));
-  label.properties.push_back({"Font.Color", store::Value::Ident("clWindowText")});
-  folder.Write("Label1.dat", store::WriteComponentStream(label));
+  format::Component label = format::ReadComponentStream(LabelStream("theirs"));
+  label.properties.push_back({"Font.Color", format::Value::Ident("clWindowText")});
+  folder.Write("Label1.dat", format::WriteComponentStream(label));
   folder.Write("Label2.da2", NoteDa2(60, 70));
   folder.Write("Label2.dat", LabelStream("gone elsewhere"));
   const std::string dat = folder.Read("Label1.dat");

@@ -43,7 +43,7 @@ void ExpectTextsReset(const TavloCommandBlock& block, char lastOfText1 = 0, char
 }
 
 std::string Da2Line(const ProgramFolder& folder, int number, size_t line) {
-  return store::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(line);
+  return format::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(line);
 }
 
 TEST(CommandBlock, LivesFromStartUpToExitAndHoldsTheMainWindowUntilACommandChangesIt) {
@@ -240,7 +240,7 @@ TEST(NoteCommands, EachStoresItsValueSavesTheNoteAndResetsTheTexts) {
          EXPECT_EQ(font.Height, -12);
          EXPECT_EQ(font.Color, 0x0000FF);
          EXPECT_EQ(font.Style, fsBold | fsUnderline);
-         store::Component dat = folder.Dat(1);
+         format::Component dat = folder.Dat(1);
          ASSERT_TRUE(dat.Find("Font.Style"));
          EXPECT_EQ(dat.Find("Font.Style")->members,
                    (std::vector<std::string>{"fsBold", "fsUnderline"}));
@@ -1358,7 +1358,7 @@ TEST(TextCommands, ANoteNeverGrowsPastWhatItsFilesMayHold) {
   // for each one-byte character. The limit counts the text as its editor
   // commits it, a last line ended by LF, so that whatever a note takes also
   // leaves its editor unchanged.
-  const std::string filler = "한" + std::string(store::kMaxNoteTextBytes - 3 - 8, 'x');
+  const std::string filler = "한" + std::string(format::kMaxNoteTextBytes - 3 - 8, 'x');
   struct Case {
     std::string tail;
     bool taken;
@@ -1393,7 +1393,7 @@ TEST(TextCommands, ANoteNeverGrowsPastWhatItsFilesMayHold) {
     }
     EXPECT_TRUE(run.backend.messages.empty());
     ASSERT_EQ(client.SendText(TAVLO_CMD_APPEND_TEXT, reference, "1234567\n").Code, TAVLO_RESULT_OK);
-    ASSERT_EQ(note.lbNaiyou.Caption().size(), store::kMaxNoteTextBytes);
+    ASSERT_EQ(note.lbNaiyou.Caption().size(), format::kMaxNoteTextBytes);
     // Typed into the note, one byte more is refused and the editor stays.
     note.lbNaiyou.NotifyDblClick();
     const std::string opened = note.reNaiyou.Caption();

@@ -39,7 +39,7 @@ NoteExpectation Planned(int i) {
   e.width = 100 + i % 50;
   e.height = 20 + i % 30;
   e.color = i * 0x010305 & 0xFFFFFF;
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   flags.SetLayer(static_cast<unsigned>(i % 8));
   flags.SetHidden(i % 5 == 0);
   if (i % 4 == 0) {
@@ -58,8 +58,8 @@ NoteExpectation Planned(int i) {
 }
 
 std::string PlannedLabel(const NoteExpectation& e) {
-  using store::Value;
-  store::Component c{"TLabel", "lbNaiyou", {}, {}};
+  using format::Value;
+  format::Component c{"TLabel", "lbNaiyou", {}, {}};
   auto add = [&](const char* name, Value value) { c.properties.push_back({name, value}); };
   add("Align", Value::Ident("alClient"));
   add("AutoSize", Value::Bool(false));
@@ -76,7 +76,7 @@ std::string PlannedLabel(const NoteExpectation& e) {
   add("ParentFont", Value::Bool(false));
   add("Transparent", Value::Bool(true));
   add("WordWrap", Value::Bool(true));
-  return store::WriteComponentStream(c);
+  return format::WriteComponentStream(c);
 }
 
 void WritePlannedFolder(const ProgramFolder& folder) {
@@ -125,7 +125,7 @@ class JournalWatch {
       ssize_t length = ::read(fd_, buffer, sizeof buffer);
       for (ssize_t at = 0; at < length;) {
         auto* event = reinterpret_cast<inotify_event*>(buffer + at);
-        if (event->len && std::string(event->name) == store::kJournalName)
+        if (event->len && std::string(event->name) == format::kJournalName)
           events_.push_back(event->mask);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
@@ -209,7 +209,7 @@ TEST(Crash, KilledAtRandomMomentsOfTheLoadEveryNoteSurvivesExactlyOnce) {
     ::kill(pid, SIGKILL);
     bool finished = WIFEXITED(WaitFor(pid));
 
-    bool journal = folder.Exists(store::kJournalName), staged = false;
+    bool journal = folder.Exists(format::kJournalName), staged = false;
     for (const std::string& name : folder.Names())
       staged = staged || os::MatchesPattern(name, "Label*.new");
     ++killedWhile[finished  ? "after the end"

@@ -136,7 +136,7 @@ TEST(SessionEnd, TheQuestionCommitsEditsAndACancelledEndLetsTheProgramGoOn) {
 }
 
 TEST(SessionEnd, ATextTooLongForItsNoteGoesOnInNewNotesAndNothingIsShown) {
-  const size_t kMax = store::kMaxNoteTextBytes;
+  const size_t kMax = format::kMaxNoteTextBytes;
   // Two lines that do not fit in one note together; a line longer than a
   // note, of three-byte characters after one of one byte, so that a cut at
   // the limit would fall inside a character; a short last line.
@@ -178,7 +178,7 @@ TEST(SessionEnd, ATextTooLongForItsNoteGoesOnInNewNotesAndNothingIsShown) {
       for (size_t k = 0; k < pieces.size(); ++k) {
         const TfrmTavlo& made = *main.FNoteList[k];
         EXPECT_FALSE(made.reNaiyou.Visible()) << end.how << " " << k;
-        EXPECT_TRUE(store::FitsInNote(made.lbNaiyou.Caption())) << end.how << " " << k;
+        EXPECT_TRUE(format::FitsInNote(made.lbNaiyou.Caption())) << end.how << " " << k;
         EXPECT_EQ(made.Left(), note.Left() + 10 * static_cast<int>(k)) << end.how << " " << k;
         EXPECT_EQ(made.Top(), note.Top() + 10 * static_cast<int>(k)) << end.how << " " << k;
         EXPECT_EQ(made.FFlags.Layer(), 3u) << end.how << " " << k;

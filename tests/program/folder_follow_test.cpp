@@ -94,7 +94,7 @@ TEST(FolderFollow, ANoteChangedElsewhereIsShownOnceItsPairIsQuiet) {
     EXPECT_TRUE(main.mnu3Visible->Items().empty());
     UserDrag(note.lbNaiyou, {{0, 0}, {5, 0}});
     EXPECT_EQ(log.written, std::vector<std::string>{"Label1.da2"});
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(8), "key");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(8), "key");
   });
 }
 

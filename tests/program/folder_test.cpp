@@ -57,13 +57,13 @@ std::map<int, std::string> OpenNotes(const TfrmMain& main) {
 
 bool HasStagedOrJournal(const ProgramFolder& folder) {
   for (const std::string& name : folder.Names())
-    if (name == store::kJournalName || name.ends_with(".new")) return true;
+    if (name == format::kJournalName || name.ends_with(".new")) return true;
   return false;
 }
 
 // The window's place and the layer names, as the settings file keeps them.
 void ExpectSettingsKept(const ProgramFolder& folder, const std::string& context) {
-  store::LineList lines = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  format::LineList lines = format::LineList::Parse(folder.Read("tavlo.xxx"));
   EXPECT_EQ(lines.Get(3), "300") << context;
   EXPECT_EQ(lines.Get(4), "400") << context;
   for (size_t i = 0; i < 7; ++i)
@@ -245,10 +245,10 @@ TEST(Folder, ANoteMovedOffANumberKeepsTheHintItWasMadeWith) {
     ProgramFolder folder;
     folder.Write("tavlo.xxx", Settings());
     for (int n : {1, 2}) WriteNote(folder, n, "n" + std::to_string(n), 10 * n);
-    store::Component label = store::ReadComponentStream(LabelStream("n10"));
-    label.properties.insert(label.properties.begin(),
-                            {{"Tag", store::Value::Int(4)}, {"Hint", store::Value::String("No.4")}});
-    folder.Write("Label10.dat", store::WriteComponentStream(label));
+    format::Component label = format::ReadComponentStream(LabelStream("n10"));
+    label.properties.insert(label.properties.begin(), {{"Tag", format::Value::Int(4)},
+                                                       {"Hint", format::Value::String("No.4")}});
+    folder.Write("Label10.dat", format::WriteComponentStream(label));
     folder.Write("Label10.da2", NoteDa2(100));
     FailingFileSystem disk;
     if (unwritable)
@@ -351,8 +351,8 @@ TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   // cannot be replaced now.
   folder.Write("Label3.da2.new", NoteDa2(40));
   folder.Write("Label3.dat.new", LabelStream("n4"));
-  folder.Write(store::kJournalName,
-               store::JournalText({{"Label4.da2", "Label4.dat"}, {"Label3.da2", "Label3.dat"}}));
+  folder.Write(format::kJournalName,
+               format::JournalText({{"Label4.da2", "Label4.dat"}, {"Label3.da2", "Label3.dat"}}));
   FailingFileSystem disk;
   disk.failReplace = FailingFileSystem::Names({"Label3.dat"});
   TavloRun run(folder);
@@ -369,7 +369,7 @@ TEST(Folder, AJournalThatCannotBeFinishedNeverCostsTheSettings) {
   });
   ExpectSettingsKept(folder, "after the failed journal");
   EXPECT_TRUE(folder.Exists("Label3.dat.new"));
-  EXPECT_TRUE(folder.Exists(store::kJournalName));
+  EXPECT_TRUE(folder.Exists(format::kJournalName));
   // Once the name can be replaced, the next start finishes the switch.
   TavloRun next(folder);
   next.Run([&](TfrmMain& main) {
@@ -409,7 +409,7 @@ TEST(Folder, AFolderThatCannotBeWrittenShowsItsNotesAndSaysSoOnce) {
     TfrmTavlo& three = *main.FNoteList[1];
     ASSERT_EQ(three.Number(), 3);
     Drag(three, 4);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label3.da2")).Get(0), std::to_string(30 + 7));
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label3.da2")).Get(0), std::to_string(30 + 7));
     EXPECT_EQ(folder.Read("Label1.dat"), before.at("Label1.dat"));
     // ...so that a later failure is reported again, once.
     disk.RefuseChanges("No space left on device");
@@ -557,21 +557,21 @@ TEST(Folder, TheSettingsLinesPastTheLastReadAreKeptWithoutAStringEach) {
 TEST(Folder, AHostileFileIsSetAsideAndEveryOtherNoteLoads) {
   // A well-formed label with a list of a million one-byte items: the tree of
   // it would take a hundred times its size.
-  store::Component hostile{"TLabel", "lbNaiyou", {}, {}};
-  hostile.properties.push_back({"Caption", store::Value::String("hostile")});
-  hostile.properties.push_back(
-      {"Tag.Items", store::Value::List(std::vector<store::Value>(1'000'000, store::Value::Nil()))});
+  format::Component hostile{"TLabel", "lbNaiyou", {}, {}};
+  hostile.properties.push_back({"Caption", format::Value::String("hostile")});
+  hostile.properties.push_back({"Tag.Items", format::Value::List(std::vector<format::Value>(
+                                                 1'000'000, format::Value::Nil()))});
   // A label larger than any the program writes.
-  store::Component huge{"TLabel", "lbNaiyou", {}, {}};
-  huge.properties.push_back({"Caption", store::Value::String("huge")});
+  format::Component huge{"TLabel", "lbNaiyou", {}, {}};
+  huge.properties.push_back({"Caption", format::Value::String("huge")});
   huge.properties.push_back(
-      {"Hint", store::Value::Binary(std::string(store::kMaxNoteFileBytes, 'x'))});
+      {"Hint", format::Value::Binary(std::string(format::kMaxNoteFileBytes, 'x'))});
 
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Settings());
   WriteNote(folder, 1, "n1", 10);
-  folder.Write("Label2.dat", store::WriteComponentStream(hostile));
-  folder.Write("Label3.dat", store::WriteComponentStream(huge));
+  folder.Write("Label2.dat", format::WriteComponentStream(hostile));
+  folder.Write("Label3.dat", format::WriteComponentStream(huge));
   WriteNote(folder, 4, "n4", 40);
   // Millions of empty lines after the note's own: only the note's are read.
   folder.Write("Label4.da2", NoteDa2(40) + std::string(4'000'000, '\n'));

@@ -68,7 +68,7 @@ TEST(LegacyImport, OldNotesBecomeNotesOfTheCurrentFormat) {
     ASSERT_EQ(main.mmIni.Count(), 18u);
     EXPECT_EQ(main.mmIni.Get(0), "130");
     EXPECT_EQ(main.mmIni.Get(11), "階層１");
-    store::LineList onDisk = store::LineList::Parse(folder.Read("tavlo.xxx"));
+    format::LineList onDisk = format::LineList::Parse(folder.Read("tavlo.xxx"));
     EXPECT_EQ(onDisk.Lines(), main.mmIni.Lines());
   });
   // The auto-launch bit asks as at every start (an hour after system start).

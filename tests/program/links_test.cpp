@@ -11,7 +11,7 @@ namespace tavlo::testing {
 namespace {
 
 TfrmTavlo& LinkedNote(TfrmMain& main, const std::string& file, unsigned mode = 0) {
-  store::NoteRecord record;
+  format::NoteRecord record;
   main.NewNoteDefaults(record);
   record.FileName = file;
   record.Flags.SetArgumentMode(mode);
@@ -103,7 +103,7 @@ TEST(Links, DropsOnANoteByArgumentMode) {
       EXPECT_EQ(note.FFlags.ArgumentMode(), c.mode) << c.name;
       if (std::string(c.linkedAfter) != c.linked) {
         EXPECT_TRUE(note.FIconImage) << c.name;
-        EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(7), c.linkedAfter);
+        EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(7), c.linkedAfter);
       }
       if (c.mode == 1) {  // not saved by the drop
         EXPECT_EQ(folder.DatCaption(1), kDefaultNoteText) << c.name;
@@ -143,7 +143,7 @@ TEST(Links, FilesDroppedOnTheMainWindowBecomeLinkedNotesInACascade) {
       EXPECT_TRUE(main.FNoteList[i]->FIconImage);
       EXPECT_EQ(main.FNoteList[i]->lbNaiyou.Caption(), kDefaultNoteText);
     }
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label3.da2")).Get(7), "C:\\c.lnk");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label3.da2")).Get(7), "C:\\c.lnk");
   });
 }
 
@@ -188,8 +188,8 @@ TEST(Links, MenuCommandsChangeTheFlagsAndSave) {
     EXPECT_TRUE(note.FFlags.AutoLaunch());
     main.mnu2ArgumentModes[2]->Click();
     EXPECT_EQ(note.FFlags.ArgumentMode(), 2u);
-    auto flags = store::NoteFlags::FromSigned(
-        std::stoi(store::LineList::Parse(folder.Read("Label1.da2")).Get(4)));
+    auto flags = format::NoteFlags::FromSigned(
+        std::stoi(format::LineList::Parse(folder.Read("Label1.da2")).Get(4)));
     EXPECT_TRUE(flags.AutoLaunch());
     EXPECT_EQ(flags.ArgumentMode(), 2u);
     note.FIconImage->NotifyMouseDown(ui::MouseButton::Right, 1, 1);
@@ -261,14 +261,14 @@ TEST(Links, ButtonModeHandsTheWidthsBetweenIconAndButton) {
     EXPECT_EQ(note.FIconImage->Width(), 20);
     EXPECT_EQ(note.FIconSplitter->Left(), 48);
     EXPECT_EQ(note.FIconButton->Hint(), "クリックでapp.exeが起動します");
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(9), "48");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(9), "48");
 
     // The user drags the splitter 12 pixels right: the button grows to 60.
     note.FIconSplitter->NotifyMouseDown(ui::MouseButton::Left, 1, 5);
     note.FIconSplitter->NotifyMouseMove(13, 5);
     note.FIconSplitter->NotifyMouseUp(ui::MouseButton::Left, 13, 5);
     EXPECT_EQ(note.FIconButton->Width(), 60);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(9), "60");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(9), "60");
     note.FIconButton->NotifyClick();
     EXPECT_EQ(run.shell.launches.size(), 1u);
 
@@ -301,7 +301,7 @@ TEST(Links, TheOpenDialogLinksANoteAndCancelChangesNothing) {
     main.PopupMenu1.Item(10).Click();
     EXPECT_EQ(note.FFileName, answer);
     EXPECT_TRUE(note.FIconImage);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(7), answer);
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(7), answer);
   });
 }
 
@@ -355,7 +355,7 @@ TEST(Links, APathShiftJisLacksIsLinkedStoredAndLaunchedExactly) {
     EXPECT_EQ(run.shell.launches[0].directory, folderName);
     EXPECT_EQ(run.shell.launches[1].parameters, "\"" + dropped + "\"");
     // The line holds what Shift-JIS cannot: EF BB BF and the UTF-8.
-    std::string line7 = store::LineList::Parse(folder.Read("Label1.da2")).Get(7);
+    std::string line7 = format::LineList::Parse(folder.Read("Label1.da2")).Get(7);
     EXPECT_EQ(line7, path);
     EXPECT_NE(folder.Read("Label1.da2").find(test::kUtf8Mark + path + "\r\n"), std::string::npos);
   }

@@ -179,7 +179,7 @@ TEST(Load, ShortOrUnknownSettingsFallBackToDefaultsAndTheNotesStillLoad) {
     });
     EXPECT_EQ(folder.DatCaption(1), "kept") << c.name;
     EXPECT_TRUE(run.backend.messages.empty()) << c.name;
-    store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+    format::LineList saved = format::LineList::Parse(folder.Read("tavlo.xxx"));
     EXPECT_EQ(saved.Get(0), "130") << c.name;
     EXPECT_EQ(saved.Count(), 18u);
     // The next start loads every note again.
@@ -202,7 +202,7 @@ TEST(Load, SettingsLinesAreReadAndExtraLinesSurviveASave) {
     EXPECT_EQ(main.mnuKaisouItems[7]->Caption, "七");
     main.SetLeft(333);
   });
-  store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  format::LineList saved = format::LineList::Parse(folder.Read("tavlo.xxx"));
   ASSERT_EQ(saved.Count(), 20u);
   EXPECT_EQ(saved.Get(3), "333");
   EXPECT_EQ(saved.Get(11), "一");
@@ -218,7 +218,7 @@ TEST(Load, LayerEightChecksAllLayersAndIsKept) {
     EXPECT_EQ(main.FCurrentLayer, 8);
     EXPECT_TRUE(main.mnu3KaisouItems[0]->Checked());
   });
-  EXPECT_EQ(store::LineList::Parse(folder.Read("tavlo.xxx")).Get(6), "8");
+  EXPECT_EQ(format::LineList::Parse(folder.Read("tavlo.xxx")).Get(6), "8");
 }
 
 TEST(Load, OlderFormatIsConvertedToTheCurrentOne) {
@@ -273,11 +273,11 @@ TEST(Load, AutoLaunchAsksOnceAndItsAnswerHolds) {
 TEST(Load, VisibilityAtStartFollowsTheLayerNotTheHiddenBit) {
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Da2(SettingsLines("5")));
-  store::NoteFlags hidden;
+  format::NoteFlags hidden;
   hidden.SetHidden(true);
-  store::NoteFlags layer3;
+  format::NoteFlags layer3;
   layer3.SetLayer(3);
-  store::NoteFlags layer5;
+  format::NoteFlags layer5;
   layer5.SetLayer(5);
   folder.Write("Label1.da2", NoteDa2(0, 0, hidden.Signed()));
   folder.Write("Label2.da2", NoteDa2(0, 0, layer3.Signed()));
@@ -294,13 +294,13 @@ TEST(Load, VisibilityAtStartFollowsTheLayerNotTheHiddenBit) {
 }
 
 TEST(Load, ANoteSavedWhileEditedLoadsWithItsTextVisible) {
-  store::Component label{"TLabel", "lbNaiyou", {}, {}};
-  label.properties.push_back({"Caption", store::Value::String("editing")});
-  label.properties.push_back({"Visible", store::Value::Bool(false)});
+  format::Component label{"TLabel", "lbNaiyou", {}, {}};
+  label.properties.push_back({"Caption", format::Value::String("editing")});
+  label.properties.push_back({"Visible", format::Value::Bool(false)});
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Da2(SettingsLines()));
   folder.Write("Label1.da2", NoteDa2(0, 0));
-  folder.Write("Label1.dat", store::WriteComponentStream(label));
+  folder.Write("Label1.dat", format::WriteComponentStream(label));
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     ASSERT_EQ(main.FNoteList.size(), 1u);
@@ -312,16 +312,16 @@ TEST(Load, ANoteSavedWhileEditedLoadsWithItsTextVisible) {
 // A stored label puts its own text on the note; one from another writer that
 // holds no text leaves the note with a new note's text.
 TEST(Load, ALabelWithoutTextLoadsWithTheNewNoteText) {
-  store::Component withText{"TLabel", "lbNaiyou", {}, {}};
-  withText.properties.push_back({"Caption", store::Value::String("kept")});
-  store::Component without{"TLabel", "lbNaiyou", {}, {}};
-  without.properties.push_back({"WordWrap", store::Value::Bool(true)});
+  format::Component withText{"TLabel", "lbNaiyou", {}, {}};
+  withText.properties.push_back({"Caption", format::Value::String("kept")});
+  format::Component without{"TLabel", "lbNaiyou", {}, {}};
+  without.properties.push_back({"WordWrap", format::Value::Bool(true)});
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Da2(SettingsLines()));
   folder.Write("Label1.da2", NoteDa2(0, 0));
-  folder.Write("Label1.dat", store::WriteComponentStream(withText));
+  folder.Write("Label1.dat", format::WriteComponentStream(withText));
   folder.Write("Label2.da2", NoteDa2(0, 0));
-  folder.Write("Label2.dat", store::WriteComponentStream(without));
+  folder.Write("Label2.dat", format::WriteComponentStream(without));
   TavloRun run(folder);
   run.Run([&](TfrmMain& main) {
     ASSERT_EQ(main.FNoteList.size(), 2u);
@@ -402,10 +402,10 @@ TEST(Notes, DragMovesByThePointersTravelAndSavesAtTheRelease) {
     note.lbNaiyou.NotifyMouseMove(-1000, 6);
     EXPECT_EQ(note.Left(), 423 + 20 - 1005);
     EXPECT_EQ(note.Top(), 367 + 40);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "423");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "423");
     note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, -1000, 6);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), IntToStr(note.Left()));
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(2), "407");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), IntToStr(note.Left()));
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(2), "407");
   });
 }
 

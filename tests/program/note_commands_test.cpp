@@ -174,7 +174,7 @@ TEST(NoteMenu, FontAndColourApplyToTheNoteAndLeaveTheDefaults) {
       TfrmTavlo& next = NewNote(main);
       EXPECT_EQ(next.lbNaiyou.Font(), Font{});
       EXPECT_EQ(next.Color(), 8454143);
-      store::Component dat = store::ReadComponentStream(folder.Read("Label1.dat"));
+      format::Component dat = format::ReadComponentStream(folder.Read("Label1.dat"));
       EXPECT_EQ(dat.Find("Font.Name")->text == "IPAGothic", confirm);
     });
     EXPECT_EQ(run.backend.fontDialogs, 1);
@@ -217,8 +217,8 @@ TEST(NoteMenu, HiddenNotesAreListedByTheirTextAndShownAgain) {
       EXPECT_FALSE(note->Visible());
       EXPECT_TRUE(note->FFlags.Hidden());
     }
-    EXPECT_TRUE(store::NoteFlags::FromSigned(std::stoi(
-                    store::LineList::Parse(folder.Read("Label1.da2")).Get(4)))
+    EXPECT_TRUE(format::NoteFlags::FromSigned(
+                    std::stoi(format::LineList::Parse(folder.Read("Label1.da2")).Get(4)))
                     .Hidden());
     ASSERT_EQ(main.mnu3Visible->Count(), 2u);
     EXPECT_EQ(main.mnu3Visible->Item(0).Caption, "first");
@@ -251,7 +251,7 @@ TEST(NoteMenu, ADeletedNoteIsNeverReachedThroughTheMenu) {
 }
 
 bool StoredHidden(std::string_view da2) {
-  return store::NoteFlags::FromSigned(std::stoi(store::LineList::Parse(std::string(da2)).Get(4)))
+  return format::NoteFlags::FromSigned(std::stoi(format::LineList::Parse(std::string(da2)).Get(4)))
       .Hidden();
 }
 
@@ -290,7 +290,7 @@ TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) 
     EXPECT_EQ(writes.back().entries, 1u) << "saved before the entry is removed";
     EXPECT_EQ(main.mnu3Visible->Count(), 0u);
     EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "847");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "847");
   });
 }
 
@@ -393,14 +393,14 @@ TEST(NoteWindow, DragDuringTheLoadDoesNotSaveButAfterItDoes) {
   run.Run([&](TfrmMain& main) {
     EXPECT_TRUE(dragged);
     TfrmTavlo& note = *main.FNoteList[0];
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "107");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "107");
     note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
     note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, 0);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(0), "107");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "107");
     note.lbNaiyou.NotifyMouseDown(ui::MouseButton::Left, 0, 0);
     note.lbNaiyou.NotifyMouseMove(0, -3);
     note.lbNaiyou.NotifyMouseUp(ui::MouseButton::Left, 0, -3);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(2), "117");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(2), "117");
   });
 }
 
@@ -429,7 +429,7 @@ TEST(NoteWindow, SmallestSizeIsHeld) {
     note.SetBounds(note.Left(), note.Top(), 10, 5);
     EXPECT_EQ(note.Width(), 36);
     EXPECT_EQ(note.Height(), 20);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label1.da2")).Get(1), "36");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(1), "36");
   });
 }
 

@@ -391,7 +391,7 @@ TEST(NoteGate, LinkControlsRebuiltByTheirOwnEventAreFreedAfterIt) {
     note.FFileName = "C:\\tools\\app.exe";
     main.ShowFileLink(note);
     main.SaveNote(note);
-    store::LineList lines = store::LineList::Parse(folder.Read("Label1.da2"));
+    format::LineList lines = format::LineList::Parse(folder.Read("Label1.da2"));
     lines.Replace(7, "C:\\tools\\other.exe");
     folder.Write("Label1.da2", lines.Serialize());
     ui::Splitter& splitter = *note.FIconSplitter;

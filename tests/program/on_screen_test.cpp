@@ -31,8 +31,8 @@ void WriteNote(const ProgramFolder& folder, int number, const StoredNote& n) {
 
 // Left and top as the note's ".da2" holds them.
 std::pair<int, int> SavedPlace(const ProgramFolder& folder, int number) {
-  store::LineList lines =
-      store::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2"));
+  format::LineList lines =
+      format::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2"));
   return {std::stoi(lines.Get(0)), std::stoi(lines.Get(2))};
 }
 
@@ -62,7 +62,7 @@ TEST(OnScreen, WindowsStoredWhereNoMonitorIsComeOntoTheDesktopAtStartAndAreSaved
     // The main window, 271 x 61 with its frame, into the work area's corner.
     EXPECT_EQ(PlaceOf(main), std::make_pair(753, 687));
   });
-  store::LineList settings = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  format::LineList settings = format::LineList::Parse(folder.Read("tavlo.xxx"));
   EXPECT_EQ(settings.Get(3), "753");
   EXPECT_EQ(settings.Get(4), "687");
   EXPECT_TRUE(run.backend.messages.empty());

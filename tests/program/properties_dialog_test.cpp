@@ -9,8 +9,8 @@
 namespace tavlo::testing {
 namespace {
 
-store::LineList Settings(const ProgramFolder& folder) {
-  return store::LineList::Parse(folder.Read("tavlo.xxx"));
+format::LineList Settings(const ProgramFolder& folder) {
+  return format::LineList::Parse(folder.Read("tavlo.xxx"));
 }
 
 // The dialog shows this sheet only, as the active page with the only tab.
@@ -179,7 +179,7 @@ TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk)
                 (std::pair{c.width, c.height}))
           << c.what;
       if (c.ending != Ending::Cancel) {
-        store::LineList lines = Settings(folder);
+        format::LineList lines = Settings(folder);
         EXPECT_EQ((std::pair{lines.Get(1), lines.Get(2)}),
                   (std::pair{std::to_string(c.width), std::to_string(c.height)}))
             << c.what;
@@ -400,7 +400,7 @@ TEST(PropertiesDialog, ButtonModeSpacingAndStartUpHiding) {
     EXPECT_FALSE(main.FHideAtStartup);
     EXPECT_EQ(main.FDefaultButtonMode, 0);
     EXPECT_EQ(main.FArrangeSpacing, 121);
-    store::LineList lines = Settings(folder);
+    format::LineList lines = Settings(folder);
     EXPECT_EQ((std::array{lines.Get(5), lines.Get(7), lines.Get(8)}),
               (std::array<std::string, 3>{"0", "121", " "}));
   });
@@ -517,12 +517,12 @@ TEST(LayerTab, OkTakesTheNamesAndTheLastClickedLayer) {
     EXPECT_EQ(main.mnuKaisouItems[7]->Caption, "");
     EXPECT_TRUE(main.Mnu3MainKaisou->Item(1).Checked());
     EXPECT_FALSE(main.mnu3KaisouItems[0]->Checked());
-    store::LineList lines = Settings(folder);
+    format::LineList lines = Settings(folder);
     EXPECT_EQ(lines.Count(), 18u);
     EXPECT_EQ(lines.Get(6), "2");
     EXPECT_EQ(lines.Get(12), "仕事");
     EXPECT_EQ(lines.Get(17), "");
-    EXPECT_EQ(store::LineList::Parse(folder.Read("tavlo.xxx")).Lines(), lines.Lines());
+    EXPECT_EQ(format::LineList::Parse(folder.Read("tavlo.xxx")).Lines(), lines.Lines());
     EXPECT_EQ((std::array{all.Visible(), two.Visible(), twoHidden.Visible(), five.Visible()}),
               (std::array{true, true, true, false}));
     // Back to all layers.

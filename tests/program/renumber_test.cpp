@@ -34,7 +34,7 @@ std::vector<std::string> Captions(const TfrmMain& main) {
 
 bool HasStagedOrJournal(const ProgramFolder& folder) {
   for (const std::string& name : folder.Names())
-    if (name == store::kJournalName || os::MatchesPattern(name, "Label*.new")) return true;
+    if (name == format::kJournalName || os::MatchesPattern(name, "Label*.new")) return true;
   return false;
 }
 
@@ -93,7 +93,7 @@ TEST(Renumber, AFolderAlreadyInOrderIsOnlyRewrittenInPlace) {
     EXPECT_EQ(disk.writes, 0);
     EXPECT_EQ(disk.renames, 0);
     EXPECT_EQ(disk.deletions, 0);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(0), "4");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label4.da2")).Get(0), "4");
   });
 }
 

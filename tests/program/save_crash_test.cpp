@@ -56,8 +56,8 @@ struct Version {
 
 Version DatVersion(const std::string& bytes) {
   try {
-    store::Component label = store::ReadComponentStream(bytes);
-    const store::Value* caption = label.Find("Caption");
+    format::Component label = format::ReadComponentStream(bytes);
+    const format::Value* caption = label.Find("Caption");
     for (int k = 1; caption && k <= kNotes; ++k) {
       if (caption->text == StartText(k)) return {k, 0};
       for (int round = 1; round <= kRounds; ++round)
@@ -69,8 +69,8 @@ Version DatVersion(const std::string& bytes) {
 }
 
 Version Da2Version(const std::string& bytes) {
-  store::NoteRecord record;
-  if (store::LinesToRecord(store::LineList::Parse(bytes), record) != store::kNoteLineCount)
+  format::NoteRecord record;
+  if (format::LinesToRecord(format::LineList::Parse(bytes), record) != format::kNoteLineCount)
     return {};
   int k = record.Left / 1000, round = record.Left % 1000;
   return k >= 1 && k <= kNotes && round <= kRounds ? Version{k, round} : Version{};
@@ -111,7 +111,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
 
     // Every note file, staged ones of an interrupted renumbering included.
     bool changed = false, finished = true;
-    bool journal = folder.Exists(store::kJournalName);
+    bool journal = folder.Exists(format::kJournalName);
     for (const std::string& name : folder.Names()) {
       bool dat = os::MatchesPattern(name, "Label*.dat*"), da2 = os::MatchesPattern(name, "Label*.da2*");
       if (!dat && !da2) continue;
@@ -129,7 +129,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
       finished = finished && version.round == kRounds;
     }
     midStorm += changed && !finished;
-    std::vector<std::string> settings = store::LineList::Parse(folder.Read("tavlo.xxx")).Lines();
+    std::vector<std::string> settings = format::LineList::Parse(folder.Read("tavlo.xxx")).Lines();
     ASSERT_GE(settings.size(), 18u) << context;
     EXPECT_EQ(settings[0], "130") << context;
 
@@ -147,7 +147,7 @@ TEST(SaveCrash, KilledAtRandomMomentsOfASaveStormEveryNoteFileIsAWholeVersion) {
       EXPECT_EQ(loaded.size(), static_cast<size_t>(kNotes)) << context;
     });
     for (const std::string& name : folder.Names())
-      EXPECT_FALSE(os::MatchesPattern(name, "*.new") || name == store::kJournalName)
+      EXPECT_FALSE(os::MatchesPattern(name, "*.new") || name == format::kJournalName)
           << context << ": " << name << " left after the next start";
   }
 

@@ -103,7 +103,7 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
       log.written.clear();
       UserDrag(copy.lbNaiyou, {{0, 0}, {5, 0}});
       EXPECT_EQ(NoteWrites(log), std::vector<std::string>{kSyncthingDa2});
-      EXPECT_EQ(store::LineList::Parse(folder.Read(kSyncthingDa2)).Get(0), "65");
+      EXPECT_EQ(format::LineList::Parse(folder.Read(kSyncthingDa2)).Get(0), "65");
       // A new note goes past every note and every note file.
       EXPECT_EQ(NewNote(main, "new").Number(), 10);
       EXPECT_EQ(folder.DatCaption(10), "new\n");
@@ -117,7 +117,7 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
       EXPECT_FALSE(folder.Exists(kSyncthingDat));
       EXPECT_FALSE(folder.Exists(kSyncthingDa2));
       EXPECT_EQ(folder.DatCaption(4), "five, other PC");
-      EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(0), "55");
+      EXPECT_EQ(format::LineList::Parse(folder.Read("Label4.da2")).Get(0), "55");
       continue;
     }
     std::map<std::string, std::string> after = folder.Files("Label");
@@ -180,7 +180,7 @@ TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
     main.StartEdit(copy);
     copy.reNaiyou.SetLines({"one, merged by hand"});
     main.CommitEdit(copy);
-    EXPECT_EQ(store::LineList::Parse(folder.Read(kSyncthingDa2)).Get(0), "55");
+    EXPECT_EQ(format::LineList::Parse(folder.Read(kSyncthingDa2)).Get(0), "55");
     EXPECT_FALSE(folder.Exists("Label2.dat"));
     // A Label2 made elsewhere takes its number's place; the copy moves on.
     folder.Write("Label2.dat", LabelStream("two, elsewhere"));
@@ -226,7 +226,7 @@ TEST(SharedFolder, ACopyTooLargeForANoteThatArrivesWhileRunningIsSetAsideAndTold
 
 // The ".da2" of note 1 as it is now, with one line changed.
 std::string Da2With(const ProgramFolder& folder, size_t line, const std::string& value) {
-  store::LineList lines = store::LineList::Parse(folder.Read("Label1.da2"));
+  format::LineList lines = format::LineList::Parse(folder.Read("Label1.da2"));
   lines.Replace(line, value);
   return lines.Serialize();
 }
@@ -245,7 +245,7 @@ TEST(SharedFolder, AWriteAfterAnUnseenChangeTakesItFirstValueByValue) {
     int left = note.Left();
     EXPECT_EQ(note.lbNaiyou.Caption(), "text from there\n");
     EXPECT_EQ(note.FExternalName, "key from there");
-    store::LineList da2 = store::LineList::Parse(folder.Read("Label1.da2"));
+    format::LineList da2 = format::LineList::Parse(folder.Read("Label1.da2"));
     EXPECT_EQ(da2.Get(0), std::to_string(left));
     EXPECT_EQ(da2.Get(2), std::to_string(top));
     EXPECT_EQ(da2.Get(8), "key from there");

@@ -41,7 +41,7 @@ TEST(Startup, EmptyFolderShowsTheMainWindowAndWritesTheThreeFilesAtExitInOrder) 
   });
   std::vector<std::string> expected = {"font.dat", "color.dat", "tavlo.xxx"};
   EXPECT_EQ(log.written, expected);
-  store::LineList settings = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  format::LineList settings = format::LineList::Parse(folder.Read("tavlo.xxx"));
   ASSERT_EQ(settings.Count(), 18u);
   EXPECT_EQ(settings.Get(0), "130");
   EXPECT_EQ(settings.Get(1), "177");

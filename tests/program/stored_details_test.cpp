@@ -44,7 +44,7 @@ TEST(StoredFonts, WhatTheWriterLeavesOutComesBackAsANewFontHasIt) {
     // What the default font file holds at exit.
     main.FontDialog1.Font = plain;
   });
-  const store::Component fontFile = store::ReadComponentStream(folder.Read("font.dat"));
+  const format::Component fontFile = format::ReadComponentStream(folder.Read("font.dat"));
   EXPECT_EQ(fontFile.Find("Font.Charset"), nullptr);
   EXPECT_EQ(fontFile.Find("Font.Color"), nullptr);
   EXPECT_EQ(fontFile.Find("Font.Style"), nullptr);
@@ -89,11 +89,11 @@ TEST(SettingsLines, AReadHandsOutAtMost4096BytesAndTheLineStaysWhole) {
   });
   // The layer name is written back as it was read; the line the program
   // never replaces keeps all of its bytes.
-  const store::LineList saved = store::LineList::Parse(folder.Read("tavlo.xxx"));
+  const format::LineList saved = format::LineList::Parse(folder.Read("tavlo.xxx"));
   ASSERT_EQ(saved.Count(), 18u);
   EXPECT_EQ(saved.Get(12), cutName);
   EXPECT_EQ(saved.Get(9), reserved);
-  EXPECT_EQ(store::LineList::StoredLines(folder.Read("tavlo.xxx"))[13],
+  EXPECT_EQ(format::LineList::StoredLines(folder.Read("tavlo.xxx"))[13],
             Sjis(oddName).substr(0, 4096));
 }
 
@@ -112,17 +112,17 @@ TEST(SettingsLines, AnOldNoteLinkLongerThanARead) {
 
 TEST(LegacyImport, AnOldLabelDamagedPartWayKeepsWhatCameBeforeTheDamage) {
   const Font font{"ＭＳ 明朝", -16, kShiftJisCharset, clWindowText, fsBold};
-  store::Component label{"TLabel", "Label1", {}, {}};
+  format::Component label{"TLabel", "Label1", {}, {}};
   label.properties = {
-      {"Caption", store::Value::Text("一番目のメモ")},
-      {"Color", store::Value::Color(clWhite)},
-      {"Font.Charset", store::Value::Charset(font.Charset)},
-      {"Font.Height", store::Value::Int(font.Height)},
-      {"Font.Name", store::Value::Text(font.Name)},
-      {"Font.Style", store::Value::Set({"fsBold"})},
-      {"WordWrap", store::Value::Bool(true)},
+      {"Caption", format::Value::Text("一番目のメモ")},
+      {"Color", format::Value::Color(clWhite)},
+      {"Font.Charset", format::Value::Charset(font.Charset)},
+      {"Font.Height", format::Value::Int(font.Height)},
+      {"Font.Name", format::Value::Text(font.Name)},
+      {"Font.Style", format::Value::Set({"fsBold"})},
+      {"WordWrap", format::Value::Bool(true)},
   };
-  std::string stream = store::WriteComponentStream(label);
+  std::string stream = format::WriteComponentStream(label);
   // The value of WordWrap and the two list ends are lost.
   stream.resize(stream.size() - 3);
 

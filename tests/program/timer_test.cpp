@@ -25,13 +25,13 @@ void ChooseTimerOn(TfrmMain& main, TfrmTavlo& note) {
   ChooseFromNoteMenu(main, note, *main.TimerOn1);
 }
 
-store::LineList Da2Of(const ProgramFolder& folder, const TfrmTavlo& note) {
-  return store::LineList::Parse(folder.Read("Label" + std::to_string(note.Number()) + ".da2"));
+format::LineList Da2Of(const ProgramFolder& folder, const TfrmTavlo& note) {
+  return format::LineList::Parse(folder.Read("Label" + std::to_string(note.Number()) + ".da2"));
 }
 
 // The note's timer as its file holds it: flags and due date-time.
 std::pair<std::string, std::string> SavedTimer(const ProgramFolder& folder, const TfrmTavlo& note) {
-  store::LineList lines = Da2Of(folder, note);
+  format::LineList lines = Da2Of(folder, note);
   return {lines.Get(4), lines.Get(5)};
 }
 
@@ -619,7 +619,7 @@ TEST(TimerFiring, AFiringDuringTheLoadDoesNotSaveAndTheLoaderWritesTheResult) {
   ProgramFolder folder;
   folder.Write("tavlo.xxx", Da2({"130", "177", "33", "300", "400", "0", "0", "10", " ", " ", " ",
                                  "一", "二", "三", "四", "五", "六", "七"}));
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   flags.SetTimerAction(3);
   flags.SetRepeatKind(2);
   folder.Write("Label5.da2",

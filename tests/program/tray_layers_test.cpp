@@ -100,7 +100,7 @@ TEST(Layers, ChoosingALayerFiltersTheNotesAndIsSaved) {
     EXPECT_EQ(main.FCurrentLayer, 3);
     EXPECT_TRUE(main.mnu3KaisouItems[3]->Checked());
     EXPECT_FALSE(main.mnu3KaisouItems[0]->Checked());
-    EXPECT_EQ(store::LineList::Parse(folder.Read("tavlo.xxx")).Get(6), "3");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("tavlo.xxx")).Get(6), "3");
     EXPECT_TRUE(all.Visible());
     EXPECT_FALSE(allHidden.Visible());
     EXPECT_TRUE(three.Visible());
@@ -135,8 +135,8 @@ TEST(Layers, MovingANoteToAnotherLayer) {
       main.mnuKaisouItems[step.item]->Click();
       EXPECT_EQ(note.FFlags.Layer(), step.item);
       EXPECT_EQ(note.Visible(), step.visibleAfter) << step.item;
-      EXPECT_EQ(store::NoteFlags::FromSigned(std::stoi(
-                    store::LineList::Parse(folder.Read("Label1.da2")).Get(4)))
+      EXPECT_EQ(format::NoteFlags::FromSigned(
+                    std::stoi(format::LineList::Parse(folder.Read("Label1.da2")).Get(4)))
                     .Layer(),
                 step.item);
     }
@@ -181,7 +181,7 @@ TEST(Arrange, OnlyTheCurrentLayersNotesMoveAndAllAreSaved) {
     EXPECT_EQ(c.Top(), 76);
     EXPECT_EQ(other.Left(), otherLeft);
     EXPECT_EQ(other.Top(), otherTop);
-    EXPECT_EQ(store::LineList::Parse(folder.Read("Label4.da2")).Get(2), "76");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label4.da2")).Get(2), "76");
     main.Mnu3MainKaisou->Parent()->Item(4).Item(1).Click();  // 右整列
     EXPECT_EQ(c.Left(), 1024 - 177);
   });

@@ -46,19 +46,19 @@ std::string ProgramFolder::Read(const std::string& name) const {
   return s.str();
 }
 
-store::Component ProgramFolder::Dat(int number) const {
-  return store::ReadComponentStream(Read("Label" + std::to_string(number) + ".dat"));
+format::Component ProgramFolder::Dat(int number) const {
+  return format::ReadComponentStream(Read("Label" + std::to_string(number) + ".dat"));
 }
 
 std::string ProgramFolder::DatCaption(int number) const {
-  store::Component c = Dat(number);
-  const store::Value* caption = c.Find("Caption");
-  return caption ? store::ValueToText(*caption) : std::string();
+  format::Component c = Dat(number);
+  const format::Value* caption = c.Find("Caption");
+  return caption ? format::ValueToText(*caption) : std::string();
 }
 
 std::string ProgramFolder::DatCaptionBytes(int number) const {
-  store::Component c = Dat(number);
-  const store::Value* caption = c.Find("Caption");
+  format::Component c = Dat(number);
+  const format::Value* caption = c.Find("Caption");
   return caption ? caption->text : std::string();
 }
 
@@ -212,13 +212,13 @@ std::string NoteDa2(int left, int top, std::int32_t flags, int color) {
 }
 
 std::string LabelStream(const std::string& caption) {
-  store::Component c{"TLabel", "lbNaiyou", {}, {}};
-  c.properties.push_back({"Align", store::Value::Ident("alClient")});
-  c.properties.push_back({"AutoSize", store::Value::Bool(false)});
-  c.properties.push_back({"Caption", store::Value::String(caption)});
-  c.properties.push_back({"Transparent", store::Value::Bool(true)});
-  c.properties.push_back({"WordWrap", store::Value::Bool(true)});
-  return store::WriteComponentStream(c);
+  format::Component c{"TLabel", "lbNaiyou", {}, {}};
+  c.properties.push_back({"Align", format::Value::Ident("alClient")});
+  c.properties.push_back({"AutoSize", format::Value::Bool(false)});
+  c.properties.push_back({"Caption", format::Value::String(caption)});
+  c.properties.push_back({"Transparent", format::Value::Bool(true)});
+  c.properties.push_back({"WordWrap", format::Value::Bool(true)});
+  return format::WriteComponentStream(c);
 }
 
 }  // namespace tavlo::testing

@@ -38,7 +38,7 @@ class ProgramFolder {
   // Copies every file of tests/fixtures/<name>/ into the folder.
   void CopyFixture(const std::string& name) const;
   // "LabelN.dat" of note N, read.
-  store::Component Dat(int number) const;
+  format::Component Dat(int number) const;
   // The text "LabelN.dat" stores for note N (UTF-8, whichever form the file
   // keeps it in), "" when it stores none.
   std::string DatCaption(int number) const;

@@ -18,8 +18,8 @@ namespace tavlo::notes::testing {
 using tavlo::testing::ProgramFolder;
 
 // A label as the program stores a note's: text, its own font, the usual flags.
-inline store::NoteLabelData Label(const std::string& caption) {
-  store::NoteLabelData label;
+inline format::NoteLabelData Label(const std::string& caption) {
+  format::NoteLabelData label;
   label.name = "lbNaiyou";
   label.tag = 1;
   label.left = 0;
@@ -31,7 +31,7 @@ inline store::NoteLabelData Label(const std::string& caption) {
   label.autoSize = false;
   label.caption = caption;
   label.color = 8454143;
-  label.font = store::StoredFont::Of(Font{});
+  label.font = format::StoredFont::Of(Font{});
   label.parentColor = false;
   label.parentFont = false;
   label.showHint = true;
@@ -40,8 +40,8 @@ inline store::NoteLabelData Label(const std::string& caption) {
   return label;
 }
 
-inline store::NoteRecord Record(int left, int top) {
-  store::NoteRecord record;
+inline format::NoteRecord Record(int left, int top) {
+  format::NoteRecord record;
   record.Left = left;
   record.Top = top;
   record.Width = 177;
@@ -52,28 +52,28 @@ inline store::NoteRecord Record(int left, int top) {
   return record;
 }
 
-inline std::string Da2(store::NoteRecord record) {
-  return store::RecordToLines(record).Serialize();
+inline std::string Da2(format::NoteRecord record) {
+  return format::RecordToLines(record).Serialize();
 }
 
 // A line file ("tavlo.xxx") as the program writes one.
 inline std::string LineFile(const std::vector<std::string>& lines) {
-  store::LineList list;
+  format::LineList list;
   for (const std::string& line : lines) list.Append(line);
   return list.Serialize();
 }
 
 // The first count lines of a ".da2".
 inline std::string FirstLines(const std::string& da2, size_t count) {
-  store::LineList all = store::LineList::Parse(da2), some;
+  format::LineList all = format::LineList::Parse(da2), some;
   for (size_t i = 0; i < count && i < all.Count(); ++i) some.Append(all.Get(i));
   return some.Serialize();
 }
 
 inline void WriteNote(const ProgramFolder& folder, const std::string& base,
-                      const store::NoteRecord& record, const store::NoteLabelData& label) {
+                      const format::NoteRecord& record, const format::NoteLabelData& label) {
   folder.Write(base + ".da2", Da2(record));
-  folder.Write(base + ".dat", store::WriteNoteLabel(label));
+  folder.Write(base + ".dat", format::WriteNoteLabel(label));
 }
 
 // Reads like the system's files; any attempt to change a file fails the test.

@@ -39,7 +39,7 @@ std::string FolderNameOf(const ProgramFolder& folder) {
 // Two notes that use every field: a daily timer on layer 2 with a link, and a
 // hidden auto-launch note whose flag word has its top bit set.
 void WriteTwoNotes(const ProgramFolder& folder) {
-  store::NoteRecord timer = Record(10, 20);
+  format::NoteRecord timer = Record(10, 20);
   timer.Flags.SetLayer(2);
   timer.Flags.SetTimerAction(1);
   timer.Flags.SetRepeatKind(2);
@@ -47,20 +47,20 @@ void WriteTwoNotes(const ProgramFolder& folder) {
   timer.FileName = "C:\\メモ.txt";
   WriteNote(folder, "Label5", timer, Label("一行目\r\n\"二\"行目\t"));
 
-  store::NoteRecord hidden = Record(-5, 0);
-  hidden.Flags = store::NoteFlags::FromSigned(INT32_MIN);
+  format::NoteRecord hidden = Record(-5, 0);
+  hidden.Flags = format::NoteFlags::FromSigned(INT32_MIN);
   hidden.Flags.SetHidden(true);
   hidden.Flags.SetButtonMode(true);
   hidden.Flags.SetAutoLaunch(true);
   hidden.Flags.SetArgumentMode(5);
   hidden.FileName = "notepad.exe";
   hidden.ExternalName = "key`1";
-  store::NoteLabelData label = Label("```code```");
+  format::NoteLabelData label = Label("```code```");
   Font font;
   font.Name = "Arial";
   font.Style = fsBold | fsStrikeOut;
   font.Color = 255;
-  label.font = store::StoredFont::Of(font);
+  label.font = format::StoredFont::Of(font);
   WriteNote(folder, "Label6", hidden, label);
 
   std::vector<std::string> settings = {"130", "177", "33", "300",  "400", "0",  "0",  "10", " ",
@@ -158,7 +158,7 @@ TEST(Commands, ExportMarkdownIsForAPersonToRead) {
 }
 
 // The detail lines of the one note of a folder, as the Markdown export writes them.
-std::string MarkdownDetails(const store::NoteRecord& record, const std::string* settings) {
+std::string MarkdownDetails(const format::NoteRecord& record, const std::string* settings) {
   ProgramFolder folder;
   WriteNote(folder, "Label1", record, Label("x"));
   if (settings) folder.Write("tavlo.xxx", *settings);
@@ -186,7 +186,7 @@ TEST(Commands, ExportMarkdownNamesLayersAndTimersAsTheProgramShowsThem) {
       {0, &named, "- 階層: 全層\n"},
   };
   for (const Case& c : layers) {
-    store::NoteRecord record = Record(0, 0);
+    format::NoteRecord record = Record(0, 0);
     record.Flags.SetLayer(c.layer);
     EXPECT_EQ(MarkdownDetails(record, c.settings), c.shown + "\n") << c.layer;
   }
@@ -206,7 +206,7 @@ TEST(Commands, ExportMarkdownNamesLayersAndTimersAsTheProgramShowsThem) {
       {5, 6, 0, "(不明な繰り返し 6、不明な動作 5)"},
   };
   for (const Timer& t : timers) {
-    store::NoteRecord record = Record(0, 0);
+    format::NoteRecord record = Record(0, 0);
     record.Flags.SetTimerAction(t.action);
     record.Flags.SetRepeatKind(t.repeat);
     record.Flags.SetRepeatWeekday(t.weekday);
@@ -263,35 +263,35 @@ TEST(Commands, ExportMarkdownIsTitledByTheFoldersOwnNameHoweverItIsGiven) {
 }
 
 TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
-  store::Component child{
-      "TMenuItem", "Item1", {{"Caption", store::Value::String(Sjis("開く"))}}, {}};
-  store::CollectionItem indexed{3, {{"Width", store::Value::Int(40)}}};
-  store::CollectionItem plain{std::nullopt, {}};
-  store::Component root{
+  format::Component child{
+      "TMenuItem", "Item1", {{"Caption", format::Value::String(Sjis("開く"))}}, {}};
+  format::CollectionItem indexed{3, {{"Width", format::Value::Int(40)}}};
+  format::CollectionItem plain{std::nullopt, {}};
+  format::Component root{
       "TForm1",
       "Form1",
       {
-          {"Int", store::Value::Int(-300)},
-          {"Int64", store::Value::Int(std::int64_t{1} << 40)},
-          {"Extended", store::Value::Extended(1.5)},
-          {"NotANumber", store::Value::Extended(std::numeric_limits<double>::quiet_NaN())},
-          {"Single", store::Value::Single(0.25f)},
-          {"Currency", store::Value::Currency(-12345)},
-          {"Date", store::Value::Date(45000.75)},
-          {"String", store::Value::String(Sjis("付箋"))},
-          {"Wide", store::Value::WideString(std::string("\x42\x30", 2))},
-          {"WidePair", store::Value::WideString(std::string("\x3D\xD8\x00\xDE\x5C\xD5", 6))},
-          {"WideLone", store::Value::WideString(std::string("\x3D\xD8", 2))},
-          {"Kept", store::Value::String("a\x82")},
-          {"Utf8", store::Value::Utf8String("\xC3\xA9\xFF")},
-          {"Ident", store::Value::Ident("clWindow")},
-          {"Yes", store::Value::Bool(true)},
-          {"No", store::Value::Bool(false)},
-          {"Bytes", store::Value::Binary(std::string("\x00\xFF", 2))},
-          {"Style", store::Value::Set({"fsBold", "fsItalic"})},
-          {"Items", store::Value::List({store::Value::Int(1), store::Value::String("a")})},
-          {"Menu", store::Value::Nil()},
-          {"Columns", store::Value::Collection({indexed, plain})},
+          {"Int", format::Value::Int(-300)},
+          {"Int64", format::Value::Int(std::int64_t{1} << 40)},
+          {"Extended", format::Value::Extended(1.5)},
+          {"NotANumber", format::Value::Extended(std::numeric_limits<double>::quiet_NaN())},
+          {"Single", format::Value::Single(0.25f)},
+          {"Currency", format::Value::Currency(-12345)},
+          {"Date", format::Value::Date(45000.75)},
+          {"String", format::Value::String(Sjis("付箋"))},
+          {"Wide", format::Value::WideString(std::string("\x42\x30", 2))},
+          {"WidePair", format::Value::WideString(std::string("\x3D\xD8\x00\xDE\x5C\xD5", 6))},
+          {"WideLone", format::Value::WideString(std::string("\x3D\xD8", 2))},
+          {"Kept", format::Value::String("a\x82")},
+          {"Utf8", format::Value::Utf8String("\xC3\xA9\xFF")},
+          {"Ident", format::Value::Ident("clWindow")},
+          {"Yes", format::Value::Bool(true)},
+          {"No", format::Value::Bool(false)},
+          {"Bytes", format::Value::Binary(std::string("\x00\xFF", 2))},
+          {"Style", format::Value::Set({"fsBold", "fsItalic"})},
+          {"Items", format::Value::List({format::Value::Int(1), format::Value::String("a")})},
+          {"Menu", format::Value::Nil()},
+          {"Columns", format::Value::Collection({indexed, plain})},
       },
       {child},
   };
@@ -325,8 +325,8 @@ TEST(Commands, StreamShowsEveryKindOfValueInStreamOrder) {
       R"({"name":"Caption","type":"string","value":"開く","hex":"8A4A82AD"}],"children":[]}]})");
   // Through the file, as the command reads it.
   ProgramFolder folder;
-  folder.Write("form.dat", store::WriteComponentStream(root));
-  EXPECT_EQ(ComponentToJson(store::ReadComponentStream(folder.Read("form.dat"))).Compact(),
+  folder.Write("form.dat", format::WriteComponentStream(root));
+  EXPECT_EQ(ComponentToJson(format::ReadComponentStream(folder.Read("form.dat"))).Compact(),
             expected);
   CommandResult r = Tool({"stream", Path(folder) + "form.dat"});
   EXPECT_EQ(r.exitCode, kExitOk);
@@ -465,10 +465,10 @@ TEST(Commands, NoCommandChangesTheFolder) {
 TEST(Commands, NoBrokenNoteOrStreamMakesItThrow) {
   // A label with a little of everything, cut at every length and with every
   // byte in turn made an end tag, an unknown tag or a huge length.
-  store::NoteLabelData label = Label("壊れても読む");
+  format::NoteLabelData label = Label("壊れても読む");
   label.font.style = fsBold;
   label.popupMenu = "frmMain.PopupMenu1";
-  const std::string whole = store::WriteNoteLabel(label);
+  const std::string whole = format::WriteNoteLabel(label);
   std::vector<std::string> broken;
   for (size_t n = 0; n < whole.size(); ++n) broken.push_back(whole.substr(0, n));
   for (size_t i = 4; i < whole.size(); ++i)

@@ -55,20 +55,21 @@ TEST(Encoding, LinesOfTheNoteFiles) {
 TEST(Encoding, StringsOfTheComponentStream) {
   struct StreamCase {
     Case c;
-    store::Value value;
+    format::Value value;
   };
   const StreamCase cases[] = {
-      {{"Shift-JIS", "", "付箋", true, kShiftJis}, store::Value::String("\x95\x74\xE2\xB3")},
-      {{"not code page 932", "", "\uFFFD!ok", false, kShiftJis}, store::Value::String("\x82!ok")},
+      {{"Shift-JIS", "", "付箋", true, kShiftJis}, format::Value::String("\x95\x74\xE2\xB3")},
+      {{"not code page 932", "", "\uFFFD!ok", false, kShiftJis}, format::Value::String("\x82!ok")},
       {{"wide, a pair", "", "あ😀", true, kUtf16},
-       store::Value::WideString(std::string("\x42\x30\x3D\xD8\x00\xDE", 6))},
+       format::Value::WideString(std::string("\x42\x30\x3D\xD8\x00\xDE", 6))},
       {{"wide, a lone high surrogate", "", "\uFFFDA", false, kUtf16},
-       store::Value::WideString(std::string("\x3D\xD8\x41\x00", 4))},
+       format::Value::WideString(std::string("\x3D\xD8\x41\x00", 4))},
       // What the program keeps for a byte that is no character, in a wide string.
       {{"wide, a lone low surrogate", "", "\uFFFD", false, kUtf16},
-       store::Value::WideString(std::string("\x85\xDC", 2))},
-      {{"UTF-8", "", "Zoë", true, kUtf8}, store::Value::Utf8String("Zo\xC3\xAB")},
-      {{"UTF-8, overlong", "", "\uFFFD\uFFFD", false, kUtf8}, store::Value::Utf8String("\xC0\xAF")},
+       format::Value::WideString(std::string("\x85\xDC", 2))},
+      {{"UTF-8", "", "Zoë", true, kUtf8}, format::Value::Utf8String("Zo\xC3\xAB")},
+      {{"UTF-8, overlong", "", "\uFFFD\uFFFD", false, kUtf8},
+       format::Value::Utf8String("\xC0\xAF")},
   };
   for (const StreamCase& s : cases) Check(s.c, StreamText(s.value));
 }

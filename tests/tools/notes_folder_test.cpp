@@ -22,7 +22,7 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
   ProgramFolder folder;
   tavlo::testing::TavloRun run(folder);
   const TDateTime due = EncodeDateTime({2024, 5, 1, 9, 30, 0, 0});
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   run.Run([&](TfrmMain& main) {
     main.btNew.NotifyClick();
     main.btNew.NotifyClick();
@@ -57,7 +57,7 @@ TEST(NoteFolder, ReadsWhatTheRunningProgramSaved) {
   EXPECT_EQ(plain.text, kDefaultNoteText);
   EXPECT_EQ(plain.file, std::nullopt);
   EXPECT_EQ(plain.key, std::nullopt);
-  EXPECT_EQ(plain.flags, store::NoteFlags());
+  EXPECT_EQ(plain.flags, format::NoteFlags());
 
   EXPECT_EQ(busy.number, 2);
   EXPECT_EQ(busy.left, 433);
@@ -142,41 +142,41 @@ TEST(NoteFolder, NotesComeInTheProgramsLoadOrder) {
 const std::string kNotCp932 = ShiftJisToUtf8("\x82!ok\x81 ");
 
 // A ".da2" whose key line holds the bytes given.
-std::string WithKeyLine(store::NoteRecord record, const std::string& bytes) {
+std::string WithKeyLine(format::NoteRecord record, const std::string& bytes) {
   record.ExternalName = "@key@";
   std::string da2 = Da2(record);
   return da2.replace(da2.find("@key@"), 5, bytes);
 }
 
 // A stream of one label property, for hand-made damage.
-std::string OneProperty(const std::string& name, const store::Value& value) {
-  return store::WriteComponentStream(store::Component{"TLabel", "lbNaiyou", {{name, value}}, {}});
+std::string OneProperty(const std::string& name, const format::Value& value) {
+  return format::WriteComponentStream(format::Component{"TLabel", "lbNaiyou", {{name, value}}, {}});
 }
 
 TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
-  store::NoteRecord good = Record(10, 20);
+  format::NoteRecord good = Record(10, 20);
   good.FileName = "C:\\a.txt";
   const std::string goodDa2 = Da2(good);
-  const std::string goodDat = store::WriteNoteLabel(Label("text"));
+  const std::string goodDat = format::WriteNoteLabel(Label("text"));
 
-  store::LineList badThird = store::LineList::Parse(goodDa2);
+  format::LineList badThird = format::LineList::Parse(goodDa2);
   badThird.Replace(2, "abc");
-  store::LineList farTimer = store::LineList::Parse(goodDa2);
+  format::LineList farTimer = format::LineList::Parse(goodDa2);
   farTimer.Replace(5, "1E20");
-  store::NoteRecord badLink = good;
-  store::NoteRecord wideLink = good;
+  format::NoteRecord badLink = good;
+  format::NoteRecord wideLink = good;
   wideLink.FileName = "C:\\Users\\Zoë\\Menü.pdf";
-  const std::string wideDat = store::WriteNoteLabel(Label("Café €5 ✓ 한국어 简体"));
+  const std::string wideDat = format::WriteNoteLabel(Label("Café €5 ✓ 한국어 简体"));
   const std::string damagedKey = WithKeyLine(good, "\xEF\xBB\xBFkey\xFF");
   badLink.FileName = ShiftJisToUtf8("C:\\\x82");  // kept from a file of elsewhere
-  std::string unknownTag = OneProperty("Caption", store::Value::String("x"));
+  std::string unknownTag = OneProperty("Caption", format::Value::String("x"));
   unknownTag[unknownTag.find("Caption") + 7] = 0x2A;
-  store::NoteLabelData extra = Label("text");
-  std::string withExtra = store::WriteNoteLabel(extra);
+  format::NoteLabelData extra = Label("text");
+  std::string withExtra = format::WriteNoteLabel(extra);
   {
-    store::Component c = store::ReadComponentStream(withExtra);
-    c.properties.push_back({"Layout", store::Value::Ident("tlCenter")});
-    withExtra = store::WriteComponentStream(c);
+    format::Component c = format::ReadComponentStream(withExtra);
+    c.properties.push_back({"Layout", format::Value::Ident("tlCenter")});
+    withExtra = format::WriteComponentStream(c);
   }
 
   struct Case {
@@ -214,15 +214,15 @@ TEST(NoteFolder, EachDamageIsReportedOnceAndCostsOnlyWhatItHides) {
       {"empty dat", goodDa2, "", ProblemKind::BadStream, "Label1.dat", 0, 11, false},
       {"another object's stream", goodDa2, store::WriteFontDialog(ui::FontDialog{}),
        ProblemKind::BadStream, "Label1.dat", 0, 11, false},
-      {"caption of the wrong kind", goodDa2, OneProperty("Caption", store::Value::Int(5)),
+      {"caption of the wrong kind", goodDa2, OneProperty("Caption", format::Value::Int(5)),
        ProblemKind::BadStream, "Label1.dat", 0, 11, false},
-      {"text not code page 932", goodDa2, store::WriteNoteLabel(Label(kNotCp932)),
+      {"text not code page 932", goodDa2, format::WriteNoteLabel(Label(kNotCp932)),
        ProblemKind::BadText, "Label1.dat", 0, 11, true},
       {"text a wide string with a lone surrogate", goodDa2,
-       OneProperty("Caption", store::Value::WideString(std::string("A\0\x3D\xD8", 4))),
+       OneProperty("Caption", format::Value::WideString(std::string("A\0\x3D\xD8", 4))),
        ProblemKind::BadText, "Label1.dat", 0, 11, true},
       {"font name a damaged UTF-8 string", goodDa2,
-       OneProperty("Font.Name", store::Value::Utf8String("Zo\xC3")), ProblemKind::BadText,
+       OneProperty("Font.Name", format::Value::Utf8String("Zo\xC3")), ProblemKind::BadText,
        "Label1.dat", 0, 11, true},
   };
   for (const Case& c : cases) {

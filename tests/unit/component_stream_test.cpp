@@ -16,7 +16,7 @@
 #include "format/extended_float.h"
 #include "support/repeat.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 namespace {
 
 // Bytes from a readable notation: hex pairs, and ASCII between single quotes.
@@ -204,25 +204,28 @@ TEST(ComponentStream, TheTreeStaysWithinASmallMultipleOfTheInput) {
   // beyond a budget that grows with the input, the stream is refused.
   struct Case {
     const char* name;
-    std::vector<store::Value> items;
+    std::vector<format::Value> items;
     bool reads;
   } cases[] = {
-      {"a few thousand one-byte items", std::vector<store::Value>(4000, store::Value::Nil()), true},
-      {"a million one-byte items", std::vector<store::Value>(1'000'000, store::Value::Nil()), false},
-      {"a million booleans", std::vector<store::Value>(1'000'000, store::Value::Bool(true)), false},
+      {"a few thousand one-byte items", std::vector<format::Value>(4000, format::Value::Nil()),
+       true},
+      {"a million one-byte items", std::vector<format::Value>(1'000'000, format::Value::Nil()),
+       false},
+      {"a million booleans", std::vector<format::Value>(1'000'000, format::Value::Bool(true)),
+       false},
       // Large values are no threat: their bytes are the input's own.
       {"a few megabytes in few values",
-       std::vector<store::Value>(8, store::Value::Binary(std::string(500'000, 'x'))), true},
+       std::vector<format::Value>(8, format::Value::Binary(std::string(500'000, 'x'))), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store::Component component{"TLabel", "lbNaiyou", {}, {}};
-    component.properties.push_back({"Items", store::Value::List(c.items)});
-    std::string bytes = store::WriteComponentStream(component);
+    format::Component component{"TLabel", "lbNaiyou", {}, {}};
+    component.properties.push_back({"Items", format::Value::List(c.items)});
+    std::string bytes = format::WriteComponentStream(component);
     if (c.reads) {
-      EXPECT_EQ(store::ReadComponentStream(bytes), component);
+      EXPECT_EQ(format::ReadComponentStream(bytes), component);
     } else {
-      EXPECT_THROW(store::ReadComponentStream(bytes), StreamError);
+      EXPECT_THROW(format::ReadComponentStream(bytes), StreamError);
     }
   }
 }
@@ -810,4 +813,4 @@ TEST(ComponentStream, CharsetIdentifiers) {
 }
 
 }  // namespace
-}  // namespace tavlo::store
+}  // namespace tavlo::format

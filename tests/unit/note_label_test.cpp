@@ -11,7 +11,7 @@
 #include "support/shift_jis_bytes.h"
 #include "ui/dialogs.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 namespace {
 
 TEST(NoteLabelData, EveryFieldComesBackAndNoneIsInvented) {
@@ -101,10 +101,10 @@ TEST(NoteLabelData, ReadingRules) {
        WriteComponentStream({"TLabel", "x", {{"Font.Style", Value::Set({"fsShadow"})}}, {}})},
       {"menu as a string",
        WriteComponentStream({"TLabel", "x", {{"PopupMenu", Value::String("m")}}, {}})},
-      {"not a label", WriteFontDialog(ui::FontDialog{})},
+      {"not a label", store::WriteFontDialog(ui::FontDialog{})},
   };
   for (const Bad& b : bad) EXPECT_THROW(ReadNoteLabel(b.stream), StreamError) << b.name;
 }
 
 }  // namespace
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -8,7 +8,7 @@
 
 #include "format/note_file_names.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 namespace {
 
 NoteSide Side(std::uint32_t flags, const char* text, int left = 10, TDateTime timer = 0) {
@@ -191,4 +191,4 @@ TEST(NoteValues, AFileInAnotherWritersFormHoldsTheSameValuesOrNot) {
 }
 
 }  // namespace
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -26,10 +26,11 @@ TEST(RecycledNoteName, MatchesTheLoadersPatternAndNoLiveNotesName) {
     std::string name = RecycledNoteName(c.number, when, c.attempt, c.extension);
     EXPECT_EQ(name, c.name);
     // Put back from the bin, the pair loads, and takes no live note's number.
-    EXPECT_EQ(os::MatchesPattern(name, kNoteLabelPattern), std::string(c.extension) == ".dat")
+    EXPECT_EQ(os::MatchesPattern(name, format::kNoteLabelPattern),
+              std::string(c.extension) == ".dat")
         << name;
-    EXPECT_EQ(NoteNumberInName(name), 0) << name;
-    EXPECT_EQ(Da2PathFor(RecycledNoteName(c.number, when, c.attempt, ".dat")),
+    EXPECT_EQ(format::NoteNumberInName(name), 0) << name;
+    EXPECT_EQ(format::Da2PathFor(RecycledNoteName(c.number, when, c.attempt, ".dat")),
               RecycledNoteName(c.number, when, c.attempt, ".da2"));
   }
   EXPECT_EQ(RecycledNoteName(1, EncodeDateTime({2023, 1, 2, 23, 4, 5, 0}), 1, ".dat"),

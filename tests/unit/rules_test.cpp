@@ -16,7 +16,7 @@
 #include "os/file_system.h"
 #include "support/shift_jis_bytes.h"
 
-namespace tavlo::store {
+namespace tavlo::format {
 namespace {
 
 struct FlagField {
@@ -480,4 +480,4 @@ TEST(LineList, LinesAreShiftJisOnDiskAndUtf8WhenShiftJisCannotHoldThem) {
 }
 
 }  // namespace
-}  // namespace tavlo::store
+}  // namespace tavlo::format

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavlo::store {
+namespace tavlo::format {
 namespace {
 
 // A file's bytes: every line ended by CR LF, as the program writes them.
@@ -185,4 +185,4 @@ TEST(SettingsLines, TheOlderFormGivesTheSizeOfNewNotes) {
 }
 
 }  // namespace
-}  // namespace tavlo::store
+}  // namespace tavlo::format

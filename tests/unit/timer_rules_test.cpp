@@ -275,11 +275,11 @@ TEST(TimerTarget, ModeFollowsTheRadioButtonThenTheRepeatKind) {
 // ---- firing ----
 
 TEST(TimerFiring, DueWhenOnAndNotLater) {
-  store::NoteFlags on, off;
+  format::NoteFlags on, off;
   on.SetTimerAction(kBeep);
   TDateTime now = At("2023/3/15 12:00");
   struct Case {
-    store::NoteFlags flags;
+    format::NoteFlags flags;
     TDateTime timerAt;
     bool due;
   } cases[] = {
@@ -353,11 +353,11 @@ TEST(TimerFiring, OneShotStopsAndRepeatsSkipEveryMissedPeriod) {
       {"repeat kind 7", 7, "2020/1/1 0:00", "2023/3/15 12:00", nullptr},
   };
   for (const FiringCase& c : cases) {
-    store::NoteFlags flags(0x000B7000);  // weekday 7, button mode, layer 3
+    format::NoteFlags flags(0x000B7000);  // weekday 7, button mode, layer 3
     flags.SetTimerAction(kBringToFront);
     flags.SetRepeatKind(c.repeat);
     TimerState after = AfterFiring(flags, c.due ? At(c.due) : 0, At(c.now));
-    store::NoteFlags expected = flags;
+    format::NoteFlags expected = flags;
     if (!c.next) expected.SetTimerAction(kNoAction);
     EXPECT_EQ(after.flags, expected) << c.what;
     if (c.next)
@@ -368,7 +368,7 @@ TEST(TimerFiring, OneShotStopsAndRepeatsSkipEveryMissedPeriod) {
 }
 
 TEST(TimerFiring, MillisecondsOfAMonthlyDueAreDropped) {
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   flags.SetTimerAction(kBeep);
   flags.SetRepeatKind(kMonthly);
   TDateTime due = EncodeDateTime({2023, 1, 15, 8, 0, 30, 250});
@@ -377,7 +377,7 @@ TEST(TimerFiring, MillisecondsOfAMonthlyDueAreDropped) {
 }
 
 TEST(TimerFiring, HourlyFromNoDateEndsWithinTheComingHour) {
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   flags.SetTimerAction(kBeep);
   flags.SetRepeatKind(kHourly);
   TDateTime now = At("2023/3/15 12:20");
@@ -389,7 +389,7 @@ TEST(TimerFiring, HourlyFromNoDateEndsWithinTheComingHour) {
 }
 
 TEST(TimerFiring, ActionsOutsideTheDialogsRangeAreStillRescheduled) {
-  store::NoteFlags flags;
+  format::NoteFlags flags;
   flags.SetTimerAction(4);
   flags.SetRepeatKind(kDaily);
   TimerState after = AfterFiring(flags, At("2023/3/15 9:00"), At("2023/3/15 12:00"));
@@ -401,7 +401,7 @@ TEST(TimerFiring, ADueThatIsNoCalendarDateStopsInsteadOfLoopingForever) {
   const TDateTime firstDay = EncodeDateTime({1, 1, 1, 0, 0, 0, 0});
   // From the first day of year 1 a repeat still moves on to the present...
   for (unsigned repeat : {kMonthly, kDaily, kWeekly}) {
-    store::NoteFlags flags;
+    format::NoteFlags flags;
     flags.SetTimerAction(kBeep);
     flags.SetRepeatKind(repeat);
     TimerState after = AfterFiring(flags, firstDay, At("2023/3/15 12:00"));
@@ -414,7 +414,7 @@ TEST(TimerFiring, ADueThatIsNoCalendarDateStopsInsteadOfLoopingForever) {
   const double dues[] = {firstDay - 1.0, -1e7, -1e300, -std::numeric_limits<double>::infinity()};
   for (unsigned repeat : {kDaily, kWeekly, kHourly, kMonthly}) {
     for (double due : dues) {
-      store::NoteFlags flags;
+      format::NoteFlags flags;
       flags.SetTimerAction(kBeep);
       flags.SetRepeatKind(repeat);
       TimerState after = AfterFiring(flags, due, At("2023/3/15 12:00"));

@@ -114,7 +114,7 @@ std::string FormatList(const std::vector<ListedNote>& notes) {
 }
 
 std::uint32_t TimerWord(std::uint32_t flags, unsigned action, unsigned repeat) {
-  store::NoteFlags word(flags);
+  format::NoteFlags word(flags);
   word.SetTimerAction(action);
   word.SetRepeatKind(repeat);
   return word.Word();
@@ -137,7 +137,7 @@ void ChangeTimer(const Exchange& exchange, const TimerChange& change, double now
   if (!(change.at > now)) throw CannotDo(kTimeNotValid);
   TavloCommandBlock read = Send(exchange, Ask(TAVLO_CMD_READ_NOTE, change.reference));
   std::uint32_t flags = read.Text2.Note.Flags;
-  store::NoteFlags held(flags);
+  format::NoteFlags held(flags);
   unsigned action = change.action.value_or(held.TimerAction());
   if (action == 0)
     throw CannotDo("付箋 " + std::to_string(change.reference) +

@@ -81,8 +81,8 @@ Step NoteStep(std::int32_t code, std::uint32_t reference) {
 // that replaces the note's own must fit in a note as a whole, or its first
 // pieces would change the note before Tavlo refused the rest.
 void AddText(Request& request, Step first, const std::string& text) {
-  if (first.block.Code == TAVLO_CMD_SET_TEXT_UTF8 && !store::FitsInNote(text))
-    Fail(std::string(kTextTooLong) + ": 本文は " + std::to_string(store::CommittedSize(text)) +
+  if (first.block.Code == TAVLO_CMD_SET_TEXT_UTF8 && !format::FitsInNote(text))
+    Fail(std::string(kTextTooLong) + ": 本文は " + std::to_string(format::CommittedSize(text)) +
          " バイトです");
   std::vector<std::string> pieces = SplitText(text, kMaxText);
   PutText(first.block.Text2.Text, sizeof first.block.Text2.Text, pieces[0], "本文");

@@ -158,7 +158,7 @@ CommandResult Stream(const std::string& path, os::FileSystem& files) {
     return Fail(kExitError, Printable(e.what()).text);
   }
   try {
-    return {kExitOk, ComponentToJson(store::ReadComponentStream(bytes)).Pretty() + "\n", ""};
+    return {kExitOk, ComponentToJson(format::ReadComponentStream(bytes)).Pretty() + "\n", ""};
   } catch (const TavloError& e) {
     return Fail(kExitProblems, PathForPeople(path) + ": " + Printable(e.what()).text);
   }

@@ -43,12 +43,12 @@ StoredText StoredLineText(std::string_view storedLine) {
   return out;
 }
 
-StoredText StreamText(const store::Value& value) {
+StoredText StreamText(const format::Value& value) {
   StoredText out;
-  out.utf8 = Printable(store::ValueToText(value));
-  if (value.type == store::ValueType::WideString) {
+  out.utf8 = Printable(format::ValueToText(value));
+  if (value.type == format::ValueType::WideString) {
     out.form = StoredForm::Utf16;
-  } else if (value.type == store::ValueType::Utf8String) {
+  } else if (value.type == format::ValueType::Utf8String) {
     out.form = StoredForm::Utf8;
     if (!IsValidUtf8(value.text)) out.utf8.clean = false;
   }

@@ -34,7 +34,7 @@ Utf8Text Printable(std::string_view text);
 // A line of a ".da2" or settings file as stored, before LineList decodes it.
 StoredText StoredLineText(std::string_view storedLine);
 // A String, WideString or Utf8String of a component stream.
-StoredText StreamText(const store::Value& value);
+StoredText StreamText(const format::Value& value);
 // A name of a component stream (class, component, property, identifier, set
 // member): bytes, taken as code page 932.
 Utf8Text NameText(std::string_view bytes);

@@ -54,7 +54,7 @@ std::string TextBlock(const std::string& text) {
 
 // The words below are the ones the properties dialog and the menus show, so
 // that a reader finds the same ones in the program.
-std::string RepeatText(const store::NoteFlags& flags) {
+std::string RepeatText(const format::NoteFlags& flags) {
   static const char* const kWeekdays[] = {"月曜日", "火曜日", "水曜日", "木曜日",
                                           "金曜日", "土曜日", "日曜日"};
   switch (flags.RepeatKind()) {
@@ -76,7 +76,7 @@ std::string RepeatText(const store::NoteFlags& flags) {
   }
 }
 
-std::string ActionText(const store::NoteFlags& flags) {
+std::string ActionText(const format::NoteFlags& flags) {
   switch (flags.TimerAction()) {
     case 1:
       return "前面に出す";
@@ -117,7 +117,7 @@ void AddNote(std::string& out, const Note& note, const NoteFolder& folder) {
     details += "- " + std::string(label) + ": " + value + "\n";
   };
   if (note.flags) {
-    const store::NoteFlags& f = *note.flags;
+    const format::NoteFlags& f = *note.flags;
     line("階層", LayerText(f.Layer(), folder));
     if (f.Hidden()) line("表示", "隠しています");
     if (f.HasTimer()) {

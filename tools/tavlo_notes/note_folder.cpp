@@ -24,7 +24,7 @@ namespace {
 // The ".da2" lines by the names the tool prints them under, in line order.
 constexpr const char* kLineNames[] = {"left",  "width", "top", "height",    "flags",     "timerAt",
                                       "color", "file",  "key", "iconWidth", "iconHeight"};
-static_assert(std::size(kLineNames) == store::kNoteLineCount);
+static_assert(std::size(kLineNames) == format::kNoteLineCount);
 
 // What the program does instead, said after a problem.
 constexpr char kFillsInAll[] = "プログラムは位置や色などを新しい付箋の値にします";
@@ -50,16 +50,16 @@ class NoteReader {
   NoteReader(os::FileSystem& files, const std::string& folder, const std::string& datName)
       : files_(files), folder_(folder), datName_(datName) {
     note_.datName = PathForPeople(datName);
-    if (int number = store::NoteNumberInName(datName)) note_.number = number;
+    if (int number = format::NoteNumberInName(datName)) note_.number = number;
   }
 
   Note Read() {
     // The program's own reading of the two files: whatever it would not load
     // the tool reports, for the same reason.
-    store::NoteRecord record;
+    format::NoteRecord record;
     std::string datPath = folder_ + datName_;
-    store::NoteFilesRead read =
-        store::ReadNoteFiles(files_, datPath, store::Da2PathFor(datPath), record);
+    format::NoteFilesRead read =
+        format::ReadNoteFiles(files_, datPath, format::Da2PathFor(datPath), record);
     ReadLines(read, record);
     ReadLabel(read);
     return std::move(note_);
@@ -87,22 +87,22 @@ class NoteReader {
     return Decode(StoredLineText(bytes), bytes, file, line, what);
   }
 
-  void ReadLines(const store::NoteFilesRead& read, const store::NoteRecord& record) {
-    std::string da2Path = store::Da2PathFor(folder_ + datName_);
+  void ReadLines(const format::NoteFilesRead& read, const format::NoteRecord& record) {
+    std::string da2Path = format::Da2PathFor(folder_ + datName_);
     std::string da2Name = PathForPeople(ExtractFileName(da2Path));
-    if (read.linesState == store::NoteFilesRead::Lines::Missing) {
+    if (read.linesState == format::NoteFilesRead::Lines::Missing) {
       Add(ProblemKind::MissingDa2, da2Name, 0, std::string("ファイルがありません。") + kFillsInAll);
       return;
     }
-    if (read.linesState == store::NoteFilesRead::Lines::Unreadable) {
+    if (read.linesState == format::NoteFilesRead::Lines::Unreadable) {
       Add(ProblemKind::UnreadableDa2, da2Name, 0,
           Printable(read.linesError).text + "。" + kSetsAside + "Unreadable-" + da2Name);
       return;
     }
-    const store::LineList& lines = read.lines;
+    const format::LineList& lines = read.lines;
     // Only the note's lines: whatever follows them is never read.
     const std::vector<std::string_view> stored =
-        store::LineList::StoredLines(read.da2Bytes, store::kNoteLineCount);
+        format::LineList::StoredLines(read.da2Bytes, format::kNoteLineCount);
     const int taken = read.linesTaken;
     // Line by line, as LinesToRecord took them.
     if (taken > 0) note_.left = record.Left;
@@ -119,7 +119,7 @@ class NoteReader {
     if (taken > 9) note_.iconWidth = record.IconWidth;
     if (taken > 10) note_.iconHeight = record.IconHeight;
 
-    if (taken < store::kNoteLineCount) {
+    if (taken < format::kNoteLineCount) {
       const auto index = static_cast<size_t>(taken);
       const std::string rest = std::string("。") + kFillsInRest;
       if (!lines.Has(index)) {
@@ -138,39 +138,39 @@ class NoteReader {
               " は 1 年から 9999 年までの範囲にありません");
   }
 
-  void ReadLabel(const store::NoteFilesRead& read) {
+  void ReadLabel(const format::NoteFilesRead& read) {
     const std::string& datDisplay = note_.datName;
     const std::string setAside = std::string("。") + kSetsAside + "Unreadable-" + datDisplay;
-    if (read.labelState == store::NoteFilesRead::Label::Unreadable) {
+    if (read.labelState == format::NoteFilesRead::Label::Unreadable) {
       Add(ProblemKind::UnreadableDat, datDisplay, 0, Printable(read.labelError).text + setAside);
       return;
     }
-    if (read.labelState == store::NoteFilesRead::Label::BadStream) {
+    if (read.labelState == format::NoteFilesRead::Label::BadStream) {
       Add(ProblemKind::BadStream, datDisplay, 0, Printable(read.labelError).text + setAside);
       return;
     }
-    const store::NoteLabelData& label = *read.label;
-    store::Component stream;
+    const format::NoteLabelData& label = *read.label;
+    format::Component stream;
     try {
-      stream = store::ReadComponentStream(read.datBytes);
+      stream = format::ReadComponentStream(read.datBytes);
     } catch (const std::exception& e) {
       Add(ProblemKind::BadStream, datDisplay, 0, Printable(e.what()).text + setAside);
       return;
     }
     // The texts as stored, for what the program's reading hides: the last of
     // a property is the one the label takes.
-    auto stored = [&](const char* name) -> const store::Value* {
-      const store::Value* last = nullptr;
-      for (const store::Property& p : stream.properties)
+    auto stored = [&](const char* name) -> const format::Value* {
+      const format::Value* last = nullptr;
+      for (const format::Property& p : stream.properties)
         if (p.name == name) last = &p.value;
       return last;
     };
-    const store::Value* caption = stored("Caption");
+    const format::Value* caption = stored("Caption");
     note_.text = caption ? Decode(StreamText(*caption), caption->text, datDisplay, 0, "本文") : "";
     // A loaded note starts with its window's font; a stored font replaces it.
     Font font;
     if (!label.font.Empty()) label.font.ApplyTo(font);
-    const store::Value* fontName = stored("Font.Name");
+    const format::Value* fontName = stored("Font.Name");
     std::string name =
         fontName ? Decode(StreamText(*fontName), fontName->text, datDisplay, 0, "フォント名")
                  : Printable(font.Name).text;
@@ -185,20 +185,20 @@ class NoteReader {
 
 // The program reads layer names only from a settings file of its current
 // form; the tool shows each line whole.
-std::array<std::optional<std::string>, store::kLayerNameCount> ReadLayerNames(
+std::array<std::optional<std::string>, format::kLayerNameCount> ReadLayerNames(
     os::FileSystem& files, const std::string& folder) {
-  std::array<std::optional<std::string>, store::kLayerNameCount> names;
-  const std::string path = folder + store::kSettingsFileName;
-  store::LineList settings;
+  std::array<std::optional<std::string>, format::kLayerNameCount> names;
+  const std::string path = folder + format::kSettingsFileName;
+  format::LineList settings;
   try {
     if (!files.Exists(path)) return names;
-    settings = store::LineList::Parse(files.ReadAll(path));
+    settings = format::LineList::Parse(files.ReadAll(path));
   } catch (const TavloError&) {
     return names;
   }
-  if (store::SettingsFormOf(settings) != store::SettingsForm::Current) return names;
+  if (format::SettingsFormOf(settings) != format::SettingsForm::Current) return names;
   for (size_t layer = 0; layer < names.size(); ++layer)
-    names[layer] = Printable(settings.Get(store::kFirstLayerNameLine + layer)).text;
+    names[layer] = Printable(settings.Get(format::kFirstLayerNameLine + layer)).text;
   return names;
 }
 
@@ -228,7 +228,7 @@ const char* ProblemKindName(ProblemKind kind) {
 
 NoteFolder ReadNoteFolder(os::FileSystem& files, const std::string& folder) {
   NoteFolder result;
-  for (const std::string& name : files.List(folder, store::kNoteLabelPattern))
+  for (const std::string& name : files.List(folder, format::kNoteLabelPattern))
     result.notes.push_back(NoteReader(files, folder, name).Read());
   result.layerNames = ReadLayerNames(files, folder);
   return result;

@@ -50,7 +50,7 @@ struct Note {
   std::string datName;        // UTF-8
   std::optional<int> number;  // from the file name
   std::optional<std::int32_t> left, top, width, height;
-  std::optional<store::NoteFlags> flags;
+  std::optional<format::NoteFlags> flags;
   std::optional<TDateTime> timerAt;
   std::optional<TColor> color;
   std::optional<std::string> file, key;  // UTF-8; unset also when there is none

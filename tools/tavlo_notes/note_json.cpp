@@ -58,8 +58,8 @@ Json CurrencyToJson(std::int64_t scaled) {
   return Json::NumberText(text);
 }
 
-const char* TypeName(store::ValueType type) {
-  using store::ValueType;
+const char* TypeName(format::ValueType type) {
+  using format::ValueType;
   switch (type) {
     case ValueType::Int:
       return "int";
@@ -98,11 +98,11 @@ const char* TypeName(store::ValueType type) {
   return "unknown";
 }
 
-Json PropertiesToJson(const std::vector<store::Property>& properties);
+Json PropertiesToJson(const std::vector<format::Property>& properties);
 
 // Adds "type", "value" and, for strings, "hex" to json.
-void AddValue(Json& json, const store::Value& v) {
-  using store::ValueType;
+void AddValue(Json& json, const format::Value& v) {
+  using format::ValueType;
   json.Set("type", Json::String(TypeName(v.type)));
   auto text = [&] {
     json.Set("value", Json::String(StreamText(v).utf8.text))
@@ -144,7 +144,7 @@ void AddValue(Json& json, const store::Value& v) {
     }
     case ValueType::List: {
       Json items = Json::Array();
-      for (const store::Value& item : v.items) {
+      for (const format::Value& item : v.items) {
         Json entry = Json::Object();
         AddValue(entry, item);
         items.Push(std::move(entry));
@@ -157,7 +157,7 @@ void AddValue(Json& json, const store::Value& v) {
       return;
     case ValueType::Collection: {
       Json items = Json::Array();
-      for (const store::CollectionItem& item : v.collection) {
+      for (const format::CollectionItem& item : v.collection) {
         Json entry = Json::Object();
         if (item.index) entry.Set("index", Int(*item.index));
         entry.Set("properties", PropertiesToJson(item.properties));
@@ -169,9 +169,9 @@ void AddValue(Json& json, const store::Value& v) {
   }
 }
 
-Json PropertiesToJson(const std::vector<store::Property>& properties) {
+Json PropertiesToJson(const std::vector<format::Property>& properties) {
   Json list = Json::Array();
-  for (const store::Property& p : properties) {
+  for (const format::Property& p : properties) {
     Json entry = Json::Object().Set("name", Json::String(NameText(p.name).text));
     AddValue(entry, p.value);
     list.Push(std::move(entry));
@@ -192,15 +192,15 @@ Json NoteToJson(const Note& note) {
       .Set("top", Json::OrNull(note.top, Int))
       .Set("width", Json::OrNull(note.width, Int))
       .Set("height", Json::OrNull(note.height, Int))
-      .Set("flags", flag([](store::NoteFlags f) { return Int(f.Signed()); }))
-      .Set("layer", flag([](store::NoteFlags f) { return Int(f.Layer()); }))
-      .Set("hidden", flag([](store::NoteFlags f) { return Json::Bool(f.Hidden()); }))
-      .Set("autoLaunch", flag([](store::NoteFlags f) { return Json::Bool(f.AutoLaunch()); }))
-      .Set("argumentMode", flag([](store::NoteFlags f) { return Int(f.ArgumentMode()); }))
-      .Set("buttonMode", flag([](store::NoteFlags f) { return Json::Bool(f.ButtonMode()); }))
-      .Set("timerAction", flag([](store::NoteFlags f) { return Int(f.TimerAction()); }))
-      .Set("repeatKind", flag([](store::NoteFlags f) { return Int(f.RepeatKind()); }))
-      .Set("repeatWeekday", flag([](store::NoteFlags f) { return Int(f.RepeatWeekday()); }))
+      .Set("flags", flag([](format::NoteFlags f) { return Int(f.Signed()); }))
+      .Set("layer", flag([](format::NoteFlags f) { return Int(f.Layer()); }))
+      .Set("hidden", flag([](format::NoteFlags f) { return Json::Bool(f.Hidden()); }))
+      .Set("autoLaunch", flag([](format::NoteFlags f) { return Json::Bool(f.AutoLaunch()); }))
+      .Set("argumentMode", flag([](format::NoteFlags f) { return Int(f.ArgumentMode()); }))
+      .Set("buttonMode", flag([](format::NoteFlags f) { return Json::Bool(f.ButtonMode()); }))
+      .Set("timerAction", flag([](format::NoteFlags f) { return Int(f.TimerAction()); }))
+      .Set("repeatKind", flag([](format::NoteFlags f) { return Int(f.RepeatKind()); }))
+      .Set("repeatWeekday", flag([](format::NoteFlags f) { return Int(f.RepeatWeekday()); }))
       .Set("timerAt", Json::OrNull(note.timerAt, Json::Real))
       .Set("timerAtText", note.timerAt ? Json::OrNull(DateTimeText(*note.timerAt), Text) : Json())
       .Set("color", Json::OrNull(note.color, Int))
@@ -221,9 +221,9 @@ Json FolderToJson(const NoteFolder& folder) {
   return Json::Object().Set("layers", std::move(layers)).Set("notes", std::move(notes));
 }
 
-Json ComponentToJson(const store::Component& component) {
+Json ComponentToJson(const format::Component& component) {
   Json children = Json::Array();
-  for (const store::Component& child : component.children) children.Push(ComponentToJson(child));
+  for (const format::Component& child : component.children) children.Push(ComponentToJson(child));
   return Json::Object()
       .Set("class", Json::String(NameText(component.className).text))
       .Set("name", Json::String(NameText(component.name).text))

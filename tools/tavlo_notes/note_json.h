@@ -12,6 +12,6 @@ Json NoteToJson(const Note& note);
 Json FolderToJson(const NoteFolder& folder);
 // A stream's component with its properties in stream order and its children.
 // Every value carries its type; texts are UTF-8 with their stored bytes in hex.
-Json ComponentToJson(const store::Component& component);
+Json ComponentToJson(const format::Component& component);
 
 }  // namespace tavlo::notes
