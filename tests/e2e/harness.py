@@ -38,6 +38,9 @@ REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # Waits are for conditions, never fixed sleeps; the deadline only matters when
 # something is wrong, so it is generous for a loaded two-core machine.
 DEADLINE = 60.0
+# What Wine's log says when Wine, not the program, failed to start a process.
+WINE_START_FAILURES = (b"failed to map the shared user data", b"failed to start explorer",
+                       b"no driver could be loaded")
 
 SCREEN = (1024, 768)
 
@@ -478,9 +481,39 @@ class Program:
     def start(self, exe=None, cwd=None):
         """Starts tavlo.exe (or another program) the way a user would, in the
         folder of the executable unless cwd says otherwise: the process's
-        exit code is the Popen's returncode."""
+        exit code is the Popen's returncode.
+
+        Wine itself, not the program, now and then fails to start a process
+        (the shared user data not mapped, the desktop's explorer or the X
+        driver not started: its log says so before any window). Such a
+        process is started again, at most twice; a program that fails of
+        its own accord is never retried."""
         exe = exe or self.exe
-        log = open(os.path.join(self.artifacts, "wine-%d.log" % (len(self._processes) + 1)), "wb")
+        for attempt in range(3):
+            process = self._launch(exe, cwd)
+            if attempt == 2 or not self._wine_failed_to_start(process, exe):
+                return process
+            process.kill()
+            process.wait()
+            self._processes.remove(process)
+        return process
+
+    def _wine_failed_to_start(self, process, exe):
+        """Waits until the process has a window or has ended, or its log
+        shows that Wine could not start it; true for the last."""
+        deadline = time.monotonic() + DEADLINE
+        image = os.path.basename(exe)
+        while time.monotonic() < deadline:
+            with open(process.log_path, "rb") as log:
+                if any(failure in log.read() for failure in WINE_START_FAILURES):
+                    return True
+            if process.poll() is not None or self.windows(image):
+                return False
+            time.sleep(0.1)
+        return False
+
+    def _launch(self, exe, cwd):
+        log = open(os.path.join(self.artifacts, "wine-%d.log" % (len(self._logs) + 1)), "wb")
         self._logs.append(log)
         # Wine's own error messages stay on, into the process's log: when a
         # process ends as it should not, they say why.
