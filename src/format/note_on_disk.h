@@ -25,7 +25,6 @@ struct NoteOnDisk {
   // form of the very values the program would write.
   bool da2Ours = false, datOurs = false;
 
-  bool Knows(const NoteFileBytes& bytes) const { return da2 == bytes.da2 && dat == bytes.dat; }
 };
 
 }  // namespace tavlo::format

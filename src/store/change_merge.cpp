@@ -111,8 +111,9 @@ void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData
   NoteToRecord(beside, record);
   record.Left += 10;
   record.Top += 10;
-  // Where other computers make notes too, past every note file there is.
-  if (FShared) ReserveUnloadedNoteNumbers();
+  // Past every note file there is, also one no report named yet: these
+  // files are written without asking what the disk holds under their names.
+  ReserveUnloadedNoteNumbers();
   int number = NextNoteNumber();
   format::NoteLabelData stored = label;
   stored.tag = number;

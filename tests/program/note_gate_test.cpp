@@ -292,6 +292,24 @@ TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain)
   }
 }
 
+TEST(NoteGate, TheOtherTextsNoteNeverOverwritesAPairNoReportNamedYet) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    TfrmTavlo& note = NewNote(main, "before");
+    // Another PC made note 2 and changed note 1's text; no report yet.
+    folder.Write("Label2.da2", NoteDa2(20, 20));
+    folder.Write("Label2.dat", LabelStream("made there"));
+    TextElsewhere(folder, 1, "theirs\n");
+    main.StartEdit(note);
+    note.reNaiyou.NotifyText("mine");
+    main.CommitEdit(note);
+    EXPECT_EQ(folder.DatCaption(2), "made there");
+    EXPECT_EQ(folder.DatCaption(1), "mine\n");
+    EXPECT_EQ(folder.DatCaption(3), "theirs\n");
+  });
+}
+
 TEST(NoteGate, FilesDroppedOnANoteDeletedByTheFirstLaunchLaunchNoMore) {
   ProgramFolder folder;
   TavloRun run(folder);
