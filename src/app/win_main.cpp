@@ -18,6 +18,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tavlo::os::Services services{files, clock, shell, sharedMemory, tavlo::win32::ExecutablePath()};
   services.folderWatch = &folderWatch;
   services.folderKind = &folderKind;
+  services.localDataDir = tavlo::win32::LocalDataFolder();
+  services.computerName = tavlo::win32::ComputerName();
   tavlo::win32::Win32Backend backend(instance);
   return tavlo::RunTavlo(backend, services, lock);
 }

@@ -113,6 +113,14 @@ struct Services {
   SharedMemory& sharedMemory;
   // Full path of the running executable.
   std::string exePath;
+  // This PC's own folder for what the program keeps of its own, with a
+  // trailing separator: not roaming, never shared with another PC
+  // (%LOCALAPPDATA%\\Tavlo\\ on Windows). Empty where there is none; the
+  // program then remembers nothing of its own from one start to the next.
+  std::string localDataDir = "";
+  // This PC's name as its users know it (the computer name), for the names
+  // of files that only this PC may act on; never empty.
+  std::string computerName = "PC";
   // The program folder's changes; none where the system cannot watch folders.
   FolderWatch* folderWatch = nullptr;
   // None: no folder is known to be shared but by what it holds.

@@ -124,6 +124,8 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   os::Services services{*files, clock, shell, sharedMemory, programDir_ + "tavlo.exe"};
   services.folderWatch = &folderWatch;
   services.folderKind = &folderKind;
+  services.localDataDir = localDataDir;
+  services.computerName = computerName;
   return RunTavlo(backend, services, lock);
 }
 

@@ -88,6 +88,10 @@ class TavloRun {
   HeadlessFolderWatch folderWatch{backend};
   // What kind of folder the program folder is.
   HeadlessFolderKind folderKind;
+  // This PC: its own data folder (none unless a test gives one, with a
+  // trailing separator) and its name.
+  std::string localDataDir;
+  std::string computerName = "PC-A";
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.

@@ -1,6 +1,7 @@
 #include "os/win32/win32_services.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -366,6 +367,29 @@ std::string ExecutablePath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+}  // namespace tavlo::win32
+
+namespace tavlo::win32 {
+
+std::string LocalDataFolder() {
+  PWSTR known = nullptr;
+  std::wstring dir;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &known)))
+    dir = known;
+  CoTaskMemFree(known);
+  if (dir.empty()) return "";
+  dir += L"\\Tavlo";
+  if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return "";
+  return Narrow(dir) + "\\";
+}
+
+std::string ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size) || size == 0) return "PC";
+  return Narrow(std::wstring(name, size));
 }
 
 }  // namespace tavlo::win32

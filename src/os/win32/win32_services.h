@@ -66,5 +66,10 @@ inline constexpr wchar_t kShowMainWindowMessage[] = L"Tavlo.ShowMainWindow";
 
 // Full path of the running executable, in UTF-8 (any length, any characters).
 std::string ExecutablePath();
+// %LOCALAPPDATA%\Tavlo\ (made when missing); "" when the system names no
+// such folder or it cannot be made.
+std::string LocalDataFolder();
+// The computer's NetBIOS name; "PC" when the system gives none.
+std::string ComputerName();
 
 }  // namespace tavlo::win32
