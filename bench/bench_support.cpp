@@ -77,10 +77,10 @@ std::uint32_t LocalClock::TickCount() {
   return static_cast<std::uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-std::string PlainRead(const std::string& path) {
+bool PlainReadIfAny(const std::string& path, std::string& data) {
+  data.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("open " + path);
-  std::string data;
+  if (fd < 0) return false;
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -88,6 +88,12 @@ std::string PlainRead(const std::string& path) {
     data.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
+  return true;
+}
+
+std::string PlainRead(const std::string& path) {
+  std::string data;
+  if (!PlainReadIfAny(path, data)) throw std::runtime_error("open " + path);
   return data;
 }
 

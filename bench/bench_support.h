@@ -38,6 +38,9 @@ TDateTime LocalNow();
 // Plain POSIX calls, as a minimal program would make them.
 std::string PlainRead(const std::string& path);
 bool PlainExists(const std::string& path);
+// The file's bytes into data; false (data left empty) when it cannot be
+// opened, as a missing file: one open call, no separate question first.
+bool PlainReadIfAny(const std::string& path, std::string& data);
 // Temporary file, write, fsync, rename over the old file.
 void PlainWriteAtomic(const std::string& path, std::string_view bytes);
 

@@ -1,8 +1,9 @@
 // Following one note changed by another writer, among 1,000 open notes: the
 // watch names its two files, and the follow timer ticks until the note shows
 // the change. It should cost no more than loading one note at start-up.
-// Floor: the program's own load of one note, (a start over 1,000 notes - an
-// empty start) / 1,000.
+// Floor: the program's own load of one note where a start writes nothing (a
+// folder kept on several PCs, whose notes keep their numbers):
+// (a start over 1,000 such notes - a start over an empty such folder) / 1,000.
 #include <benchmark/benchmark.h>
 
 #include "note/def_tavlo.h"
@@ -62,11 +63,19 @@ void FollowNote(benchmark::State& state) {
 
 // One note's share of a start: the whole start over the folder less a start
 // over an empty one, so that what a start does once (the main window, the
-// settings, the tray icon, the watch) is not charged to the notes.
+// settings, the tray icon, the watch) is not charged to the notes. Both
+// folders are shared (Syncthing's marker), as a first start left them, so
+// that the start reads each note and writes nothing: following a note reads
+// and shows it, and writes nothing either.
 void FollowNote_floor(benchmark::State& state) {
   testing::ProgramFolder notes(BenchBaseDir()), empty(BenchBaseDir());
   WriteNoteFolder(notes, kNotes, false);
   empty.Write("tavlo.xxx", SettingsBytes());
+  for (const testing::ProgramFolder* folder : {&notes, &empty}) {
+    folder->Write(".stfolder", "");
+    ProgramRun first;
+    first.Run(*folder, [](TfrmMain&) {});
+  }
   auto start = [&](const testing::ProgramFolder& folder, double& seconds, double& cpuSeconds) {
     ProgramRun run;
     double begin = SecondsNow(), beginCpu = CpuSecondsNow();

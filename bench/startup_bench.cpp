@@ -127,8 +127,9 @@ void FloorIn(benchmark::State& state, int stride) {
     for (const auto& [number, dat] : names) {
       auto w = std::make_unique<BareWindow>();
       w->dat = PlainRead(dir + dat);
-      std::string da2 = dir + dat.substr(0, dat.size() - 3) + "da2";
-      if (PlainExists(da2)) w->da2 = PlainRead(da2);
+      // The program opens a note's ".da2" without asking first whether it
+      // is there; neither does its floor.
+      PlainReadIfAny(dir + dat.substr(0, dat.size() - 3) + "da2", w->da2);
       windows.push_back(std::move(w));
     }
     for (size_t i = 0; i < windows.size(); ++i) {
