@@ -6,13 +6,17 @@
 // and handles, and optionally command round trips. Then it ends the program.
 //
 //   tavlo-bench-driver start <program.exe> <key> [--resources]
-//                            [--commands <count>] [--bare <count>]
+//                            [--commands <count>] [--bare <count>] [--pause <file>]
 //
 // A key of "-" waits only for the command window (the idle floor has no notes).
 // --commands: <count> round trips each of command 0 (version), 2 (bounds of
 // the note found, which saves it) and 13 (find the key again).
 // --bare: <count> round trips of the command message with a code the floor
 // program ignores: a message to a window that does nothing.
+// --pause <file>: once the note answers, the start's line is printed, <file>
+// is made, and the driver waits until <file>.go exists before anything else:
+// the caller counts every process's processor time at that moment, so that
+// the start-up and the commands are measured apart.
 // clang-format off
 #include <windows.h>
 #include <psapi.h>
@@ -149,6 +153,25 @@ double ProcessorSeconds(HANDLE process) {
   return seconds(kernel) + seconds(user);
 }
 
+// Tells the caller that the start is over (the file `marker`, made after the
+// start's figures are on standard output) and waits for its go-ahead, the
+// file `marker`.go.
+void WaitForCaller(const std::string& marker) {
+  std::printf("}\n");
+  std::fflush(stdout);
+  HANDLE made = CreateFileA(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (made == INVALID_HANDLE_VALUE) Fail("the marker file cannot be made");
+  CloseHandle(made);
+  const std::string go = marker + ".go";
+  double asked = Seconds();
+  while (GetFileAttributesA(go.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (Seconds() - asked > kStartDeadlineSeconds) Fail("no go-ahead came");
+    Sleep(5);
+  }
+  // What follows is a line of its own.
+  std::printf("{\"after_pause\": true");
+}
+
 // Round trips of one command, per second.
 template <typename Prepare>
 double RoundTrips(Client& client, int count, tavlo_int32 code, Prepare prepare) {
@@ -167,7 +190,7 @@ int main(int argc, char** argv) {
   if (argc < 4 || std::strcmp(argv[1], "start") != 0) {
     std::fprintf(stderr,
                  "usage: tavlo-bench-driver start <program.exe> <key> [--resources] "
-                 "[--commands <count>] [--bare <count>]\n");
+                 "[--commands <count>] [--bare <count>] [--pause <file>]\n");
     return 2;
   }
   const char* program = argv[2];
@@ -175,6 +198,7 @@ int main(int argc, char** argv) {
   const bool noNote = std::strcmp(key, "-") == 0;
   bool resources = false;
   int commands = 0, bare = 0;
+  std::string pause;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--resources") == 0)
       resources = true;
@@ -182,6 +206,8 @@ int main(int argc, char** argv) {
       commands = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--bare") == 0 && i + 1 < argc)
       bare = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--pause") == 0 && i + 1 < argc)
+      pause = argv[++i];
     else
       return 2;
   }
@@ -214,6 +240,7 @@ int main(int argc, char** argv) {
   std::printf("{\"start_seconds\": %.6f, \"cpu_seconds\": %.6f", ready - launched,
               ProcessorSeconds(process.hProcess));
   if (resources) std::printf("%s", Resources(process.hProcess, process.dwProcessId).c_str());
+  if (!pause.empty()) WaitForCaller(pause);
   if (commands > 0) {
     double version = RoundTrips(client, commands, TAVLO_CMD_VERSION, [](int) {});
     double bounds = RoundTrips(client, commands, TAVLO_CMD_SET_BOUNDS, [&](int i) {

@@ -11,9 +11,12 @@
 //   file; list Label*.dat in name order; read both files of each note; take
 //   place, size and key from the .da2 and the text from the .dat; make one
 //   bordered popup window per note with a text child showing the text, and
-//   paint it; then number the notes 1 ... n, delete the files of numbers no
-//   longer used and write both files of every note atomically (temporary
-//   file, flush, replace). The icon goes when the program ends.
+//   paint it, and hand on the messages that came meanwhile (the driver's
+//   questions among them), as a program that stays responsive while it loads
+//   must; then number the notes 1 ... n, delete the files of numbers no
+//   longer used (each name looked at once) and write both files of every
+//   note atomically (temporary file, flush, replace). The icon goes when the
+//   program ends.
 // With --idle: the command window only, answering every message with nothing:
 // the floor of a command round trip.
 // clang-format off
@@ -111,6 +114,19 @@ int IntAt(const std::vector<std::string>& lines, size_t index, int otherwise) {
   return index < lines.size() ? std::atoi(lines[index].c_str()) : otherwise;
 }
 
+// Whether "Label" N (in any case) is one of the names Label1 ... LabelCount
+// the notes are written under: read off the name itself, without comparing
+// it with every new name.
+bool NameInUse(const std::wstring& name, size_t count) {
+  if (name.size() < 6 || name.size() > 15 || _wcsnicmp(name.c_str(), L"Label", 5) != 0) return false;
+  size_t number = 0;
+  for (size_t i = 5; i < name.size(); ++i) {
+    if (name[i] < L'0' || name[i] > L'9' || (i == 5 && name[i] == L'0')) return false;
+    number = number * 10 + static_cast<size_t>(name[i] - L'0');
+  }
+  return number >= 1 && number <= count;
+}
+
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == TAVLO_WM_NOTECOMMAND) {
     if (gIdle || gBlock->Code != TAVLO_CMD_FIND_BY_KEY) return 0;
@@ -169,13 +185,17 @@ void LoadNotes(const std::wstring& dir, HINSTANCE instance, HFONT font) {
     ShowWindow(note.window, SW_SHOWNOACTIVATE);
     UpdateWindow(note.window);
     gNotes.push_back(std::move(note));
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
 
   std::vector<std::wstring> newNames;
   for (size_t i = 0; i < gNotes.size(); ++i) newNames.push_back(L"Label" + std::to_wstring(i + 1));
   for (const Note& note : gNotes)
-    if (std::none_of(newNames.begin(), newNames.end(),
-                     [&](const std::wstring& n) { return _wcsicmp(n.c_str(), note.oldName.c_str()) == 0; })) {
+    if (!NameInUse(note.oldName, gNotes.size())) {
       DeleteFileW((dir + note.oldName + L".dat").c_str());
       DeleteFileW((dir + note.oldName + L".da2").c_str());
     }

@@ -11,7 +11,9 @@ Figures (median of the repetitions; the program and its floor alternate in a
 random order, so a change in the machine's load falls on both alike):
   start-up   launch until the note that carries the last key answers through
              the command interface; floor: tavlo-bench-floor.exe, which reads,
-             shows and rewrites the same notes and answers the same question
+             shows and rewrites the same notes and answers the same question;
+             processor time by the kernel's count (/proc) of every process
+             of the prefix and the X server, taken when that note answers
   commands   round trips per second from a second process for command 0,
              command 2 (with its save) and command 13 among the largest
              folder; floor: a bare message round trip to a window that does
@@ -32,6 +34,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -111,10 +114,12 @@ class Bench:
             self.templates[count] = folder
         return self.templates[count]
 
-    def support_cpu(self):
-        """Processor seconds used so far by the processes that serve every
-        Wine program: the wine server and the desktop (explorer) of this
-        prefix, and the X server."""
+    def processor_seconds(self):
+        """Processor seconds used so far, by the kernel's count, by every
+        process of this prefix (the program, the wine server, the desktop and
+        Wine's other services), by name, and by the X server. Wine's own
+        GetProcessTimes undercounts a program many times over. The driver is
+        left out: it only waits and asks."""
         parts = {"Xvfb": _cpu_seconds(self.session._displays[0]._xvfb.pid)}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -125,9 +130,9 @@ class Bench:
                     name = f.read().strip()
             except OSError:
                 continue
-            if name.startswith("wineserver") or name == "explorer.exe":
-                if _belongs_to(pid, self.env["WINEPREFIX"]):
-                    parts[name] = parts.get(name, 0.0) + _cpu_seconds(pid)
+            if name.startswith("tavlo-bench") or not _belongs_to(pid, self.env["WINEPREFIX"]):
+                continue
+            parts[name] = parts.get(name, 0.0) + _cpu_seconds(pid)
         return parts
 
     def fresh_session(self):
@@ -165,20 +170,50 @@ class Bench:
         shutil.copy2(exe, program)
         try:
             wanted = wait_key or (key(count) if count else "-")
-            support_before = self.support_cpu()
-            code, text = harness.run_quietly(
-                ["wine", DRIVER, "start", harness.wine_path(program), wanted] + list(options), self.env,
-                timeout=timeout)
+            marker = os.path.join(folder, "started")
+            before = self.processor_seconds()
+            with tempfile.TemporaryFile() as output:
+                process = subprocess.Popen(
+                    ["wine", DRIVER, "start", harness.wine_path(program), wanted,
+                     "--pause", harness.wine_path(marker)] + list(options),
+                    env=self.env, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
+                try:
+                    # The start is over when the driver makes the marker; every
+                    # process's time is taken then, before any command.
+                    begun = time.monotonic()
+                    while not os.path.exists(marker) and process.poll() is None:
+                        if time.monotonic() - begun > timeout:
+                            raise harness.HarnessError("the start did not end within %.0f s" % timeout)
+                        time.sleep(0.005)
+                    at_start = self.processor_seconds()
+                    with open(marker + ".go", "w"):
+                        pass
+                    code = process.wait(timeout)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                after = self.processor_seconds()
+                output.seek(0)
+                text = output.read().decode("utf-8", "replace")
             lines = [line for line in text.splitlines() if line.startswith("{")]
             if code != 0 or not lines:
                 raise SystemExit("driver failed (%d): %s" % (code, text[-2000:]))
-            result = json.loads(lines[-1])
-            # Includes the driver's own launch and the program's end: the
-            # same small amount for every program.
-            support_after = self.support_cpu()
-            for name, seconds in support_after.items():
-                result["cpu_" + name] = seconds - support_before.get(name, 0.0)
-            result["support_cpu_seconds"] = sum(support_after.values()) - sum(support_before.values())
+            result = {}
+            for line in lines:
+                result.update(json.loads(line))
+            result.pop("after_pause", None)
+            # What Wine itself reports for the program, kept to show how far
+            # it is off.
+            result["wine_reported_cpu_seconds"] = result.pop("cpu_seconds")
+            spent = {name: seconds - before.get(name, 0.0) for name, seconds in at_start.items()}
+            program_name = os.path.basename(program)
+            result["cpu_seconds"] = spent.get(program_name, 0.0)
+            for name, seconds in spent.items():
+                result["cpu_" + name] = seconds
+            result["support_cpu_seconds"] = sum(spent.values()) - result["cpu_seconds"]
+            # The commands, and the program's end, apart from the start.
+            result["after_start_cpu_seconds"] = sum(after.values()) - sum(at_start.values())
             return result
         finally:
             shutil.rmtree(folder, ignore_errors=True)
@@ -254,7 +289,14 @@ def main():
         rate = median(results[largest]["tavlo"], field)
         print("%-28s %10.0f/s %10.0f/s %6.2fx   (time per command / time per bare round trip)" % (
             name, rate, bare, bare / rate))
-    print("(cpu: the program's processor time and that of the wine server, the desktop and the X server)")
+    print("(cpu: by the kernel's count, until the last note answered: the program's processor time and that\n"
+          " of every other process of the prefix (the wine server, the desktop, Wine's services) and the X server;\n"
+          " the commands are not in it)")
+    for count in counts:
+        share = {side: median(results[count][side], "cpu_seconds") for side in ("tavlo", "floor")}
+        told = median(results[count]["tavlo"], "wine_reported_cpu_seconds")
+        print("  %d notes: the program's own %.3f s (floor %.3f s); Wine's GetProcessTimes said %.3f s" % (
+            count, share["tavlo"], share["floor"], told))
     print()
     per = max(largest - 1, 1)
     many = results[largest]["tavlo"][0]
