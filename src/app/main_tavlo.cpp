@@ -95,6 +95,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FFollow(std::make_unique<store::FolderFollow>()),
       FCommands(std::make_unique<command::CommandServer>()),
       services_(services) {
+  FTimerSlots = std::make_shared<timer::TimerSlots>();
   SetCaption("Tavlo");
   SetColor(clBtnFace);
   SetFont(tavlo::Font{});

@@ -34,6 +34,9 @@ struct NoteFilesRead;
 struct NoteLabelData;
 struct NoteRecord;
 }  // namespace format
+namespace timer {
+class TimerSlots;
+}
 namespace store {
 class FolderFollow;
 class NoteNumbers;
@@ -349,6 +352,9 @@ class TfrmMain : public ui::Form {
   // ---- State ----
   std::string FProgramDir;
   std::vector<TfrmTavlo*> FNoteList;
+  // Every note's flags and timer, side by side for the timer's walk; shared
+  // with the notes, which may outlive the main window at the end.
+  std::shared_ptr<timer::TimerSlots> FTimerSlots;
   int FAboutClicks = 0;
   bool FLoading = false;
   // Set once the exit sequence has run.

@@ -30,8 +30,12 @@ const std::string& EditorHint() {
 
 TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
     : ui::Form(app, "frmTavlo", NoteStyle()),
+      FTimerSlots(main.FTimerSlots),
+      FTimerSlot(FTimerSlots->Take()),
       lbNaiyou(*this, "lbNaiyou"),
       reNaiyou(*this, "reNaiyou"),
+      FFlags(FTimerSlot.flags),
+      FTimerAt(FTimerSlot.at),
       main_(main) {
   SetCaption("frmTavlo");
   SetFont(NoteWindowFont());
@@ -70,7 +74,7 @@ TfrmTavlo::TfrmTavlo(ui::Application& app, TfrmMain& main)
   };
 }
 
-TfrmTavlo::~TfrmTavlo() = default;
+TfrmTavlo::~TfrmTavlo() { FTimerSlots->Give(FTimerSlot); }
 
 void TfrmTavlo::lbNaiyouMouseDown(ui::MouseButton button, int x, int y) {
   if (button == ui::MouseButton::Right) {

@@ -15,6 +15,7 @@
 #include "format/note_label_data.h"
 #include "format/note_on_disk.h"
 #include "format/note_read_forms.h"
+#include "timer/timer_slots.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
@@ -34,6 +35,11 @@ class TfrmTavlo : public ui::Form {
   TfrmMain& Main() const { return main_; }
   int Number() const { return static_cast<int>(Tag()); }
 
+  // The note's place among every note's flags and timer (the first members,
+  // so that FFlags and FTimerAt can stand for the slot's).
+  std::shared_ptr<timer::TimerSlots> FTimerSlots;
+  timer::TimerSlot& FTimerSlot;
+
   ui::Label lbNaiyou;
   ui::RichEdit reNaiyou;
 
@@ -41,9 +47,10 @@ class TfrmTavlo : public ui::Form {
   bool FDragging = false;
   int FDragX = 0, FDragY = 0;
   std::string FFileName;
-  format::NoteFlags FFlags;
-  // Beside the flags: the timer tick reads both for every note, once a second.
-  TDateTime FTimerAt = 0;
+  // In the note's timer slot: the timer tick reads both for every note, once
+  // a second.
+  format::NoteFlags& FFlags;
+  TDateTime& FTimerAt;
   // The link controls of a linked note; none until a file is linked.
   std::unique_ptr<ui::Image> FIconImage;
   std::unique_ptr<ui::Button> FIconButton;

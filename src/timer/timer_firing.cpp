@@ -9,8 +9,12 @@
 namespace tavlo {
 
 void TfrmMain::Timer1Timer() {
-  size_t count = FNoteList.size();
   os::Clock& clock = Services().clock;
+  // Nearly every tick finds nothing due: that is found in the compact slots,
+  // and only a tick with a timer to fire walks the notes themselves, in the
+  // note list's order.
+  if (!FTimerSlots->AnyDue([&] { return clock.Now(); })) return;
+  size_t count = FNoteList.size();
   for (size_t i = 0; i < count && i < FNoteList.size(); ++i) {
     TfrmTavlo& note = *FNoteList[i];
     if (!note.FFlags.HasTimer()) continue;
