@@ -45,6 +45,35 @@ std::pair<int, int> SavedPlace(const ProgramFolder& folder, int number) {
 
 std::pair<int, int> PlaceOf(const ui::Form& window) { return {window.Left(), window.Top()}; }
 
+// The colour as the note's ".da2" holds it.
+std::string SavedColour(const ProgramFolder& folder, int number) {
+  return format::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(6);
+}
+
+// The colour command, as another program (or the colour dialog) sets it.
+void SetColour(Client& client, TfrmMain& main, TfrmTavlo& note, std::int32_t colour) {
+  EXPECT_EQ(client
+                .Send(TAVLO_CMD_SET_COLOR,
+                      [&](TavloCommandBlock& b) {
+                        b.Handle = main.CommandReference(note);
+                        b.Text2.Color = colour;
+                      })
+                .Code,
+            TAVLO_RESULT_OK);
+}
+
+void SetBounds(Client& client, TfrmMain& main, TfrmTavlo& note, int left, int top, int width,
+               int height) {
+  EXPECT_EQ(client
+                .Send(TAVLO_CMD_SET_BOUNDS,
+                      [&](TavloCommandBlock& b) {
+                        b.Handle = main.CommandReference(note);
+                        b.Text2.Bounds = {left, top, width, height};
+                      })
+                .Code,
+            TAVLO_RESULT_OK);
+}
+
 constexpr std::int32_t kLayer2 = 2 << 16;
 
 TEST(OnScreen, WindowsStoredWhereNoMonitorIsComeOntoTheDesktopAtStartAndNotesKeepTheirFiles) {
@@ -100,14 +129,7 @@ TEST(OnScreen, AWindowNotShownStaysWhereItIsUntilItIsShown) {
     main.PopupMenu1.Item(1).Click();  // 非表示(&V)
     ASSERT_FALSE(plain.Visible());
     Client client(run, main);
-    EXPECT_EQ(client
-                  .Send(TAVLO_CMD_SET_BOUNDS,
-                        [&](TavloCommandBlock& b) {
-                          b.Handle = main.CommandReference(plain);
-                          b.Text2.Bounds = {-900, 300, 177, 33};
-                        })
-                  .Code,
-              TAVLO_RESULT_OK);
+    SetBounds(client, main, plain, -900, 300, 177, 33);
     main.mnu3Visible->Item(0).Click();
     EXPECT_TRUE(plain.Visible());
     EXPECT_EQ(PlaceOf(plain), std::make_pair(0, 300));
@@ -201,35 +223,6 @@ TEST(OnScreen, WhenAMonitorGoesTheWindowsOnItComeToTheOneLeft) {
     EXPECT_EQ(PlaceOf(onSecond), std::make_pair(847, 300));
   });
   EXPECT_TRUE(run.backend.messages.empty());
-}
-
-// The colour as the note's ".da2" holds it.
-std::string SavedColour(const ProgramFolder& folder, int number) {
-  return format::LineList::Parse(folder.Read("Label" + std::to_string(number) + ".da2")).Get(6);
-}
-
-// The colour command, as another program (or the colour dialog) sets it.
-void SetColour(Client& client, TfrmMain& main, TfrmTavlo& note, std::int32_t colour) {
-  EXPECT_EQ(client
-                .Send(TAVLO_CMD_SET_COLOR,
-                      [&](TavloCommandBlock& b) {
-                        b.Handle = main.CommandReference(note);
-                        b.Text2.Color = colour;
-                      })
-                .Code,
-            TAVLO_RESULT_OK);
-}
-
-void SetBounds(Client& client, TfrmMain& main, TfrmTavlo& note, int left, int top, int width,
-               int height) {
-  EXPECT_EQ(client
-                .Send(TAVLO_CMD_SET_BOUNDS,
-                      [&](TavloCommandBlock& b) {
-                        b.Handle = main.CommandReference(note);
-                        b.Text2.Bounds = {left, top, width, height};
-                      })
-                .Code,
-            TAVLO_RESULT_OK);
 }
 
 constexpr std::int32_t kHidden = 1 << 19;
