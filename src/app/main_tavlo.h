@@ -91,10 +91,9 @@ class TfrmMain : public ui::Form {
 
   // ---- Keeping windows within reach (app/on_screen.cpp) ----
   // Moves a window that no monitor shows into the work area of the nearest
-  // monitor, keeping its size; true when it moved.
+  // monitor, keeping its size; true when it moved. A note moved so keeps its
+  // own place for its files, until the user places it here.
   bool BringOnScreen(ui::Form& window);
-  // The same for a note, which is saved at its new place.
-  void KeepNoteOnScreen(TfrmTavlo& note);
   // The monitors changed: every window shown is brought within reach.
   void WMDisplayChange();
 

@@ -1,6 +1,8 @@
 // Windows the user can reach: a note or the main window kept at a place no
 // monitor shows any more is brought back onto the desktop when it is shown,
-// and when the monitors change while it is shown.
+// and when the monitors change while it is shown. A note is only shown
+// there: its own place (TfrmTavlo::FStoredBounds) stays what its files hold,
+// for the other PCs that share them may have other screens.
 #include "app/main_tavlo.h"
 #include "note/def_tavlo.h"
 #include "ui/monitors.h"
@@ -16,16 +18,11 @@ bool TfrmMain::BringOnScreen(ui::Form& window) {
   return true;
 }
 
-void TfrmMain::KeepNoteOnScreen(TfrmTavlo& note) {
-  // While the notes load nothing is saved: the load writes every note at its end.
-  if (BringOnScreen(note)) SaveNote(note);
-}
-
 void TfrmMain::WMDisplayChange() {
   if (Visible()) BringOnScreen(*this);
   std::vector<TfrmTavlo*> notes = FNoteList;
   for (TfrmTavlo* note : notes)
-    if (note->Visible()) KeepNoteOnScreen(*note);
+    if (note->Visible()) BringOnScreen(*note);
 }
 
 }  // namespace tavlo

@@ -118,6 +118,7 @@ std::int32_t Saved(Serving& s) {
 std::int32_t SetBounds(Serving& s) {
   command::Bounds bounds = command::GetBounds(s.block);
   s.note->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  s.note->StoreShownBounds();
   return Saved(s);
 }
 

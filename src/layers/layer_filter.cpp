@@ -48,8 +48,10 @@ void TfrmMain::ArrangeNotes(bool fromLeft) {
   std::vector<layers::Place> places =
       fromLeft ? layers::ArrangeLeft(sizes, screen.width, screen.height, FArrangeSpacing)
                : layers::ArrangeRight(sizes, screen.width, screen.height, FArrangeSpacing);
-  for (size_t i = 0; i < taking.size(); ++i)
+  for (size_t i = 0; i < taking.size(); ++i) {
     taking[i]->SetBounds(places[i].left, places[i].top, taking[i]->Width(), taking[i]->Height());
+    taking[i]->StoreShownBounds();
+  }
   SaveAllNotes();
 }
 

@@ -87,11 +87,12 @@ void TfrmTavlo::lbNaiyouMouseDown(ui::MouseButton button, int x, int y) {
 }
 
 void TfrmTavlo::lbNaiyouMouseMove(int x, int y) {
-  if (!FDragging) return;
+  if (!FDragging || (x == FDragX && y == FDragY)) return;
   // Top first, then Left: the grabbed point stays under the pointer, with no
   // threshold and no clamping to the screen.
   SetTop(Top() + (y - FDragY));
   SetLeft(Left() + (x - FDragX));
+  StoreShownBounds();
 }
 
 void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
@@ -103,12 +104,16 @@ void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
 }
 
 void TfrmTavlo::FormResize() {
+  // Its frame dragged (or its size set by the program): the place the user
+  // sees is the note's own from now on, also where it was only shown so
+  // that a monitor reaches it.
+  StoreShownBounds();
   if (!FSettingUp) main_.SaveNote(*this);
 }
 
 void TfrmTavlo::FormShow() {
   SetAcceptFiles(true);
-  main_.KeepNoteOnScreen(*this);
+  main_.BringOnScreen(*this);
 }
 
 const std::optional<std::string>& TfrmTavlo::ExternalNameShiftJis() {

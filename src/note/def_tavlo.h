@@ -44,6 +44,18 @@ class TfrmTavlo : public ui::Form {
   ui::RichEdit reNaiyou;
 
   bool FSettingUp = true;
+  // The note's own place and size: what its files hold, or what the user
+  // last gave it here (a drag, the frame, a command, an arrangement). Every
+  // save writes these. The window may show elsewhere, where this PC's
+  // monitors reach it (TfrmMain::BringOnScreen): that place is this PC's
+  // alone, and written it would move the note on every PC sharing its files.
+  struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Bounds&) const = default;
+  };
+  Bounds FStoredBounds;
+  // Where the window is now becomes the note's own place.
+  void StoreShownBounds() { FStoredBounds = {Left(), Top(), Width(), Height()}; }
   bool FDragging = false;
   int FDragX = 0, FDragY = 0;
   std::string FFileName;

@@ -45,8 +45,11 @@ void TfrmMain::mnuCopyClick() {
   if (!served) return;
   format::NoteRecord record;
   NoteToRecord(*served, record);
-  record.Left += 10;
-  record.Top += 10;
+  // Beside the note as the user sees it, wherever its own place is.
+  record.Left = served->Left() + 10;
+  record.Top = served->Top() + 10;
+  record.Width = served->Width();
+  record.Height = served->Height();
   CreateNote(record);
 }
 
@@ -122,8 +125,7 @@ void TfrmMain::AddLoadedHiddenEntries() {
 void TfrmMain::ReshowNote(ui::MenuItem& entry) {
   TfrmTavlo* note = FindNote(entry.Tag);
   if (note) {
-    // The bit goes first: showing may already write the note (when it comes
-    // back onto a monitor), and no write may keep it hidden.
+    // The bit goes first: no write from here on may keep it hidden.
     note->FFlags.SetHidden(false);
     note->SetVisible(true);
     BringOnScreen(*note);  // also when it was shown already, on its layer

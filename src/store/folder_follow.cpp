@@ -364,6 +364,9 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
     else if (!shows)
       note.SetVisible(false);
   }
+  // A place another PC gave it may be out of this PC's screens: shown
+  // within reach, and kept as its own for the files.
+  if (note.Visible()) BringOnScreen(note);
 }
 
 TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::NoteRecord& record,

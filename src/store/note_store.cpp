@@ -64,10 +64,11 @@ void TfrmMain::NewNoteDefaults(format::NoteRecord& record) {
 }
 
 void TfrmMain::NoteToRecord(TfrmTavlo& note, format::NoteRecord& record) {
-  record.Left = note.Left();
-  record.Top = note.Top();
-  record.Width = note.Width();
-  record.Height = note.Height();
+  // Its own place, not where this PC's monitors made it show.
+  record.Left = note.FStoredBounds.left;
+  record.Top = note.FStoredBounds.top;
+  record.Width = note.FStoredBounds.width;
+  record.Height = note.FStoredBounds.height;
   record.Flags = note.FFlags;
   record.Font = &note.lbNaiyou.Font();
   record.Color = note.Color();
@@ -99,7 +100,13 @@ void TfrmMain::ApplyRecord(TfrmTavlo& note, format::NoteRecord& record) {
     note.lbNaiyou.SetFont(*record.Font);
     note.lbNaiyou.SetParentFont(false);
   }
-  note.SetBounds(record.Left, record.Top, record.Width, record.Height);
+  // A note shown elsewhere for this PC's monitors stays where it shows while
+  // its own place stays the same.
+  if (TfrmTavlo::Bounds{record.Left, record.Top, record.Width, record.Height} !=
+      note.FStoredBounds) {
+    note.SetBounds(record.Left, record.Top, record.Width, record.Height);
+    note.StoreShownBounds();
+  }
   note.FExternalName = record.ExternalName ? *record.ExternalName : format::kNoName;
   if (record.Text) note.lbNaiyou.SetCaption(*record.Text);
   // The flags first: the link's controls follow its button mode.

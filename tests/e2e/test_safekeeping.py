@@ -108,9 +108,9 @@ class SafekeepingTest(ProgramTestCase):
         self.assertIn(bottom, (self.work_area()[3], SCREEN[1]), "the main window at the bottom")
         self.assertGreaterEqual((left, top), (0, 0))
         screenshot(self.tavlo, "brought-onto-the-desktop")
-        # Saved at the new place by the start-up itself.
-        self.assertEqual(self.tavlo.note_lines(1)[:4],
-                         [sjis(str(v)) for v in (SCREEN[0] - 177, 177, 300, 33)])
+        # Only shown there: its file keeps its own place, for a PC with
+        # another screen that may share it.
+        self.assertEqual(self.tavlo.note_lines(1)[:4], [sjis(str(v)) for v in (2000, 177, 300, 33)])
         self.assertEqual(self.tavlo.note_lines(2)[0], b"950")
 
     def test_a_reminder_moved_off_the_desktop_is_seen_on_it_when_it_falls_due(self):
@@ -124,6 +124,7 @@ class SafekeepingTest(ProgramTestCase):
         # "front" (flags bits 5-7: 1) brings the note to the front.
         due = datetime.datetime.now(zoneinfo.ZoneInfo(self.tavlo.env["TZ"])) + datetime.timedelta(seconds=5)
         client.ok("timer", reference, due.strftime("%Y-%m-%dT%H:%M:%S"), "--action", "front")
+        set_for_later = self.tavlo.note_lines(1)
 
         seen = [SCREEN[0] - 177, 300, SCREEN[0], 333]
         window = wait_note_at(self.tavlo, seen, children=False)
@@ -133,8 +134,9 @@ class SafekeepingTest(ProgramTestCase):
         wait_for(lambda: (note_at(self.tavlo, seen, children=False) or {}).get("exstyle", 0) & 0x8,
                  what="the note on top of other windows (WS_EX_TOPMOST)")
         screenshot(self.tavlo, "reminder-on-the-desktop")
-        wait_for(lambda: self.tavlo.note_lines(1)[0] == sjis(str(SCREEN[0] - 177)),
-                 what="the note saved at its new place")
+        # The timer done is saved; the place it was shown at is not.
+        wait_for(lambda: self.tavlo.note_lines(1) != set_for_later, what="the fired timer saved")
+        self.assertEqual(self.tavlo.note_lines(1)[0], b"2000")
         self.assertIsNone(process.poll())
 
     def test_a_deleted_note_goes_to_the_recycle_bin_under_a_name_no_note_holds(self):

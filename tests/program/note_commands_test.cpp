@@ -271,9 +271,11 @@ TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) 
     TfrmTavlo& note = NewNote(main);
     RightPress(note);
     Item(main.PopupMenu1, "mnuHide").Click();
-    // Its monitor went while it was hidden: shown, it comes back onto the
-    // desktop and is saved there.
+    // Its place is one no monitor shows now (another PC's, or a monitor
+    // gone while it was hidden): shown, it comes back onto the desktop,
+    // and its files keep its own place.
     note.SetBounds(2000, 300, note.Width(), note.Height());
+    note.StoreShownBounds();
     struct Write {
       bool hidden;
       size_t entries;
@@ -290,7 +292,7 @@ TEST(NoteMenu, ShowingAHiddenNoteNeverWritesItHiddenAndSavesBeforeItsEntryGoes) 
     EXPECT_EQ(writes.back().entries, 1u) << "saved before the entry is removed";
     EXPECT_EQ(main.mnu3Visible->Count(), 0u);
     EXPECT_FALSE(StoredHidden(folder.Read("Label1.da2")));
-    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "847");
+    EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(0), "2000");
   });
 }
 

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         int k = std::atoi(note->lbNaiyou.Caption().c_str() + note->lbNaiyou.Caption().find(' '));
         note->lbNaiyou.SetCaption("storm " + std::to_string(k) + " round " + std::to_string(round));
         note->SetBounds(1000 * k + round, note->Top(), note->Width(), note->Height());
+        note->StoreShownBounds();
         main.SaveNote(*note);
       }
     }
