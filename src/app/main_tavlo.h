@@ -113,6 +113,8 @@ class TfrmMain : public ui::Form {
   format::SettingsValues CurrentSettings() const;
   void ApplySettings(const format::SettingsValues& values);
   // "font.dat" and "color.dat", written at every exit.
+  // Writes the program's file `name` unless it already holds these bytes.
+  void WriteIfChanged(const char* name, const std::string& bytes);
   void WriteDefaultFiles();
   // Throws the failed write of a settings or default file again, or
   // RepeatedFileError when the user was already told of that cause: for the

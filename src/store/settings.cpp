@@ -229,8 +229,7 @@ void TfrmMain::SaveSettings() {
   if (FKeepSettingsFile) return;
   format::WriteSettingsLines(CurrentSettings(), mmIni);
   try {
-    Services().files.WriteAtomic(FProgramDir + kSettingsFileName,
-                                 mmIni.Serialize() + FSettingsTail);
+    WriteIfChanged(kSettingsFileName, mmIni.Serialize() + FSettingsTail);
     FSaveFailures->Succeeded();
   } catch (const FileError& error) {
     SettingsWriteFailed(error);
@@ -244,10 +243,18 @@ void TfrmMain::SettingsWriteFailed(const FileError& error) {
   throw error;
 }
 
-void TfrmMain::WriteDefaultFiles() {
+void TfrmMain::WriteIfChanged(const char* name, const std::string& bytes) {
+  // A file that already holds these bytes is left alone: in a folder other
+  // PCs share, each rewrite is a new version for the engine to carry to
+  // them, and two PCs ending at once would clash over nothing.
   os::FileSystem& files = Services().files;
+  const std::string path = FProgramDir + name;
+  if (!files.HoldsExactly(path, bytes)) files.WriteAtomic(path, bytes);
+}
+
+void TfrmMain::WriteDefaultFiles() {
   auto write = [&](const char* name, bool keep, const std::string& bytes) {
-    if (!keep) files.WriteAtomic(FProgramDir + name, bytes);
+    if (!keep) WriteIfChanged(name, bytes);
   };
   // The colour is written also when the font could not be; when both fail,
   // the colour's failure is the one reported.

@@ -2,6 +2,8 @@
 // message loop that stopped, and the end of the Windows session.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/convert.h"
 #include "format/note_text.h"
 #include "support/command_client.h"
@@ -264,6 +266,33 @@ TEST(Exit, AFailedWriteAtTheEndButtonIsReportedAndTheOtherFilesAreStillWritten) 
   EXPECT_EQ(log.written, expected);
   ASSERT_EQ(run.backend.messages.size(), 1u);
   EXPECT_NE(run.backend.messages[0].text.find("font.dat"), std::string::npos);
+}
+
+// A folder shared with other PCs carries every rewrite to them: an end that
+// changed nothing writes none of the program's own files, and one that moved
+// the main window writes the settings alone.
+TEST(Exit, OnlyTheProgramFilesWhoseBytesChangedAreWritten) {
+  ProgramFolder folder;
+  TavloRun(folder).Run();
+  struct Case {
+    const char* what;
+    std::function<void(TfrmMain&)> script;
+    std::vector<std::string> written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"nothing changed", [](TfrmMain&) {}, {}},
+           {"the main window moved",
+            [](TfrmMain& main) {
+              main.SetBounds(main.Left() + 7, main.Top(), main.Width(), main.Height());
+            },
+            {"tavlo.xxx"}},
+       }) {
+    TavloRun run(folder);
+    WriteLog log;
+    run.files = &log;
+    run.Run(c.script);
+    EXPECT_EQ(log.written, c.written) << c.what;
+  }
 }
 
 }  // namespace
