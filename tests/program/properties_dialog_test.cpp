@@ -82,7 +82,9 @@ TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
       } cases[] = {
           {d.Label2, "幅", {16, 132, 14, 13}},
           {d.Label3, "高さ", {100, 132, 26, 13}},
-          {d.lbKankaku, "整列時、付箋と付箋の間隔", {8, 60, 146, 13}},
+          {d.lbKankaku, "整列時、付箋と付箋の間隔", {8, 65, 146, 13}},
+          {d.lbHotKeyNew, "新規付箋", {216, 194, 50, 13}},
+          {d.lbHotKeyList, "付箋の一覧", {216, 220, 62, 13}},
           {d.Label5, "日後", {33, 44, 26, 13}},
           {d.Label7, "時間後", {35, 76, 38, 13}},
           {d.Label8, "分後", {113, 76, 26, 13}},
@@ -100,9 +102,13 @@ TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
         EXPECT_EQ(l.Caption(), c.caption) << l.Name();
         EXPECT_EQ((std::array{l.Left(), l.Top(), l.Width(), l.Height()}), c.bounds) << l.Name();
       }
-      // The spacing's label ends inside its panel and before its field.
+      // The spacing's label ends inside its panel and before its field; the
+      // hot keys' labels before theirs.
       EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.edKankaku.Left());
       EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.Panel4.Width());
+      for (auto [label, key] : {std::pair<ui::Control*, ui::Control*>{&d.lbHotKeyNew, &d.hkNewNote},
+                                {&d.lbHotKeyList, &d.hkNotesList}})
+        EXPECT_LE(label->Left() + label->Width(), key->Left()) << label->Name();
       UserClick(d.btCancel);
     };
     UserClick(main.btProp);
