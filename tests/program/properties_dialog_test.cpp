@@ -116,6 +116,39 @@ TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
   });
 }
 
+// The defaults tab holds this PC's settings too: every control lies inside
+// its parent, and none covers another.
+TEST(PropertiesDialog, TheDefaultsTabsControlsEachHaveTheirOwnPlace) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    run.backend.onModal = [&](ui::Form& form) {
+      TfrmPropTavlo& d = PropTavlo(form);
+      for (ui::Control* parent : std::initializer_list<ui::Control*>{&d.TabSheet1, &d.Panel4}) {
+        const std::vector<ui::Control*>& children = parent->Children();
+        for (size_t i = 0; i < children.size(); ++i) {
+          const ui::Control& a = *children[i];
+          EXPECT_TRUE(a.Left() >= 0 && a.Top() >= 0 && a.Left() + a.Width() <= parent->Width() &&
+                      a.Top() + a.Height() <= parent->Height())
+              << a.Name() << " outside " << parent->Name();
+          for (size_t j = i + 1; j < children.size(); ++j) {
+            const ui::Control& b = *children[j];
+            bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                         a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+            EXPECT_TRUE(apart) << a.Name() << " and " << b.Name();
+          }
+        }
+      }
+      EXPECT_TRUE(Reachable(d.cbWindowsStart));
+      EXPECT_TRUE(Reachable(d.hkNewNote));
+      EXPECT_TRUE(Reachable(d.hkNotesList));
+      UserClick(d.btCancel);
+    };
+    UserClick(main.btProp);
+    EXPECT_EQ(run.backend.modalRuns, 1);
+  });
+}
+
 TEST(PropertiesDialog, SizeFromTheFieldsOrByDraggingWithTheLowerBoundsOnlyForOk) {
   enum class Ending { Ok, UpdateThenCancel, Cancel };
   struct Case {

@@ -310,6 +310,12 @@ void UserDrag(ui::Control& control, std::vector<ui::Point> path) {
   control.NotifyMouseUp(ui::MouseButton::Left, path.back().x, path.back().y);
 }
 
+void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key) {
+  if (!CheckReachable(hotKey)) return;
+  ASSERT_EQ(hotKey.Kind(), ui::ControlKind::HotKey) << PathOf(hotKey);
+  static_cast<ui::HotKey&>(hotKey).NotifyEdited(key);
+}
+
 void UserSelectTab(ui::Control& pageControl, int index) {
   if (!CheckReachable(pageControl)) return;
   ASSERT_EQ(pageControl.Kind(), ui::ControlKind::PageControl) << PathOf(pageControl);

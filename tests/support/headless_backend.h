@@ -196,6 +196,9 @@ void UserStep(ui::Control& upDown, int delta);
 // Presses, moves (through each point in turn) and releases the left button on
 // the control, in its own coordinates.
 void UserDrag(ui::Control& control, std::vector<ui::Point> path);
+// Presses a key with its modifiers in a hot-key control (none: Backspace,
+// which empties it).
+void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key);
 // Chooses the tab at this position among the visible tabs.
 void UserSelectTab(ui::Control& pageControl, int index);
 
