@@ -159,6 +159,13 @@ Object& AddWindowFields(Object& object, HWND window, const std::wstring& text) {
       static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull);
   auto exStyle = static_cast<long long>(
       static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull);
+  // A check box's or radio button's mark: 0 clear, 1 checked (other
+  // buttons answer 0).
+  if (lstrcmpiW(ClassOf(window).c_str(), L"Button") == 0) {
+    DWORD_PTR check = 0;
+    SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &check);
+    object.Int("check", static_cast<long long>(check));
+  }
   return object.Int("hwnd", Handle(window))
       .Int("pid", pid)
       .Str("class", Utf8(ClassOf(window)))

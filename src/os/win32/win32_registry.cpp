@@ -23,20 +23,29 @@ struct OpenedKey {
 
 std::optional<std::string> Win32UserRegistry::ReadText(const std::string& key,
                                                        const std::string& name) {
-  // An expandable text comes with its variables expanded (%ProgramFiles%).
-  constexpr DWORD kTexts = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+  // Read as stored (the system refuses to expand while it reads, under
+  // Wine), then an expandable text's variables expanded (%ProgramFiles%).
+  constexpr DWORD kTexts = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   std::wstring wideKey = Widen(key), wideName = Widen(name);
-  DWORD size = 0;
+  DWORD size = 0, type = 0;
   if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), kTexts, nullptr, nullptr,
                    &size) != ERROR_SUCCESS)
     return std::nullopt;
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
   size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), kTexts, nullptr,
+  if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), wideName.c_str(), kTexts, &type,
                    text.data(), &size) != ERROR_SUCCESS)
     return std::nullopt;
   text.resize(size / sizeof(wchar_t));
   while (!text.empty() && text.back() == L'\0') text.pop_back();
+  if (type == REG_EXPAND_SZ) {
+    DWORD length = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    std::wstring expanded(length, L'\0');
+    if (length > 0 && ExpandEnvironmentStringsW(text.c_str(), expanded.data(), length) == length) {
+      expanded.resize(length - 1);
+      text = expanded;
+    }
+  }
   return Narrow(text);
 }
 
