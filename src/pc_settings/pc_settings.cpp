@@ -28,9 +28,11 @@ void TfrmMain::TellRefusedHotKeys() {
         keys += "　" + ui::ShortCutText(key, App().GetBackend().KeyName(key.key)) + "（" +
                 row.what + "）\n";
       }
+  // In front also at sign-in, where the program starts behind whatever the
+  // user opened first.
   App().ShowMessageBox("次のホットキーはほかのプログラムが使っているため、使えません。\n\n" + keys +
                            "\n「設」の「付箋の設定」で別のキーにできます。",
-                       kAppTitle, ui::mbOK | ui::mbIconWarning);
+                       kAppTitle, ui::mbOK | ui::mbIconWarning | ui::mbSetForeground);
 }
 
 void TfrmMain::WMHotKey(int id) {

@@ -75,8 +75,9 @@ class PcSettingsTest(ProgramTestCase):
 
         note = wait_for(editing, what="a new note in editing")
         self.assertEqual(note["rect"][2] - note["rect"][0], 177)
-        # The keyboard is the editor's: what is typed goes into the note.
-        self.tavlo.xdotool("mousemove", 1, 1)
+        # The keyboard is the editor's: what is typed goes into the note (the
+        # pointer rests on it, so the X focus is the note's window).
+        self.tavlo.xdotool("mousemove", *centre(note["rect"]))
         self.tavlo.xdotool("type", "--delay", "30", "hot key")
         self.tavlo.xdotool("key", "Escape")
         wait_for(lambda: self.tavlo.note_label(1).properties.get("Caption") == b"hot key\n",
