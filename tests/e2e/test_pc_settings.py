@@ -83,6 +83,41 @@ class PcSettingsTest(ProgramTestCase):
         wait_for(lambda: self.tavlo.note_label(1).properties.get("Caption") == b"hot key\n",
                  what="the typed text in Label1.dat")
 
+    def hot_key_value(self, name):
+        """This PC's value of a hot key under HKCU\\Software\\Tavlo, as a number; None when there is none."""
+        code, text = run_quietly(["wine", "reg", "query", r"HKCU\Software\Tavlo", "/v", name], self.tavlo.env)
+        if code != 0:
+            return None
+        lines = [line for line in text.splitlines() if line.strip().startswith(name)]
+        self.assertEqual(len(lines), 1, text)
+        return int(lines[0].split("REG_DWORD", 1)[1].strip(), 16)
+
+    def in_hot_key_field(self, index, *keys):
+        """Opens 設, clicks the index-th hot-key field (0: 新規付箋), presses the
+        keys there and OK."""
+        self.tavlo.click_button("設")
+        fields = sorted((c for c in self.dialog()["children"] if c["class"] == "msctls_hotkey32"),
+                        key=lambda c: c["rect"][1])
+        self.assertEqual(len(fields), 2, fields)
+        self.tavlo.click(*centre(fields[index]["rect"]))
+        self.tavlo.xdotool("key", *keys)
+        self.tavlo.click(*centre(self.child("Button", "O  K")["rect"]))
+        wait_for(lambda: not self.tavlo.windows_of_class("TfrmPropTavlo"), what="the dialog to close")
+
+    def test_a_hot_key_pressed_into_the_dialog_is_kept_for_this_pc_and_backspace_switches_it_off(self):
+        self.start()
+        self.in_hot_key_field(0, "ctrl+alt+m")
+        self.assertEqual(self.hot_key_value("NewNoteHotKey"), 0x64D)  # Ctrl 2 + Alt 4, "M"
+        self.assertEqual(self.hot_key_value("NotesListHotKey"), 0x64C)
+        left, top, right, bottom = self.tavlo.wait_for_window(MAIN_CLASS)[0]["rect"]
+        self.tavlo.xdotool("mousemove", (left + right) // 2, top + 5)
+        self.tavlo.xdotool("key", "ctrl+alt+m")
+        wait_for(lambda: len(notes(self.tavlo)) == 1, what="a note from Ctrl+Alt+M")
+        self.tavlo.xdotool("key", "Escape")
+        self.in_hot_key_field(1, "BackSpace")
+        self.assertEqual(self.hot_key_value("NotesListHotKey"), 0)
+        self.assertNotIn(b"NotesListHotKey", self.tavlo.read("tavlo.xxx"))
+
     def test_the_check_box_writes_and_removes_the_run_entry(self):
         self.start()
         self.assertIsNone(self.run_entry())
