@@ -229,6 +229,7 @@ void TfrmPropTavlo::LayOutDefaultsTab() {
     row.key.SetBounds(282, row.top, 103, 20);
     row.key.SetHint(row.hint);
     row.key.SetShowHint(true);
+    row.key.SetAccessibleName(std::string(row.caption) + "のホットキー");
     row.key.OnChange = [this](ui::Control&) { hkNewNoteChange(); };
   }
 }

@@ -99,6 +99,9 @@ class PcSettingsTest(ProgramTestCase):
         fields = sorted((c for c in self.dialog()["children"] if c["class"] == "msctls_hotkey32"),
                         key=lambda c: c["rect"][1])
         self.assertEqual(len(fields), 2, fields)
+        # A screen reader names each field by what its key does.
+        names = [self.tavlo.inspect("accname", str(f["hwnd"]))[0].get("name") for f in fields]
+        self.assertEqual(names, ["新規付箋のホットキー", "付箋の一覧のホットキー"])
         self.tavlo.click(*centre(fields[index]["rect"]))
         self.tavlo.xdotool("key", *keys)
         self.tavlo.click(*centre(self.child("Button", "O  K")["rect"]))

@@ -5,7 +5,9 @@
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
+#include "base/win32/text.h"
 #include "ui/dialog_controls.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"
@@ -75,6 +77,12 @@ class HotKeyPeer final : public DialogControlPeer {
       RemoveWindowSubclass(hwnd, &HotKeyPeer::KeysProc, 1);
       return DefSubclassProc(hwnd, msg, wp, lp);
     }
+    auto* peer = reinterpret_cast<HotKeyPeer*>(data);
+    // The control has no caption: a screen reader says what the key does.
+    if (msg == WM_GETOBJECT && static_cast<DWORD>(lp) == static_cast<DWORD>(OBJID_CLIENT) &&
+        !peer->control_.AccessibleName().empty())
+      if (LRESULT named = AccessibleObjectNamed(hwnd, wp, Widen(peer->control_.AccessibleName())))
+        return named;
     LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     switch (msg) {
       case WM_KEYDOWN:
@@ -82,7 +90,7 @@ class HotKeyPeer final : public DialogControlPeer {
       case WM_SYSKEYDOWN:
       case WM_SYSKEYUP:
       case WM_CHAR:
-        if (IsWindow(hwnd)) reinterpret_cast<HotKeyPeer*>(data)->Report();
+        if (IsWindow(hwnd)) peer->Report();
         break;
       default:
         break;
