@@ -8,6 +8,7 @@
 #include "base/convert.h"
 #include "command/command_server.h"
 #include "note/def_tavlo.h"
+#include "pc_settings/hot_keys.h"
 #include "store/folder_follow.h"
 #include "store/note_numbers.h"
 #include "store/save_failures.h"
@@ -94,6 +95,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FSaveFailures(std::make_unique<store::SaveFailures>()),
       FFollow(std::make_unique<store::FolderFollow>()),
       FCommands(std::make_unique<command::CommandServer>()),
+      FHotKeys(std::make_unique<pc_settings::HotKeys>()),
       services_(services) {
   FTimerSlots = std::make_shared<timer::TimerSlots>();
   SetCaption("Tavlo");
@@ -144,6 +146,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
   app.OnDisplayChange = [this] { WMDisplayChange(); };
   app.OnShowRequest = [this] { ShowMainWindow(); };
   OnDropFiles = [this](ui::Form&, const std::vector<std::string>& files) { MainDropFiles(files); };
+  OnHotKey = [this](ui::Form&, int id) { WMHotKey(id); };
   OnUserMessage = [this](ui::Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     return MainWindowMessage(message, wParam, lParam);
   };
@@ -269,6 +272,9 @@ void TfrmMain::FormCreate() {
   LoadSettings();
   PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();
+  // Once the notes are there; a key refused is told after the window shows.
+  FHotKeys->Load(Services().registry);
+  RegisterHotKeys();
   Timer2.SetEnabled(true);
 }
 
@@ -288,6 +294,7 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::Timer2Timer() {
   if (FHideAtStartup) SetVisible(false);
   Timer2.SetEnabled(false);
+  TellRefusedHotKeys();
 }
 
 void TfrmMain::btEndClick() { Close(); }

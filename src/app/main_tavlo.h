@@ -22,6 +22,10 @@
 namespace tavlo {
 
 class TfrmTavlo;
+class TfrmPropTavlo;
+namespace pc_settings {
+class HotKeys;
+}
 namespace command {
 struct CommandServer;
 }
@@ -330,6 +334,23 @@ class TfrmMain : public ui::Form {
   void btPropClick();
   void mnu3SetteiClick();
 
+  // ---- This PC's own settings: hot keys, starting with Windows (pc_settings/) ----
+  // The hot keys (FHotKeys) registered on this window anew; the refusals
+  // wait to be told.
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  // Each key another program holds, told once in a run.
+  void TellRefusedHotKeys();
+  void WMHotKey(int id);
+  // A new note as 新 makes it, in editing, in front and with the keyboard.
+  void NewNoteFromHotKey();
+  // The notes list, opened, or brought to the front when it is open.
+  void OpenNotesList();
+  // The properties dialog's settings of this PC, as this PC has them now;
+  // and taken from it (a change that could not be written is told).
+  void ShowPcSettings(TfrmPropTavlo& dialog);
+  void TakePcSettings(TfrmPropTavlo& dialog);
+
   // ---- Timers (timer/) ----
   void TimerOn1Click();
   // One attempt with the timer dialog: 0 a timer was set; 1 cancelled, or the
@@ -436,6 +457,9 @@ class TfrmMain : public ui::Form {
 
   // Serving other programs' commands (command/command_server.h).
   std::unique_ptr<command::CommandServer> FCommands;
+
+  // This PC's hot keys (pc_settings/hot_keys.h).
+  std::unique_ptr<pc_settings::HotKeys> FHotKeys;
 
  private:
   // ---- The menus, each built from its table (app/main_tavlo.cpp) ----

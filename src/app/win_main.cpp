@@ -4,6 +4,7 @@
 #include "app/main_tavlo.h"
 #include "os/win32/win32_folder_kind.h"
 #include "os/win32/win32_folder_watch.h"
+#include "os/win32/win32_registry.h"
 #include "os/win32/win32_services.h"
 #include "ui/win32/win32_backend.h"
 
@@ -15,9 +16,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tavlo::win32::Win32SharedMemory sharedMemory;
   tavlo::win32::Win32FolderWatch folderWatch;
   tavlo::win32::Win32FolderKind folderKind;
+  tavlo::win32::Win32UserRegistry registry;
+  tavlo::win32::Win32StartupFolder startupFolder;
   tavlo::os::Services services{files, clock, shell, sharedMemory, tavlo::win32::ExecutablePath()};
   services.folderWatch = &folderWatch;
   services.folderKind = &folderKind;
+  services.registry = &registry;
+  services.startupFolder = &startupFolder;
   services.localDataDir = tavlo::win32::LocalDataFolder();
   services.computerName = tavlo::win32::ComputerName();
   tavlo::win32::Win32Backend backend(instance);

@@ -29,10 +29,30 @@ class HiddenMainWindow {
   TfrmMain& main_;
   bool wasVisible_;
 };
+
+// The hot keys reach no one while the dialog is open, so that the user can
+// press them into its hot-key fields; they come back, as they are then, when
+// it closes.
+class HotKeysHeld {
+ public:
+  explicit HotKeysHeld(TfrmMain& main) : main_(main) { main_.UnregisterHotKeys(); }
+  ~HotKeysHeld() {
+    main_.App().Guard([this] {
+      main_.RegisterHotKeys();
+      main_.TellRefusedHotKeys();
+    });
+  }
+  HotKeysHeld(const HotKeysHeld&) = delete;
+  HotKeysHeld& operator=(const HotKeysHeld&) = delete;
+
+ private:
+  TfrmMain& main_;
+};
 }  // namespace
 
 void TfrmMain::btPropClick() {
   HiddenMainWindow hidden(*this);
+  HotKeysHeld held(*this);
   TfrmPropTavlo& dialog = App().CreateForm<TfrmPropTavlo>(*this);
   DialogRelease release(App(), dialog);
   dialog.lbSize.SetFont(FontDialog1.Font);
@@ -45,6 +65,7 @@ void TfrmMain::btPropClick() {
   if (FDefaultButtonMode == 1) dialog.cbButton.SetChecked(true);
   dialog.cbVisible.SetChecked(FHideAtStartup);
   dialog.UpDownKankaku.SetPosition(FArrangeSpacing);
+  ShowPcSettings(dialog);
   dialog.ShowOnlyTab(dialog.TabSheet1, 1);
   if (dialog.ShowModal() != ui::mrOk) return;
   FontDialog1.Font = dialog.lbSize.Font();
@@ -54,6 +75,7 @@ void TfrmMain::btPropClick() {
   FDefaultButtonMode = dialog.cbButton.Checked() ? 1 : 0;
   FHideAtStartup = dialog.cbVisible.Checked();
   FArrangeSpacing = dialog.UpDownKankaku.Position();
+  TakePcSettings(dialog);
   SaveSettings();
 }
 

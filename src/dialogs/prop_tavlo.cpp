@@ -61,9 +61,14 @@ TfrmPropTavlo::TfrmPropTavlo(ui::Application& app, TfrmMain& owner)
       Panel4(TabSheet1, "Panel4"),
       cbButton(Panel4, "cbButton"),
       cbVisible(Panel4, "cbVisible"),
+      cbWindowsStart(Panel4, "cbWindowsStart"),
       lbKankaku(Panel4, "lbKankaku"),
       edKankaku(Panel4, "edKankaku"),
       UpDownKankaku(Panel4, "UpDownKankaku"),
+      lbHotKeyNew(TabSheet1, "lbHotKeyNew"),
+      hkNewNote(TabSheet1, "hkNewNote"),
+      lbHotKeyList(TabSheet1, "lbHotKeyList"),
+      hkNotesList(TabSheet1, "hkNotesList"),
       TabSheet2(PageControl1, "TabSheet2"),
       Panel2(TabSheet2, "Panel2"),
       RadioButton1(Panel2, "RadioButton1"),
@@ -184,20 +189,49 @@ void TfrmPropTavlo::LayOutDefaultsTab() {
   btColor.SetCaption("付箋の色変更");
   btColor.OnClick = [this](ui::Control&) { btColorClick(); };
 
+  // Four rows in the panel: its two check boxes, starting with Windows
+  // beside hiding at start, and the spacing.
   Panel4.SetBounds(8, 156, 201, 85);
-  cbButton.SetBounds(8, 8, 185, 17);
+  cbButton.SetBounds(8, 4, 185, 17);
   cbButton.SetCaption("アイコンをボタン化する");
   cbButton.SetHint("付箋を関連付けた時のアイコンをボタン化します");
   cbButton.SetShowHint(true);
   cbButton.OnClick = [this](ui::Control&) { cbButtonClick(); };
-  cbVisible.SetBounds(8, 32, 185, 17);
+  cbVisible.SetBounds(8, 23, 185, 17);
   cbVisible.SetCaption("起動時にTavloを消す");
-  PlaceLabel(lbKankaku, 8, 60, "整列時、付箋と付箋の間隔");
-  edKankaku.SetBounds(156, 56, 25, 20);
+  cbWindowsStart.SetBounds(8, 42, 185, 17);
+  cbWindowsStart.SetCaption("Windowsの起動時に開始する");
+  cbWindowsStart.SetHint("この PC にサインインしたとき Tavlo を開始します");
+  cbWindowsStart.SetShowHint(true);
+  cbWindowsStart.OnClick = [this](ui::Control&) { cbWindowsStartClick(); };
+  PlaceLabel(lbKankaku, 8, 65, "整列時、付箋と付箋の間隔");
+  edKankaku.SetBounds(156, 61, 25, 20);
   UpDownKankaku.SetRange(0, 150);
   UpDownKankaku.SetAssociate(&edKankaku);
   UpDownKankaku.SetPosition(10);
   edKankaku.OnChange = [this](ui::Control&) { edKankakuChange(); };
+
+  // The hot keys, in the column under the font and colour buttons.
+  struct HotKeyRow {
+    ui::Label& label;
+    ui::HotKey& key;
+    int top;
+    const char* caption;
+    const char* hint;
+  } hotKeys[] = {
+      {lbHotKeyNew, hkNewNote, 190, "新規付箋",
+       "どこからでも新しい付箋を作るキー（Backspace で「なし」にすると使いません）"},
+      {lbHotKeyList, hkNotesList, 216, "付箋の一覧",
+       "どこからでも付箋の一覧を開くキー（Backspace で「なし」にすると使いません）"},
+  };
+  for (HotKeyRow& row : hotKeys) {
+    PlaceLabel(row.label, 216, row.top + 4, row.caption);
+    row.key.SetBounds(282, row.top, 103, 20);
+    row.key.SetHint(row.hint);
+    row.key.SetShowHint(true);
+    row.key.SetAccessibleName(std::string(row.caption) + "のホットキー");
+    row.key.OnChange = [this](ui::Control&) { hkNewNoteChange(); };
+  }
 }
 
 void TfrmPropTavlo::LayOutTimerTab() {
@@ -347,6 +381,7 @@ void TfrmPropTavlo::btKousinClick() {
   main.FDefaultHeight = lbSize.Height();
   main.FDefaultButtonMode = cbButton.Checked() ? 1 : 0;
   main.FArrangeSpacing = UpDownKankaku.Position();
+  main.TakePcSettings(*this);
   main.SaveSettings();
   btKousin.SetEnabled(false);
 }
@@ -397,6 +432,10 @@ void TfrmPropTavlo::btColorClick() {
 void TfrmPropTavlo::cbButtonClick() { btKousin.SetEnabled(true); }
 
 void TfrmPropTavlo::edKankakuChange() { btKousin.SetEnabled(true); }
+
+void TfrmPropTavlo::hkNewNoteChange() { btKousin.SetEnabled(true); }
+
+void TfrmPropTavlo::cbWindowsStartClick() { btKousin.SetEnabled(true); }
 
 void TfrmPropTavlo::lbSizeMouseDown() { FSizing = true; }
 

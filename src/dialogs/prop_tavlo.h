@@ -46,9 +46,16 @@ class TfrmPropTavlo : public ui::Form {
   ui::Panel Panel4;
   ui::CheckBox cbButton;
   ui::CheckBox cbVisible;
+  // Settings of this PC, kept in its registry, not in the folder's files.
+  ui::CheckBox cbWindowsStart;  // "Windowsの起動時に開始する"
   ui::Label lbKankaku;
   ui::Edit edKankaku;
   ui::UpDown UpDownKankaku;
+  // The hot keys of this PC: a new note and the notes list.
+  ui::Label lbHotKeyNew;
+  ui::HotKey hkNewNote;
+  ui::Label lbHotKeyList;
+  ui::HotKey hkNotesList;
 
   // ---- "タイマーの設定" ----
   ui::TabSheet TabSheet2;
@@ -127,6 +134,8 @@ class TfrmPropTavlo : public ui::Form {
   void btColorClick();
   void cbButtonClick();
   void edKankakuChange();
+  void hkNewNoteChange();
+  void cbWindowsStartClick();
   void lbSizeMouseDown();
   void lbSizeMouseMove(int x, int y);
   void lbSizeMouseUp();

@@ -59,6 +59,10 @@ class FileSystem {
   // The same text for every name of one file (a link, the file itself), and
   // another for any other file; none when the system cannot say.
   virtual std::optional<std::string> FileIdentity(const std::string&) { return std::nullopt; }
+  // The path as the system names the file in full: absolute, each folder and
+  // the file under its long name (not "PROGRA~1"). As it is where the system
+  // cannot say (the file is not there) or names files in one form only.
+  virtual std::string FullLongPath(const std::string& path) { return path; }
   // Anything under this name: a file, a folder, a link (to nothing too). By
   // default asked of the folder's listing.
   virtual bool EntryExists(const std::string& path);

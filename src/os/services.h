@@ -106,6 +106,44 @@ class FolderKind {
   virtual bool IsShared(const std::string& dir) = 0;
 };
 
+// The current user's part of the system's registry (HKEY_CURRENT_USER), where
+// a setting of this PC is kept rather than in the program folder, which
+// other PCs may share. Keys are paths below the root, "Software\\Tavlo".
+class UserRegistry {
+ public:
+  virtual ~UserRegistry() = default;
+  // A text value (environment variables in it expanded); none when there is
+  // no such value, or it holds no text.
+  virtual std::optional<std::string> ReadText(const std::string& key, const std::string& name) = 0;
+  // A 32-bit number; none when there is no such value, or it holds none.
+  virtual std::optional<std::uint32_t> ReadNumber(const std::string& key,
+                                                  const std::string& name) = 0;
+  // The bytes of a value, whatever it holds; none when there is none.
+  virtual std::optional<std::string> ReadBytes(const std::string& key, const std::string& name) = 0;
+  // The key is made when missing. False when the value could not be written.
+  virtual bool WriteText(const std::string& key, const std::string& name,
+                         const std::string& value) = 0;
+  virtual bool WriteNumber(const std::string& key, const std::string& name,
+                           std::uint32_t value) = 0;
+  // True when the value is gone afterwards (also when it never was there).
+  virtual bool DeleteValue(const std::string& key, const std::string& name) = 0;
+};
+
+// The current user's Startup folder, whose shortcuts Windows starts when the
+// user signs in.
+class StartupFolder {
+ public:
+  virtual ~StartupFolder() = default;
+  struct Shortcut {
+    std::string path;    // the shortcut file's
+    std::string target;  // the file it starts, a full path ("" when it names none)
+  };
+  // The shortcuts (".lnk") there.
+  virtual std::vector<Shortcut> Shortcuts() = 0;
+  // False when the shortcut is still there afterwards.
+  virtual bool Remove(const std::string& shortcutPath) = 0;
+};
+
 struct Services {
   FileSystem& files;
   Clock& clock;
@@ -125,6 +163,9 @@ struct Services {
   FolderWatch* folderWatch = nullptr;
   // None: no folder is known to be shared but by what it holds.
   FolderKind* folderKind = nullptr;
+  // None: nothing is kept for this PC alone, and Windows starts nothing.
+  UserRegistry* registry = nullptr;
+  StartupFolder* startupFolder = nullptr;
 };
 
 }  // namespace tavlo::os

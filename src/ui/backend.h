@@ -9,6 +9,7 @@
 
 #include "base/font.h"
 #include "ui/monitors.h"
+#include "ui/short_cut.h"
 
 namespace tavlo::ui {
 
@@ -99,6 +100,15 @@ class Backend {
   // when the taskbar is created anew (the shell restarted).
   virtual void AddTrayIcon(Form& owner, unsigned callbackMessage, const std::string& tip) = 0;
   virtual void RemoveTrayIcon() = 0;
+
+  // A key that reaches form (Form::OnHotKey with id) from anywhere on the
+  // desktop, whichever program has the keyboard, until it is unregistered or
+  // the window goes. Held down, it comes once. False when the system refuses
+  // it: another program holds that key.
+  virtual bool RegisterHotKey(Form& form, int id, ShortCut key) = 0;
+  virtual void UnregisterHotKey(Form& form, int id) = 0;
+  // The name the keyboard's layout gives a key ("N", "F5", "Num 7").
+  virtual std::string KeyName(int virtualKey) = 0;
 
   virtual bool RunFontDialog(Font& font) = 0;
   virtual bool RunColorDialog(std::int32_t& color) = 0;

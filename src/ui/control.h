@@ -23,7 +23,7 @@ class PopupMenu;
 enum class ControlKind {
   Form, Label, Button, RichEdit, Image, Splitter, Panel, Edit,
   // The dialog controls (ui/dialog_controls.h).
-  CheckBox, RadioButton, RadioGroup, UpDown, PageControl, TabSheet, ScrollBox, SpeedButton,
+  CheckBox, RadioButton, RadioGroup, UpDown, PageControl, TabSheet, ScrollBox, SpeedButton, HotKey,
 };
 
 enum class MouseButton { Left, Right, Middle };

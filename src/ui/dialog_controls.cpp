@@ -203,6 +203,26 @@ void UpDown::AssociateChanged(const std::string& typed) {
   Tell(Change::Selection);
 }
 
+// ---- HotKey ----
+
+HotKey::HotKey(Control& parent, std::string name)
+    : Control(parent.App(), &parent, ControlKind::HotKey, std::move(name)) {
+  SetColor(clWindow);
+  CreatePeer();
+}
+
+void HotKey::SetValue(const ShortCut& value) {
+  if (value == value_) return;
+  value_ = value;
+  Tell(Change::Selection);
+}
+
+void HotKey::NotifyEdited(const ShortCut& value) {
+  if (!Enabled() || value == value_) return;
+  value_ = value;
+  if (OnChange) App().Guard([&] { OnChange(*this); });
+}
+
 // ---- PageControl and TabSheet ----
 
 TabSheet::TabSheet(ui::PageControl& parent, std::string name)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/short_cut.h"
 
 namespace tavlo::ui {
 
@@ -183,6 +184,24 @@ class Panel : public Control {
 class ScrollBox : public Control {
  public:
   ScrollBox(Control& parent, std::string name);
+};
+
+// The system's hot-key control: the user presses a key with its modifiers,
+// and the control holds and shows them ("Ctrl + Alt + N"); Backspace empties
+// it ("なし"). OnChange follows the user's changes only, as the system's
+// control tells only those.
+class HotKey : public Control {
+ public:
+  HotKey(Control& parent, std::string name);
+  const ShortCut& Value() const { return value_; }
+  void SetValue(const ShortCut& value);
+  NotifyEvent OnChange;
+
+  // Back end: the user pressed a key (or emptied the control).
+  void NotifyEdited(const ShortCut& value);
+
+ private:
+  ShortCut value_;
 };
 
 // A button that never takes the keyboard: Enter, Esc and Space do not press it.

@@ -106,6 +106,10 @@ void Form::SetAcceptFiles(bool accept) {
 
 void Form::NotifyHelp() { App().ShowHelp(HelpContext()); }
 
+void Form::NotifyHotKey(int id) {
+  if (OnHotKey) App().Guard([&] { OnHotKey(*this, id); });
+}
+
 bool Form::NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   bool handled = false;
   if (OnUserMessage) App().Guard([&] { handled = OnUserMessage(*this, message, wParam, lParam); });

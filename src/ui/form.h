@@ -85,6 +85,9 @@ class Form : public Control {
   // the window, by this program or another one; true when it was handled.
   std::function<bool(Form&, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>
       OnUserMessage;
+  // A hot key registered on this window (Backend::RegisterHotKey) was
+  // pressed, wherever the keyboard's focus was.
+  std::function<void(Form&, int id)> OnHotKey;
 
   // Back end side.
   void NotifyClientSize(int width, int height);
@@ -94,6 +97,7 @@ class Form : public Control {
   // The user asked to close the window (the close box, Alt+F4).
   void NotifyCloseRequest() { Close(); }
   void NotifyHelp();
+  void NotifyHotKey(int id);
   // False when nothing handled it; the platform's default handling follows then.
   bool NotifyUserMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 

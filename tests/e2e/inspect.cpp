@@ -159,6 +159,25 @@ Object& AddWindowFields(Object& object, HWND window, const std::wstring& text) {
       static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)) & 0xFFFFFFFFull);
   auto exStyle = static_cast<long long>(
       static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & 0xFFFFFFFFull);
+  // A check box's or radio button's mark: 0 clear, 1 checked. Asked of
+  // those alone: a push button has none, and each question waits for the
+  // program's thread.
+  switch (GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+      if (lstrcmpiW(ClassOf(window).c_str(), L"Button") == 0) {
+        DWORD_PTR check = 0;
+        SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &check);
+        object.Int("check", static_cast<long long>(check));
+      }
+      break;
+    default:
+      break;
+  }
   return object.Int("hwnd", Handle(window))
       .Int("pid", pid)
       .Str("class", Utf8(ClassOf(window)))

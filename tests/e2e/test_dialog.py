@@ -221,10 +221,10 @@ class DialogTest(ProgramTestCase):
         self.assertTrue(self.child(self.dialog(), "Button", "更新")["enabled"])
 
         # One step up on the spacing's up-down.
-        arrows = self.child(dialog, "msctls_updown32", pos=(181, 56))
+        arrows = self.child(dialog, "msctls_updown32", pos=(181, 61))
         a_left, a_top, a_right, _ = arrows["rect"]
         self.tavlo.click((a_left + a_right) // 2, a_top + 4)
-        wait_for(lambda: self.child_text("Edit", (156, 56)) == "11", what="the spacing to step to 11")
+        wait_for(lambda: self.child_text("Edit", (156, 61)) == "11", what="the spacing to step to 11")
         self.tavlo.screenshot("defaults-dragged")
 
         self.click_child(self.child(dialog, "Button", "O  K"))

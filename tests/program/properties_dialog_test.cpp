@@ -82,7 +82,9 @@ TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
       } cases[] = {
           {d.Label2, "幅", {16, 132, 14, 13}},
           {d.Label3, "高さ", {100, 132, 26, 13}},
-          {d.lbKankaku, "整列時、付箋と付箋の間隔", {8, 60, 146, 13}},
+          {d.lbKankaku, "整列時、付箋と付箋の間隔", {8, 65, 146, 13}},
+          {d.lbHotKeyNew, "新規付箋", {216, 194, 50, 13}},
+          {d.lbHotKeyList, "付箋の一覧", {216, 220, 62, 13}},
           {d.Label5, "日後", {33, 44, 26, 13}},
           {d.Label7, "時間後", {35, 76, 38, 13}},
           {d.Label8, "分後", {113, 76, 26, 13}},
@@ -100,9 +102,46 @@ TEST(PropertiesDialog, LabelsAreAsWideAsTheirText) {
         EXPECT_EQ(l.Caption(), c.caption) << l.Name();
         EXPECT_EQ((std::array{l.Left(), l.Top(), l.Width(), l.Height()}), c.bounds) << l.Name();
       }
-      // The spacing's label ends inside its panel and before its field.
+      // The spacing's label ends inside its panel and before its field; the
+      // hot keys' labels before theirs.
       EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.edKankaku.Left());
       EXPECT_LE(d.lbKankaku.Left() + d.lbKankaku.Width(), d.Panel4.Width());
+      for (auto [label, key] : {std::pair<ui::Control*, ui::Control*>{&d.lbHotKeyNew, &d.hkNewNote},
+                                {&d.lbHotKeyList, &d.hkNotesList}})
+        EXPECT_LE(label->Left() + label->Width(), key->Left()) << label->Name();
+      UserClick(d.btCancel);
+    };
+    UserClick(main.btProp);
+    EXPECT_EQ(run.backend.modalRuns, 1);
+  });
+}
+
+// The defaults tab holds this PC's settings too: every control lies inside
+// its parent, and none covers another.
+TEST(PropertiesDialog, TheDefaultsTabsControlsEachHaveTheirOwnPlace) {
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    run.backend.onModal = [&](ui::Form& form) {
+      TfrmPropTavlo& d = PropTavlo(form);
+      for (ui::Control* parent : std::initializer_list<ui::Control*>{&d.TabSheet1, &d.Panel4}) {
+        const std::vector<ui::Control*>& children = parent->Children();
+        for (size_t i = 0; i < children.size(); ++i) {
+          const ui::Control& a = *children[i];
+          EXPECT_TRUE(a.Left() >= 0 && a.Top() >= 0 && a.Left() + a.Width() <= parent->Width() &&
+                      a.Top() + a.Height() <= parent->Height())
+              << a.Name() << " outside " << parent->Name();
+          for (size_t j = i + 1; j < children.size(); ++j) {
+            const ui::Control& b = *children[j];
+            bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                         a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+            EXPECT_TRUE(apart) << a.Name() << " and " << b.Name();
+          }
+        }
+      }
+      EXPECT_TRUE(Reachable(d.cbWindowsStart));
+      EXPECT_TRUE(Reachable(d.hkNewNote));
+      EXPECT_TRUE(Reachable(d.hkNotesList));
       UserClick(d.btCancel);
     };
     UserClick(main.btProp);

@@ -171,6 +171,96 @@ bool InMemorySharedMemory::Closed(const std::string& name) const {
   return it != blocks_.end() && it->second->holders == 0;
 }
 
+bool HeadlessBackend::RegisterHotKey(ui::Form& form, int id, ui::ShortCut key) {
+  for (const ui::ShortCut& held : heldByOthers)
+    if (held == key) return false;
+  for (const RegisteredHotKey& hotKey : hotKeys)
+    if (hotKey.key == key || (hotKey.form == &form && hotKey.id == id)) return false;
+  hotKeys.push_back({&form, id, key});
+  return true;
+}
+
+void HeadlessBackend::UnregisterHotKey(ui::Form& form, int id) {
+  std::erase_if(hotKeys, [&](const RegisteredHotKey& k) { return k.form == &form && k.id == id; });
+}
+
+std::string HeadlessBackend::KeyName(int virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return std::string(1, static_cast<char>(virtualKey));
+  if (virtualKey >= 0x70 && virtualKey <= 0x87) return "F" + std::to_string(virtualKey - 0x6F);
+  return "Key" + std::to_string(virtualKey);
+}
+
+bool HeadlessBackend::PressHotKey(ui::ShortCut key) {
+  for (const RegisteredHotKey& hotKey : hotKeys)
+    if (hotKey.key == key) {
+      ui::Form* form = hotKey.form;
+      int id = hotKey.id;
+      form->NotifyHotKey(id);
+      return true;
+    }
+  return false;
+}
+
+const HeadlessRegistry::Value* HeadlessRegistry::Find(const std::string& key,
+                                                      const std::string& name) const {
+  auto k = keys.find(key);
+  if (k == keys.end()) return nullptr;
+  auto v = k->second.find(name);
+  return v == k->second.end() ? nullptr : &v->second;
+}
+
+std::optional<std::string> HeadlessRegistry::ReadText(const std::string& key,
+                                                      const std::string& name) {
+  const Value* v = Find(key, name);
+  if (!v || v->type != Value::Type::Text) return std::nullopt;
+  return v->bytes;
+}
+
+std::optional<std::uint32_t> HeadlessRegistry::ReadNumber(const std::string& key,
+                                                          const std::string& name) {
+  const Value* v = Find(key, name);
+  if (!v || v->type != Value::Type::Number) return std::nullopt;
+  return v->number;
+}
+
+std::optional<std::string> HeadlessRegistry::ReadBytes(const std::string& key,
+                                                       const std::string& name) {
+  const Value* v = Find(key, name);
+  if (!v) return std::nullopt;
+  if (v->type == Value::Type::Number)
+    return std::string{static_cast<char>(v->number & 0xFF), static_cast<char>((v->number >> 8) & 0xFF),
+                       static_cast<char>((v->number >> 16) & 0xFF),
+                       static_cast<char>((v->number >> 24) & 0xFF)};
+  return v->bytes;
+}
+
+bool HeadlessRegistry::WriteText(const std::string& key, const std::string& name,
+                                 const std::string& value) {
+  if (readOnly) return false;
+  SetText(key, name, value);
+  return true;
+}
+
+bool HeadlessRegistry::WriteNumber(const std::string& key, const std::string& name,
+                                   std::uint32_t value) {
+  if (readOnly) return false;
+  keys[key][name] = {Value::Type::Number, "", value};
+  return true;
+}
+
+bool HeadlessRegistry::DeleteValue(const std::string& key, const std::string& name) {
+  if (!Find(key, name)) return true;
+  if (readOnly) return false;
+  keys[key].erase(name);
+  return true;
+}
+
+bool HeadlessStartupFolder::Remove(const std::string& shortcutPath) {
+  std::erase_if(shortcuts, [&](const Shortcut& s) { return s.path == shortcutPath; });
+  return true;
+}
+
 namespace {
 std::string PathOf(const ui::Control& control) {
   std::string path = control.Name();
@@ -218,6 +308,12 @@ void UserDrag(ui::Control& control, std::vector<ui::Point> path) {
   control.NotifyMouseDown(ui::MouseButton::Left, path.front().x, path.front().y);
   for (size_t i = 1; i < path.size(); ++i) control.NotifyMouseMove(path[i].x, path[i].y);
   control.NotifyMouseUp(ui::MouseButton::Left, path.back().x, path.back().y);
+}
+
+void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key) {
+  if (!CheckReachable(hotKey)) return;
+  ASSERT_EQ(hotKey.Kind(), ui::ControlKind::HotKey) << PathOf(hotKey);
+  static_cast<ui::HotKey&>(hotKey).NotifyEdited(key);
 }
 
 void UserSelectTab(ui::Control& pageControl, int index) {

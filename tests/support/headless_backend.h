@@ -147,6 +147,24 @@ class HeadlessBackend : public ui::Backend {
   }
   int fontDialogs = 0;
   int colorDialogs = 0;
+
+  // ---- Hot keys ----
+  // Keys other programs hold: registering one of them is refused.
+  std::vector<ui::ShortCut> heldByOthers;
+  struct RegisteredHotKey {
+    ui::Form* form;
+    int id;
+    ui::ShortCut key;
+  };
+  // Registered now, in the order they came.
+  std::vector<RegisteredHotKey> hotKeys;
+  bool RegisterHotKey(ui::Form& form, int id, ui::ShortCut key) override;
+  void UnregisterHotKey(ui::Form& form, int id) override;
+  // Letters and digits as themselves, F1 ... F24, any other "Key<code>".
+  std::string KeyName(int virtualKey) override;
+  // The user presses the keys anywhere on the desktop; false when no window
+  // registered them, and the keys reach whatever has the keyboard.
+  bool PressHotKey(ui::ShortCut key);
   // The frame around a form's client area: left+right and top+bottom.
   static ui::Size FrameOf(const ui::Form& form);
 
@@ -178,6 +196,9 @@ void UserStep(ui::Control& upDown, int delta);
 // Presses, moves (through each point in turn) and releases the left button on
 // the control, in its own coordinates.
 void UserDrag(ui::Control& control, std::vector<ui::Point> path);
+// Presses a key with its modifiers in a hot-key control (none: Backspace,
+// which empties it).
+void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key);
 // Chooses the tab at this position among the visible tabs.
 void UserSelectTab(ui::Control& pageControl, int index);
 
@@ -236,6 +257,42 @@ class InMemorySharedMemory : public os::SharedMemory {
     int holders = 0;
   };
   std::map<std::string, std::shared_ptr<Shared>> blocks_;
+};
+
+// The current user's registry in memory: key -> value name -> value.
+class HeadlessRegistry : public os::UserRegistry {
+ public:
+  struct Value {
+    enum class Type { Text, Number, Binary } type = Type::Text;
+    std::string bytes;  // a text's, or the binary data
+    std::uint32_t number = 0;
+  };
+  std::map<std::string, std::map<std::string, Value>> keys;
+  // Refuses every write and deletion, as under a policy that locks them.
+  bool readOnly = false;
+
+  void SetText(const std::string& key, const std::string& name, const std::string& text) {
+    keys[key][name] = {Value::Type::Text, text, 0};
+  }
+  void SetBinary(const std::string& key, const std::string& name, const std::string& bytes) {
+    keys[key][name] = {Value::Type::Binary, bytes, 0};
+  }
+  const Value* Find(const std::string& key, const std::string& name) const;
+
+  std::optional<std::string> ReadText(const std::string& key, const std::string& name) override;
+  std::optional<std::uint32_t> ReadNumber(const std::string& key, const std::string& name) override;
+  std::optional<std::string> ReadBytes(const std::string& key, const std::string& name) override;
+  bool WriteText(const std::string& key, const std::string& name, const std::string& value) override;
+  bool WriteNumber(const std::string& key, const std::string& name, std::uint32_t value) override;
+  bool DeleteValue(const std::string& key, const std::string& name) override;
+};
+
+// The Startup folder's shortcuts, by path, with their targets.
+class HeadlessStartupFolder : public os::StartupFolder {
+ public:
+  std::vector<Shortcut> shortcuts;
+  std::vector<Shortcut> Shortcuts() override { return shortcuts; }
+  bool Remove(const std::string& shortcutPath) override;
 };
 
 class FakeInstanceLock : public os::InstanceLock {

@@ -121,11 +121,13 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
-  os::Services services{*files, clock, shell, sharedMemory, programDir_ + "tavlo.exe"};
+  os::Services services{*files, clock, shell, sharedMemory, ExePath()};
   services.folderWatch = &folderWatch;
   services.folderKind = &folderKind;
   services.localDataDir = localDataDir;
   services.computerName = computerName;
+  services.registry = &registry;
+  services.startupFolder = &startupFolder;
   return RunTavlo(backend, services, lock);
 }
 

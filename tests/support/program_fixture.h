@@ -92,6 +92,12 @@ class TavloRun {
   // trailing separator) and its name.
   std::string localDataDir;
   std::string computerName = "PC-A";
+  // This PC's registry and Startup folder.
+  HeadlessRegistry registry;
+  HeadlessStartupFolder startupFolder;
+
+  // The program's full path, as the program knows it.
+  std::string ExePath() const { return programDir_ + "tavlo.exe"; }
 
   // Runs the program; script runs inside the message loop with the main
   // window. The program ends afterwards as if the user had ended it.

@@ -137,6 +137,22 @@ std::optional<std::string> Win32FileSystem::FileIdentity(const std::string& path
          ":" + std::to_string(info.nFileIndexLow);
 }
 
+std::string Win32FileSystem::FullLongPath(const std::string& path) {
+  std::wstring wide = Widen(path);
+  DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  full.resize(length);
+  // The long name of a file that is there; one that is not keeps its name.
+  DWORD longLength = GetLongPathNameW(full.c_str(), nullptr, 0);
+  if (longLength == 0) return Narrow(full);
+  std::wstring longPath(longLength, L'\0');
+  longLength = GetLongPathNameW(full.c_str(), longPath.data(), longLength);
+  longPath.resize(longLength);
+  return Narrow(longLength ? longPath : full);
+}
+
 bool Win32FileSystem::Exists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -13,6 +13,7 @@ class Win32FileSystem : public os::FileSystem {
   std::vector<os::FolderEntry> ListFolder(const std::string& dir) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   bool Exists(const std::string& path) override;
+  std::string FullLongPath(const std::string& path) override;
   std::optional<std::string> FileIdentity(const std::string& path) override;
   bool EntryExists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;

@@ -435,6 +435,37 @@ void Win32Backend::SetForeground(ui::Form& form) {
   SetForegroundWindow(WindowOf(form));
 }
 
+bool Win32Backend::RegisterHotKey(ui::Form& form, int id, ui::ShortCut key) {
+  UINT modifiers = MOD_NOREPEAT;
+  if (key.modifiers & ui::ShortCut::kShift) modifiers |= MOD_SHIFT;
+  if (key.modifiers & ui::ShortCut::kCtrl) modifiers |= MOD_CONTROL;
+  if (key.modifiers & ui::ShortCut::kAlt) modifiers |= MOD_ALT;
+  return ::RegisterHotKey(WindowOf(form), id, modifiers, key.key) != FALSE;
+}
+
+void Win32Backend::UnregisterHotKey(ui::Form& form, int id) {
+  ::UnregisterHotKey(WindowOf(form), id);
+}
+
+std::string Win32Backend::KeyName(int virtualKey) {
+  UINT scan = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
+  LONG lParam = static_cast<LONG>(scan << 16);
+  switch (virtualKey) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
+    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE:
+    case VK_NUMLOCK:
+      lParam |= 1 << 24;  // the extended key, not its twin on the number pad
+      break;
+    default:
+      break;
+  }
+  wchar_t name[64] = {};
+  if (scan != 0 && GetKeyNameTextW(lParam, name, 64) > 0) return Narrow(name);
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return std::string(1, static_cast<char>(virtualKey));
+  return "キー " + std::to_string(virtualKey);
+}
+
 void Win32Backend::AcceptFiles(ui::Form& form, bool accept) {
   DragAcceptFiles(WindowOf(form), accept ? TRUE : FALSE);
 }

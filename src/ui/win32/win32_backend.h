@@ -70,6 +70,9 @@ class Win32Backend : public ui::Backend {
   // Another start of the program asks the main window to show itself.
   UINT ShowRequestMessage() const { return showRequest_; }
   void TaskbarCreated();
+  bool RegisterHotKey(ui::Form& form, int id, ui::ShortCut key) override;
+  void UnregisterHotKey(ui::Form& form, int id) override;
+  std::string KeyName(int virtualKey) override;
   bool RunFontDialog(Font& font) override;
   bool RunColorDialog(std::int32_t& color) override;
   bool RunOpenDialog(std::string& fileName) override;

@@ -184,6 +184,9 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP:
       form.NotifyHelp();
       return TRUE;
+    case WM_HOTKEY:
+      form.NotifyHotKey(static_cast<int>(wp));
+      return 0;
     // The system tells every top-level window; the program acts once.
     case WM_QUERYENDSESSION:
       return form.App().NotifyQueryEndSession() ? TRUE : FALSE;

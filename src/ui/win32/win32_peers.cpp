@@ -41,6 +41,8 @@ std::unique_ptr<Win32Peer> MakePeerOfKind(Win32Backend& backend, ui::Control& co
       return MakeScrollBoxPeer(backend, control);
     case ui::ControlKind::SpeedButton:
       return MakeSpeedButtonPeer(backend, control);
+    case ui::ControlKind::HotKey:
+      return MakeHotKeyPeer(backend, control);
   }
   return nullptr;
 }

@@ -36,6 +36,8 @@ std::unique_ptr<Win32Peer> MakeSpeedButtonPeer(Win32Backend& backend, ui::Contro
 std::unique_ptr<Win32Peer> MakeRichEditPeer(Win32Backend& backend, ui::Control& control);
 std::unique_ptr<Win32Peer> MakeEditPeer(Win32Backend& backend, ui::Control& control);
 std::unique_ptr<Win32Peer> MakeUpDownPeer(Win32Backend& backend, ui::Control& control);
+// win32_hot_key_peer.cpp: the system's hot-key control.
+std::unique_ptr<Win32Peer> MakeHotKeyPeer(Win32Backend& backend, ui::Control& control);
 // win32_container_peers.cpp: the controls that hold others.
 std::unique_ptr<Win32Peer> MakePanelPeer(Win32Backend& backend, ui::Control& control);
 std::unique_ptr<Win32Peer> MakeRadioGroupPeer(Win32Backend& backend, ui::Control& control);
