@@ -230,6 +230,7 @@ void TfrmMain::BuildTrayMenu() {
       {"mnu3Visible", "表示", nullptr, &TfrmMain::mnu3Visible},
       {"Mnu3MainKaisou", "階層", nullptr, &TfrmMain::Mnu3MainKaisou},
       {"mnu3Seiretsu", "整列"},
+      {"mnu3Ichiran", "一覧(&L)", &TfrmMain::OpenNotesList},
       {"Exit1", "終了(&E)", &TfrmMain::btEndClick},
   };
   static constexpr MenuRow kArrangeRows[] = {
@@ -268,6 +269,8 @@ void TfrmMain::FormCreate() {
   LoadSettings();
   PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();
+  // A list opened while the notes loaded shows them all now.
+  NotesChanged();
   Timer2.SetEnabled(true);
 }
 

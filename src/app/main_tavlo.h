@@ -22,6 +22,7 @@
 namespace tavlo {
 
 class TfrmTavlo;
+class TfrmIchiran;
 namespace command {
 struct CommandServer;
 }
@@ -334,6 +335,15 @@ class TfrmMain : public ui::Form {
   void Timer1Timer();
   void FireNoteTimer(TfrmTavlo& note);
 
+  // ---- The notes list (notes_list/) ----
+  // The notes list "付箋の一覧" opened, or brought to the front with its search
+  // field in focus when it is open already.
+  void OpenNotesList();
+  // The one place that tells the notes list the notes changed: called where
+  // notes are made, saved, closed and followed from elsewhere, and where the
+  // layers are renamed.
+  void NotesChanged();
+
   // ---- Command interface (command/) ----
   void CreateCommandBlock();
   void CloseCommandBlock();
@@ -429,6 +439,10 @@ class TfrmMain : public ui::Form {
 
   // Serving other programs' commands (command/command_server.h).
   std::unique_ptr<command::CommandServer> FCommands;
+
+  // The notes list while it is open (notes_list/ichiran.h); the application
+  // owns the window.
+  TfrmIchiran* FIchiran = nullptr;
 
  private:
   // ---- The menus, each built from its table (app/main_tavlo.cpp) ----

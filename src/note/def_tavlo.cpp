@@ -98,6 +98,13 @@ void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
   if (FFlags.Hidden() || !main_.LayerShown(FFlags.Layer())) SetVisible(false);
 }
 
+void TfrmTavlo::ShowInFront() {
+  // Onto the desktop when no monitor shows it, where the user looks for it.
+  SetVisible(true);
+  main_.BringOnScreen(*this);
+  SetTopmost(true);
+}
+
 void TfrmTavlo::FormResize() {
   if (!FSettingUp) main_.SaveNote(*this);
 }

@@ -364,6 +364,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
     else if (!shows)
       note.SetVisible(false);
   }
+  NotesChanged();
 }
 
 TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::NoteRecord& record,

@@ -67,6 +67,8 @@ class HeadlessBackend : public ui::Backend {
   int beeps = 0;
   // Controls in existence (each has a peer while it lives).
   int livePeers = 0;
+  // The control the program last gave the keyboard focus, while it lives.
+  ui::Control* focused = nullptr;
 
   // ---- The system ----
   // The end of the Windows session as the system brings it: every top-level
@@ -178,6 +180,8 @@ void UserStep(ui::Control& upDown, int delta);
 // Presses, moves (through each point in turn) and releases the left button on
 // the control, in its own coordinates.
 void UserDrag(ui::Control& control, std::vector<ui::Point> path);
+// Double-clicks a row of a list view.
+void UserDoubleClickRow(ui::Control& list, int row);
 // Chooses the tab at this position among the visible tabs.
 void UserSelectTab(ui::Control& pageControl, int index);
 

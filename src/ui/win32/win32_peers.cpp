@@ -41,6 +41,8 @@ std::unique_ptr<Win32Peer> MakePeerOfKind(Win32Backend& backend, ui::Control& co
       return MakeScrollBoxPeer(backend, control);
     case ui::ControlKind::SpeedButton:
       return MakeSpeedButtonPeer(backend, control);
+    case ui::ControlKind::ListView:
+      return MakeListViewPeer(backend, control);
   }
   return nullptr;
 }
