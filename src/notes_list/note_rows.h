@@ -12,9 +12,9 @@ namespace tavlo::notes_list {
 inline constexpr size_t kListedTextChars = 100;
 
 // The start of a note's text: its first line that is not blank (a note that
-// begins with empty lines is known by what follows them), blanks around it
-// and tabs inside it as single spaces, cut after kListedTextChars characters
-// with "…" put on.
+// begins with empty lines is known by what follows them), without the blanks
+// around it and with each run of blanks and tabs inside it as one space, cut
+// after kListedTextChars characters with "…" put on.
 std::string ListedText(std::string_view text);
 
 // The name of the file a note is linked to, without its folder: "" for none
