@@ -341,8 +341,9 @@ class TfrmMain : public ui::Form {
   void OpenNotesList();
   // The one place that tells the notes list the notes changed: called where
   // notes are made, saved, closed and followed from elsewhere, and where the
-  // layers are renamed.
-  void NotesChanged();
+  // layers are renamed. changed: the one note whose values changed, when the
+  // notes and their order stayed; none: anything may have changed.
+  void NotesChanged(TfrmTavlo* changed = nullptr);
 
   // ---- Command interface (command/) ----
   void CreateCommandBlock();

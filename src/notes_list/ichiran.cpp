@@ -102,14 +102,34 @@ ui::ListView::Row TfrmIchiran::RowOf(TfrmTavlo& note) const {
 }
 
 void TfrmIchiran::NotesChanged() {
-  std::intptr_t selected = 0;
-  if (TfrmTavlo* note = SelectedNote()) selected = reinterpret_cast<std::intptr_t>(note);
+  const std::intptr_t selected = SelectedReference();
   entries_.clear();
   entries_.reserve(main_.FNoteList.size());
   for (TfrmTavlo* note : main_.FNoteList)
     entries_.push_back({reinterpret_cast<std::intptr_t>(note), RowOf(*note),
                         notes_list::FoldForSearch(note->lbNaiyou.Caption())});
   Narrow(selected);
+}
+
+void TfrmIchiran::NoteChanged(TfrmTavlo& note) {
+  const auto reference = reinterpret_cast<std::intptr_t>(&note);
+  auto entry = std::find_if(entries_.begin(), entries_.end(),
+                            [&](const Entry& e) { return e.note == reference; });
+  // A note the rows do not know yet (one being made) comes with all of them.
+  if (entry == entries_.end()) return NotesChanged();
+  ui::ListView::Row cells = RowOf(note);
+  std::string folded = notes_list::FoldForSearch(note.lbNaiyou.Caption());
+  if (cells == entry->cells && folded == entry->folded) return;
+  const std::string query = notes_list::FoldForSearch(edSearch.Text());
+  const bool matched = notes_list::MatchesSearch(entry->folded, query);
+  const bool matches = notes_list::MatchesSearch(folded, query);
+  entry->cells = std::move(cells);
+  entry->folded = std::move(folded);
+  if (matched != matches) return Narrow(SelectedReference());  // it comes into the rows or leaves
+
+  auto shown = std::find(shown_.begin(), shown_.end(), reference);
+  if (shown != shown_.end())
+    lvNotes.SetRow(static_cast<int>(shown - shown_.begin()), entry->cells);
 }
 
 void TfrmIchiran::Narrow(std::intptr_t keepSelected) {
@@ -131,6 +151,11 @@ std::vector<TfrmTavlo*> TfrmIchiran::ShownNotes() const {
   std::vector<TfrmTavlo*> notes;
   for (std::intptr_t note : shown_) notes.push_back(main_.FindNote(note));
   return notes;
+}
+
+std::intptr_t TfrmIchiran::SelectedReference() const {
+  TfrmTavlo* note = SelectedNote();
+  return note ? reinterpret_cast<std::intptr_t>(note) : 0;
 }
 
 TfrmTavlo* TfrmIchiran::SelectedNote() const {
@@ -155,6 +180,10 @@ void TfrmIchiran::SearchKeyDown(int& key) {
     case ui::VK_ESCAPE_KEY:
       Close();
       break;
+    case ui::VK_TAB_KEY:
+      // The window has two places for the keyboard; Tab goes between them.
+      lvNotes.SetFocus();
+      break;
     default:
       return;  // the field's own: typing, the caret
   }
@@ -167,6 +196,8 @@ void TfrmIchiran::ListKeyDown(int& key) {
     BringSelectedToFront();
   else if (key == ui::VK_ESCAPE_KEY)
     Close();
+  else if (key == ui::VK_TAB_KEY)
+    edSearch.SetFocus();
   else
     return;
   key = 0;

@@ -31,6 +31,9 @@ class TfrmIchiran : public ui::Form {
   // The rows made again from the note list, the search and the selected note
   // kept.
   void NotesChanged();
+  // The same when only this note's values may have changed: its row alone
+  // is made again (a note dragged by its frame changes none).
+  void NoteChanged(TfrmTavlo& note);
   // The notes of the rows shown, in their order; null for one closed since.
   std::vector<TfrmTavlo*> ShownNotes() const;
   TfrmTavlo* SelectedNote() const;
@@ -51,6 +54,8 @@ class TfrmIchiran : public ui::Form {
   // The rows of the notes that match the search; the note selected before is
   // selected again when it is among them, else the first row.
   void Narrow(std::intptr_t keepSelected);
+  // The selected row's note, 0 for none.
+  std::intptr_t SelectedReference() const;
   ui::ListView::Row RowOf(TfrmTavlo& note) const;
 
   struct Entry {

@@ -27,10 +27,14 @@ void TfrmMain::OpenNotesList() {
   FIchiran->edSearch.SetFocus();
 }
 
-void TfrmMain::NotesChanged() {
+void TfrmMain::NotesChanged(TfrmTavlo* changed) {
   // While the notes load, the list waits for the load's end, which tells it
   // once: a row for each note made would cost the load the square of its notes.
-  if (FIchiran && !FLoading) FIchiran->NotesChanged();
+  if (!FIchiran || FLoading) return;
+  if (changed)
+    FIchiran->NoteChanged(*changed);
+  else
+    FIchiran->NotesChanged();
 }
 
 }  // namespace tavlo

@@ -364,7 +364,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
     else if (!shows)
       note.SetVisible(false);
   }
-  NotesChanged();
+  NotesChanged(&note);
 }
 
 TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::NoteRecord& record,

@@ -151,7 +151,7 @@ bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {
   // Every change to a note ends here, whether or not it can be written now.
-  NotesChanged();
+  NotesChanged(&note);
   if (!PassesSaveGate(note)) return;
   try {
     WriteNoteFiles(note, NotePath(note, kDa2Extension), NotePath(note, kDatExtension));
@@ -171,7 +171,7 @@ void TfrmMain::SaveHeldNotes() {
 }
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
-  NotesChanged();
+  NotesChanged(&note);
   if (!PassesSaveGate(note)) return;
   try {
     format::NoteFileBytes bytes{{}, LabelBytes(note)};

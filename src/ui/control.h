@@ -280,6 +280,7 @@ class RichEdit : public Control {
 };
 
 // Virtual-key codes the program acts on.
+constexpr int VK_TAB_KEY = 9;
 constexpr int VK_RETURN_KEY = 13;
 constexpr int VK_ESCAPE_KEY = 27;
 constexpr int VK_UP_KEY = 38;

@@ -38,6 +38,12 @@ void ListView::SetRows(std::vector<Row> rows) {
   Tell(Change::Selection);
 }
 
+void ListView::SetRow(int index, Row row) {
+  if (index < 0 || index >= RowCount() || rows_[static_cast<size_t>(index)] == row) return;
+  rows_[static_cast<size_t>(index)] = std::move(row);
+  Tell(Change::Text);
+}
+
 void ListView::SetItemIndex(int index) {
   if (index < 0 || index >= RowCount()) index = -1;
   if (index == itemIndex_) return;

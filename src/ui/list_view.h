@@ -36,6 +36,8 @@ class ListView : public Control {
   const std::string& Cell(int row, size_t column) const;
   // The selection stays on its index, within the new rows.
   void SetRows(std::vector<Row> rows);
+  // One row's texts; an index outside the rows changes nothing.
+  void SetRow(int index, Row row);
 
   // -1: no row selected.
   int ItemIndex() const { return itemIndex_; }

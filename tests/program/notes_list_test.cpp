@@ -162,6 +162,11 @@ TEST(NotesList, TheSearchNarrowsTheRowsAndTheArrowsMoveBetweenThem) {
     }
     EXPECT_FALSE(list.edSearch.NotifyKeyDown('A')) << "a letter is the field's own";
     EXPECT_FALSE(list.edSearch.NotifyKeyDown(0x25)) << "and so is ←";
+    // Tab goes between the field and the rows.
+    UserKey(list.edSearch, ui::VK_TAB_KEY);
+    EXPECT_EQ(run.backend.focused, &list.lvNotes);
+    UserKey(list.lvNotes, ui::VK_TAB_KEY);
+    EXPECT_EQ(run.backend.focused, &list.edSearch);
     // With nothing to move between, the arrows do nothing.
     UserType(list.edSearch, "見つからない");
     UserKey(list.edSearch, ui::VK_DOWN_KEY);
@@ -278,10 +283,21 @@ TEST(NotesList, RowsFollowNotesMadeChangedDeletedAndFollowedFromElsewhere) {
     EXPECT_EQ(TextColumn(list), (std::vector<std::string>{"two, from there", "made there"}));
     EXPECT_EQ(list.lvNotes.Cell(1, TfrmIchiran::kHidden), "○");
 
-    // The search holds while the rows follow.
+    // The search holds while the rows follow: a note made, a note that no
+    // longer matches and one that matches again.
     UserType(list.edSearch, "THERE");
     NewNote(main, "another");
     EXPECT_EQ(TextColumn(list), (std::vector<std::string>{"two, from there", "made there"}));
+    TfrmTavlo& two = *main.FNoteList[0];
+    auto type = [&](const char* text) {
+      main.StartEdit(two);
+      two.reNaiyou.SetLines({text});
+      main.CommitEdit(two);
+    };
+    type("two");
+    EXPECT_EQ(TextColumn(list), (std::vector<std::string>{"made there"}));
+    type("two, there again");
+    EXPECT_EQ(TextColumn(list), (std::vector<std::string>{"two, there again", "made there"}));
   });
   EXPECT_TRUE(run.backend.messages.empty());
 }
