@@ -46,11 +46,11 @@ TfrmIchiran::TfrmIchiran(ui::Application& app, TfrmMain& main)
   SetFont(tavlo::Font{});
   SetClientSize(kClientWidth, kClientHeight);
   SetMinTrackSize(360, 200);
+  // F1 opens the guide at the main window's topic: the list is one of its windows.
+  SetHelpContext(2);
 
   lbSearch.SetCaption("検索:");
   lbSearch.SetAutoSize(false);
-  edSearch.SetAccessibleName("付箋の検索");
-  lvNotes.SetAccessibleName(kNotesListCaption);
   lvNotes.SetColumns({{"内容", kTextMinWidth},
                       {"階層", kLayerWidth},
                       {"非表示", kHiddenWidth},

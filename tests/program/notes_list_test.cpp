@@ -96,6 +96,9 @@ TEST(NotesList, OpensFromTheTrayMenuWithARowForEveryNoteShownHiddenOrOnAnyLayer)
     EXPECT_EQ(list.lvNotes.Rows(), expected);
     EXPECT_EQ(list.ShownNotes(), main.FNoteList);
     EXPECT_EQ(list.lvNotes.ItemIndex(), 0);
+    // F1 there opens the guide, as in the main window.
+    list.NotifyHelp();
+    EXPECT_EQ(run.backend.helpRequests.back(), std::make_pair(std::string(kHelpFile), 2));
 
     // Opening it again brings the one window to the front, searching afresh.
     UserType(list.edSearch, "買い物");
