@@ -14,7 +14,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import centre, choose, note_at, notes, rect_of, screenshot, text_point, tray_menu  # noqa: E402
+from actions import centre, choose, double_click, note_at, notes, rect_of, screenshot, text_point  # noqa: E402
+from actions import tray_menu  # noqa: E402
 from actions import wait_menus_closed, write_folder  # noqa: E402
 from harness import ProgramTestCase, wait_for  # noqa: E402
 from xinput import bind_keys, type_text  # noqa: E402
@@ -24,6 +25,8 @@ LIST_CAPTION = "付箋の一覧"
 WS_EX_TOPMOST = 0x8
 HIDDEN_FLAG = 1 << 19
 LVM_GETITEMCOUNT = 0x1004
+# Where the first row begins in the list view: its border and its heading.
+ROW_TOP = 2 + 19
 SCREEN = (1024, 768)
 
 
@@ -96,6 +99,16 @@ class NotesListTest(ProgramTestCase):
         self.tavlo.click(*text_point(note))
         wait_for(lambda: not note_at(self.tavlo, rect_of(secret), children=False)["visible"],
                  what="the note hidden again after a click")
+
+        # A double-click on its row, the one row left, shows it so again:
+        # below the heading, in the row's first pixels.
+        shown_on_top = lambda: (lambda n: n["visible"] and n["exstyle"] & WS_EX_TOPMOST)(  # noqa: E731
+            note_at(self.tavlo, rect_of(secret), children=False))
+        double_click(self.tavlo, list_view["rect"][0] + 60, list_view["rect"][1] + ROW_TOP + 4)
+        wait_for(shown_on_top, what="the note on top again after a double-click on its row")
+        self.tavlo.click(*text_point(note))
+        wait_for(lambda: not shown_on_top(), what="the note hidden again")
+
         files_after = {name: self.tavlo.read(name) for name in self.tavlo.files() if name != "tavlo.exe"}
         self.assertEqual(files_after, files_before, "a file was written")
 
