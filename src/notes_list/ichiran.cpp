@@ -128,8 +128,7 @@ void TfrmIchiran::NoteChanged(TfrmTavlo& note) {
   if (matched != matches) return Narrow(SelectedReference());  // it comes into the rows or leaves
 
   auto shown = std::find(shown_.begin(), shown_.end(), reference);
-  if (shown != shown_.end())
-    lvNotes.SetRow(static_cast<int>(shown - shown_.begin()), entry->cells);
+  if (shown != shown_.end()) lvNotes.SetRow(static_cast<int>(shown - shown_.begin()), entry->cells);
 }
 
 void TfrmIchiran::Narrow(std::intptr_t keepSelected) {

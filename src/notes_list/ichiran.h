@@ -63,7 +63,7 @@ class TfrmIchiran : public ui::Form {
     ui::ListView::Row cells;
     std::string folded;  // the note's whole text, as the search compares it
   };
-  std::vector<Entry> entries_;     // every note, in the note list's order
+  std::vector<Entry> entries_;        // every note, in the note list's order
   std::vector<std::intptr_t> shown_;  // the notes of lvNotes's rows
   TfrmMain& main_;
 };

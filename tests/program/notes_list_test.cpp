@@ -26,9 +26,9 @@ void WriteNote(const ProgramFolder& folder, int number, const std::string& text,
                std::int32_t flags = 0, const std::string& timerAt = "0",
                const std::string& file = " ") {
   const std::string name = "Label" + std::to_string(number);
-  folder.Write(name + ".da2", Da2({std::to_string(20 * number), "177", std::to_string(30 * number),
-                                   "33", std::to_string(flags), timerAt, "8454143",
-                                   test::Sjis(file), " ", "32", "32"}));
+  folder.Write(name + ".da2",
+               Da2({std::to_string(20 * number), "177", std::to_string(30 * number), "33",
+                    std::to_string(flags), timerAt, "8454143", test::Sjis(file), " ", "32", "32"}));
   folder.Write(name + ".dat", LabelStream(test::Sjis(text)));
 }
 
@@ -142,8 +142,9 @@ TEST(NotesList, TheSearchNarrowsTheRowsAndTheArrowsMoveBetweenThem) {
         {"０３", {"電話 03-1234"}},
         {"ﾊﾟｽﾜｰﾄﾞ", {"Wi-Fi パスワード: ABC123"}},
         {"見つからない", {}},
-        {"", {"ガイドブックを買う", "Wi-Fi パスワード: ABC123", "ｶﾞｲﾄﾞ 付き見学 ABC社",
-              "電話 03-1234"}},
+        {"",
+         {"ガイドブックを買う", "Wi-Fi パスワード: ABC123", "ｶﾞｲﾄﾞ 付き見学 ABC社",
+          "電話 03-1234"}},
     };
     for (const Case& c : cases) {
       UserType(list.edSearch, c.typed);
@@ -307,7 +308,8 @@ TEST(NotesList, RowsFollowNotesMadeChangedDeletedAndFollowedFromElsewhere) {
 
 TEST(NotesList, AListOpenedWhileTheNotesLoadShowsThemAllWhenTheLoadEnds) {
   ProgramFolder folder;
-  for (int number = 1; number <= 5; ++number) WriteNote(folder, number, "note " + std::to_string(number));
+  for (int number = 1; number <= 5; ++number)
+    WriteNote(folder, number, "note " + std::to_string(number));
   TavloRun run(folder);
   std::vector<int> rowsWhileLoading;
   run.backend.onProcessMessages = [&](ui::Application& app) {

@@ -65,7 +65,10 @@ TEST(NotesListSearch, IgnoresCaseAndWidthAsTypedWithTheImeOnOrOff) {
 TEST(NotesListSearch, FoldsIntoOneFormAndKeepsWhatItCannotRead) {
   EXPECT_EQ(FoldForSearch("ＡＢＣｶﾞｷﾞﾊﾟ１２３"), "abcガギパ123");
   // A byte that starts no character becomes U+FFFD and the rest is read on.
-  EXPECT_EQ(FoldForSearch("\xFF" "AB"), "\xEF\xBF\xBD" "ab");
+  EXPECT_EQ(FoldForSearch("\xFF"
+                          "AB"),
+            "\xEF\xBF\xBD"
+            "ab");
   // A mark at the very end is a mark of its own.
   EXPECT_EQ(FoldForSearch("ｶﾞﾞ"), "ガ゛");
 }
