@@ -234,6 +234,7 @@ void TfrmMain::BuildTrayMenu() {
       {"mnu3Visible", "表示", nullptr, &TfrmMain::mnu3Visible},
       {"Mnu3MainKaisou", "階層", nullptr, &TfrmMain::Mnu3MainKaisou},
       {"mnu3Seiretsu", "整列"},
+      {"mnu3Ichiran", "一覧(&L)", &TfrmMain::OpenNotesList},
       {"Exit1", "終了(&E)", &TfrmMain::btEndClick},
   };
   static constexpr MenuRow kArrangeRows[] = {
@@ -275,6 +276,8 @@ void TfrmMain::FormCreate() {
   // Once the notes are there; a key refused is told after the window shows.
   FHotKeys->Load(Services().registry);
   RegisterHotKeys();
+  // A list opened while the notes loaded shows them all now.
+  NotesChanged();
   Timer2.SetEnabled(true);
 }
 

@@ -26,6 +26,7 @@ class TfrmPropTavlo;
 namespace pc_settings {
 class HotKeys;
 }
+class TfrmIchiran;
 namespace command {
 struct CommandServer;
 }
@@ -344,8 +345,6 @@ class TfrmMain : public ui::Form {
   void WMHotKey(int id);
   // A new note as 新 makes it, in editing, in front and with the keyboard.
   void NewNoteFromHotKey();
-  // The notes list, opened, or brought to the front when it is open.
-  void OpenNotesList();
   // The properties dialog's settings of this PC, as this PC has them now;
   // and taken from it (a change that could not be written is told).
   void ShowPcSettings(TfrmPropTavlo& dialog);
@@ -358,6 +357,16 @@ class TfrmMain : public ui::Form {
   int EditNoteTimer(TfrmTavlo& note);
   void Timer1Timer();
   void FireNoteTimer(TfrmTavlo& note);
+
+  // ---- The notes list (notes_list/) ----
+  // The notes list "付箋の一覧" opened, or brought to the front with its search
+  // field in focus when it is open already.
+  void OpenNotesList();
+  // The one place that tells the notes list the notes changed: called where
+  // notes are made, saved, closed and followed from elsewhere, and where the
+  // layers are renamed. changed: the one note whose values changed, when the
+  // notes and their order stayed; none: anything may have changed.
+  void NotesChanged(TfrmTavlo* changed = nullptr);
 
   // ---- Command interface (command/) ----
   void CreateCommandBlock();
@@ -460,6 +469,9 @@ class TfrmMain : public ui::Form {
 
   // This PC's hot keys (pc_settings/hot_keys.h).
   std::unique_ptr<pc_settings::HotKeys> FHotKeys;
+  // The notes list while it is open (notes_list/ichiran.h); the application
+  // owns the window.
+  TfrmIchiran* FIchiran = nullptr;
 
  private:
   // ---- The menus, each built from its table (app/main_tavlo.cpp) ----

@@ -21,10 +21,10 @@ void TfrmMain::btKaisouClick() {
   dialog.lbKaisouAll.SetTag(FCurrentLayer);
   dialog.ShowOnlyTab(dialog.TabSheet5, 6);
   if (dialog.ShowModal() != ui::mrOk) return;
-  for (size_t layer = 1; layer <= 7; ++layer)
-    mnu3KaisouItems[layer]->Caption = dialog.edKaisou[layer]->Text();
-  for (size_t layer = 1; layer <= 7; ++layer)
-    mnuKaisouItems[layer]->Caption = dialog.edKaisou[layer]->Text();
+  std::array<std::string, format::kLayerNameCount> names;
+  for (size_t layer = 1; layer <= names.size(); ++layer)
+    names[layer - 1] = dialog.edKaisou[layer]->Text();
+  SetLayerNames(names);
   FCurrentLayer = static_cast<int>(dialog.lbKaisouAll.Tag());
   StoreLayerNames();
   SaveSettings();

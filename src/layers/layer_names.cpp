@@ -17,6 +17,8 @@ void TfrmMain::SetLayerNames(const std::array<std::string, format::kLayerNameCou
     mnu3KaisouItems[layer]->Caption = names[layer - 1];
     mnuKaisouItems[layer]->Caption = names[layer - 1];
   }
+  // The notes list names each note's layer.
+  NotesChanged();
 }
 
 void TfrmMain::StoreLayerNames() { format::WriteLayerNames(LayerNames(), mmIni); }

@@ -104,7 +104,10 @@ TfrmTavlo* TfrmMain::MakeNote(format::NoteRecord& record, int ownNumber,
   finish();
   // Pending events ran meanwhile: the user may have made another note, or
   // closed this one.
-  return FindNote(reinterpret_cast<std::intptr_t>(&note));
+  TfrmTavlo* made = FindNote(reinterpret_cast<std::intptr_t>(&note));
+  // Also a note made without a save (one another writer brought).
+  if (made) NotesChanged();
+  return made;
 }
 
 void TfrmMain::BindNotePopup(TfrmTavlo& note) {

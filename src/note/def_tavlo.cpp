@@ -103,6 +103,13 @@ void TfrmTavlo::lbNaiyouMouseUp(ui::MouseButton, int, int) {
   if (FFlags.Hidden() || !main_.LayerShown(FFlags.Layer())) SetVisible(false);
 }
 
+void TfrmTavlo::ShowInFront() {
+  // Onto the desktop when no monitor shows it, where the user looks for it.
+  SetVisible(true);
+  main_.BringOnScreen(*this);
+  SetTopmost(true);
+}
+
 void TfrmTavlo::FormResize() {
   // Its frame dragged (or its size set by the program): the place the user
   // sees is the note's own from now on, also where it was only shown so

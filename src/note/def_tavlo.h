@@ -107,9 +107,17 @@ class TfrmTavlo : public ui::Form {
   // note under its number's names.
   std::string FOwnDat, FOwnDa2;
 
+  // Shown above every window, also when it is hidden or on a layer not
+  // shown, until the user's next mouse release on it; its hidden bit and
+  // layer stay as they are. A timer's 前面に出す and the notes list do this.
+  void ShowInFront();
+
   // Handlers.
   void lbNaiyouMouseDown(ui::MouseButton button, int x, int y);
   void lbNaiyouMouseMove(int x, int y);
+  // Put back among the other windows, and out of sight when its hidden bit
+  // is set or its layer is not shown: a note brought to the front (ShowInFront)
+  // stays there until this release on it.
   void lbNaiyouMouseUp(ui::MouseButton button, int x, int y);
   void FormResize();
   void FormShow();

@@ -351,6 +351,9 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
   }
   note.FOnDisk = std::move(onDisk);
   note.FSettingUp = false;
+  // Its row in the notes list says what came (whether it shows is no value
+  // of the row).
+  NotesChanged(&note);
   // Whether it shows is the layer's, as at a start, once the other side
   // changed its layer or hidden bit; otherwise it stays as it is here (a
   // reminder brought to the front, a note shown from 表示). A note the user

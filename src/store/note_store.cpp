@@ -157,6 +157,8 @@ bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
 }
 
 void TfrmMain::SaveNote(TfrmTavlo& note) {
+  // Every change to a note ends here, whether or not it can be written now.
+  NotesChanged(&note);
   if (!PassesSaveGate(note)) return;
   try {
     WriteNoteFiles(note, NotePath(note, kDa2Extension), NotePath(note, kDatExtension));
@@ -176,6 +178,7 @@ void TfrmMain::SaveHeldNotes() {
 }
 
 void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
+  NotesChanged(&note);
   if (!PassesSaveGate(note)) return;
   try {
     format::NoteFileBytes bytes{{}, LabelBytes(note)};
@@ -650,6 +653,7 @@ void TfrmMain::CloseNote(TfrmTavlo& note) {
   // A hidden note's entry goes with it, so nothing can reach the closed window.
   RemoveHiddenEntries(note);
   App().Release(note);
+  NotesChanged();
 }
 
 void TfrmMain::ForgetLoadedNames() {

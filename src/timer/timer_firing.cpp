@@ -31,12 +31,7 @@ void TfrmMain::FireNoteTimer(TfrmTavlo& note) {
   note.FTimerAt = next.due;
   switch (action) {
     case timer::kBringToFront:
-      // Above every window until the next mouse release on the note, also when
-      // the note is hidden or on a layer not shown; and onto the desktop when
-      // no monitor shows it, or the reminder would be missed.
-      note.SetVisible(true);
-      BringOnScreen(note);
-      note.SetTopmost(true);
+      note.ShowInFront();
       break;
     case timer::kLaunch:
       // Only a note linked to a file has something to launch. The launch

@@ -197,12 +197,16 @@ void Control::NotifyDblClick() {
   if (OnDblClick) app_.Guard([&] { OnDblClick(*this); });
 }
 
-void Control::NotifyKeyDown(int key) {
-  if (OnKeyDown) app_.Guard([&] { OnKeyDown(*this, key); });
+bool Control::NotifyKeyDown(int key) {
+  if (!OnKeyDown) return false;
+  app_.Guard([&] { OnKeyDown(*this, key); });
+  return key == 0;
 }
 
-void Control::NotifyKeyUp(int key) {
-  if (OnKeyUp) app_.Guard([&] { OnKeyUp(*this, key); });
+bool Control::NotifyKeyUp(int key) {
+  if (!OnKeyUp) return false;
+  app_.Guard([&] { OnKeyUp(*this, key); });
+  return key == 0;
 }
 
 Label::Label(Control& parent, std::string name)

@@ -24,6 +24,8 @@ enum class ControlKind {
   Form, Label, Button, RichEdit, Image, Splitter, Panel, Edit,
   // The dialog controls (ui/dialog_controls.h).
   CheckBox, RadioButton, RadioGroup, UpDown, PageControl, TabSheet, ScrollBox, SpeedButton, HotKey,
+  // A list of rows in columns (ui/list_view.h).
+  ListView,
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -46,8 +48,10 @@ constexpr int crSizeWE = -9;
 using MouseEvent = std::function<void(Control& sender, MouseButton button, int x, int y)>;
 using MoveEvent = std::function<void(Control& sender, int x, int y)>;
 using NotifyEvent = std::function<void(Control& sender)>;
-// key: the platform's virtual-key code (VK_ESCAPE_KEY below).
-using KeyEvent = std::function<void(Control& sender, int key)>;
+// key: the platform's virtual-key code (VK_ESCAPE_KEY below). A handler that
+// sets it to 0 takes the key: the control itself does not act on it then (an
+// edit's caret does not move on an arrow the program uses).
+using KeyEvent = std::function<void(Control& sender, int& key)>;
 
 class Control {
  public:
@@ -109,6 +113,9 @@ class Control {
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int context) { helpContext_ = context; }
 
+  // Gives the control the keyboard focus.
+  void SetFocus() { Tell(Change::Focus); }
+
   // The pointer's shape while it is over the control; read by the back end.
   int Cursor() const { return cursor_; }
   void SetCursor(int cursor) { cursor_ = cursor; }
@@ -139,8 +146,9 @@ class Control {
   // A control with a state of its own (a check box) changes it first.
   virtual void NotifyClick();
   void NotifyDblClick();
-  void NotifyKeyDown(int key);
-  void NotifyKeyUp(int key);
+  // True when the handler took the key (set it to 0).
+  bool NotifyKeyDown(int key);
+  bool NotifyKeyUp(int key);
   // The user typed into an edit: the back end hands over its new text.
   void NotifyText(const std::string& text) { caption_ = text; }
 
@@ -264,7 +272,6 @@ class RichEdit : public Control {
   void SelectAll();
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
-  void SetFocus() { Tell(Change::Focus); }
 
  private:
   bool wordWrap_ = true;
@@ -272,6 +279,11 @@ class RichEdit : public Control {
   int selLength_ = 0;
 };
 
+// Virtual-key codes the program acts on.
+constexpr int VK_TAB_KEY = 9;
+constexpr int VK_RETURN_KEY = 13;
 constexpr int VK_ESCAPE_KEY = 27;
+constexpr int VK_UP_KEY = 38;
+constexpr int VK_DOWN_KEY = 40;
 
 }  // namespace tavlo::ui

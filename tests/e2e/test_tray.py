@@ -74,9 +74,9 @@ class TrayTest(ProgramTestCase):
         hidden_height = hidden_menu["rect"][3] - hidden_menu["rect"][1]
         self.assertGreater(hidden_height, shown_height, "the menu has no more items while the main window is hidden")
 
-        # 新規作成(&N), the first of 6 rows, by mouse: with all of the program's
+        # 新規作成(&N), the first of 7 rows, by mouse: with all of the program's
         # windows hidden, Wine gives the menu no keyboard focus.
-        click_menu_row(self.tavlo, hidden_menu, 0, 6)
+        click_menu_row(self.tavlo, hidden_menu, 0, 7)
         wait_menus_closed(self.tavlo)
         new = self.tavlo.wait_for_window("TfrmTavlo")[0]
         self.assertEqual(new["rect"], [423, 367, 600, 400], "a first note's place and size")

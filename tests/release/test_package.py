@@ -34,6 +34,7 @@ GUIDE_TOPICS = {
     "how editing ends": ["ダブルクリック", "Esc"],
     "backing up while ended": ["バックアップ", "終了してから"],
     "the tray menu": ["通知領域"],
+    "the notes list and its search": ["一覧", "「付箋の一覧」", "検索", "全角と半角"],
     "layers and timers": ["階層", "タイマー"],
     "links": ["関連付け"],
     "the two tools": ["tavlo-cmd", "tavlo-notes"],

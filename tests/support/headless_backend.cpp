@@ -6,6 +6,7 @@
 
 #include "ui/dialog_controls.h"
 #include "ui/form.h"
+#include "ui/list_view.h"
 
 namespace tavlo::testing {
 
@@ -13,16 +14,19 @@ namespace {
 
 class HeadlessPeer : public ui::ControlPeer {
  public:
-  HeadlessPeer(ui::Control& control, int& live, std::vector<ui::Form*>& forms)
-      : control_(control), live_(live), forms_(forms) {
-    ++live_;
-    if (control.Kind() == ui::ControlKind::Form) forms_.push_back(static_cast<ui::Form*>(&control));
+  HeadlessPeer(ui::Control& control, HeadlessBackend& backend)
+      : control_(control), backend_(backend) {
+    ++backend_.livePeers;
+    if (control.Kind() == ui::ControlKind::Form)
+      backend_.forms.push_back(static_cast<ui::Form*>(&control));
   }
   ~HeadlessPeer() override {
-    --live_;
-    forms_.erase(std::remove(forms_.begin(), forms_.end(), &control_), forms_.end());
+    --backend_.livePeers;
+    std::erase(backend_.forms, &control_);
+    if (backend_.focused == &control_) backend_.focused = nullptr;
   }
   void Changed(ui::Change what) override {
+    if (what == ui::Change::Focus) backend_.focused = &control_;
     if (what != ui::Change::Bounds || control_.Kind() != ui::ControlKind::Form) return;
     // A real window reports its client area after every size change.
     auto& form = static_cast<ui::Form&>(control_);
@@ -32,8 +36,7 @@ class HeadlessPeer : public ui::ControlPeer {
 
  private:
   ui::Control& control_;
-  int& live_;
-  std::vector<ui::Form*>& forms_;
+  HeadlessBackend& backend_;
 };
 
 }  // namespace
@@ -51,7 +54,7 @@ ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, in
 
 std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<HeadlessPeer>(control, livePeers, forms);
+  return std::make_unique<HeadlessPeer>(control, *this);
 }
 
 void HeadlessBackend::RunMessageLoop() {
@@ -314,6 +317,14 @@ void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key) {
   if (!CheckReachable(hotKey)) return;
   ASSERT_EQ(hotKey.Kind(), ui::ControlKind::HotKey) << PathOf(hotKey);
   static_cast<ui::HotKey&>(hotKey).NotifyEdited(key);
+}
+
+void UserDoubleClickRow(ui::Control& list, int row) {
+  if (!CheckReachable(list)) return;
+  ASSERT_EQ(list.Kind(), ui::ControlKind::ListView) << PathOf(list);
+  auto& view = static_cast<ui::ListView&>(list);
+  ASSERT_TRUE(row >= 0 && row < view.RowCount()) << PathOf(list) << " has no row " << row;
+  view.NotifyRowDblClick(row);
 }
 
 void UserSelectTab(ui::Control& pageControl, int index) {

@@ -67,6 +67,8 @@ class HeadlessBackend : public ui::Backend {
   int beeps = 0;
   // Controls in existence (each has a peer while it lives).
   int livePeers = 0;
+  // The control the program last gave the keyboard focus, while it lives.
+  ui::Control* focused = nullptr;
 
   // ---- The system ----
   // The end of the Windows session as the system brings it: every top-level
@@ -199,6 +201,8 @@ void UserDrag(ui::Control& control, std::vector<ui::Point> path);
 // Presses a key with its modifiers in a hot-key control (none: Backspace,
 // which empties it).
 void UserSetHotKey(ui::Control& hotKey, ui::ShortCut key);
+// Double-clicks a row of a list view.
+void UserDoubleClickRow(ui::Control& list, int row);
 // Chooses the tab at this position among the visible tabs.
 void UserSelectTab(ui::Control& pageControl, int index);
 

@@ -312,12 +312,19 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool Win32Peer::HandleKey(UINT msg, WPARAM wp) {
   // Before the window's own handling, as the editor's Esc needs it.
-  if (msg == WM_KEYDOWN)
-    control_.NotifyKeyDown(static_cast<int>(wp));
-  else if (msg == WM_KEYUP)
-    control_.NotifyKeyUp(static_cast<int>(wp));
-  else
+  if (msg == WM_KEYDOWN) {
+    keyTaken_ = control_.NotifyKeyDown(static_cast<int>(wp));
+    // The character the message loop made of a key the program took (Enter,
+    // Esc) waits in the queue already; it would still reach the control, and
+    // a one-line edit beeps at it.
+    MSG typed;
+    if (keyTaken_ && IsWindow(hwnd_)) PeekMessageW(&typed, hwnd_, WM_CHAR, WM_CHAR, PM_REMOVE);
+  } else if (msg == WM_KEYUP) {
+    keyTaken_ = control_.NotifyKeyUp(static_cast<int>(wp));
+  } else {
+    keyTaken_ = false;
     return false;
+  }
   return true;
 }
 
@@ -358,7 +365,8 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
     RemoveWindowSubclass(hwnd, &Win32Peer::SystemControlProc, 1);
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  if (peer->HandleKey(msg, wp) || !peer->ReportsMouse()) return DefSubclassProc(hwnd, msg, wp, lp);
+  if (peer->HandleKey(msg, wp)) return peer->keyTaken_ ? 0 : DefSubclassProc(hwnd, msg, wp, lp);
+  if (!peer->ReportsMouse()) return DefSubclassProc(hwnd, msg, wp, lp);
   return peer->HandlePointer(hwnd, msg, wp, lp);
 }
 

@@ -96,6 +96,7 @@ class Win32Peer : public ui::ControlPeer {
   void ShowTooltipOnHover(WPARAM wp, LPARAM lp);
   bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
   // Raises the control's key event for a key message; false for any other.
+  // keyTaken_ tells whether the handler took the key from the control.
   bool HandleKey(UINT msg, WPARAM wp);
   bool ShowContextMenu(LPARAM lp);
 
@@ -118,6 +119,7 @@ class Win32Peer : public ui::ControlPeer {
   LRESULT HandlePointer(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   bool tooltipAdded_ = false;
+  bool keyTaken_ = false;
 };
 
 // The controls of the program's dialog: their windows are made with them,

@@ -43,6 +43,8 @@ std::unique_ptr<Win32Peer> MakePeerOfKind(Win32Backend& backend, ui::Control& co
       return MakeSpeedButtonPeer(backend, control);
     case ui::ControlKind::HotKey:
       return MakeHotKeyPeer(backend, control);
+    case ui::ControlKind::ListView:
+      return MakeListViewPeer(backend, control);
   }
   return nullptr;
 }

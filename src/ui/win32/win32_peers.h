@@ -44,5 +44,7 @@ std::unique_ptr<Win32Peer> MakeRadioGroupPeer(Win32Backend& backend, ui::Control
 std::unique_ptr<Win32Peer> MakeScrollBoxPeer(Win32Backend& backend, ui::Control& control);
 std::unique_ptr<Win32Peer> MakePageControlPeer(Win32Backend& backend, ui::Control& control);
 std::unique_ptr<Win32Peer> MakeTabSheetPeer(Win32Backend& backend, ui::Control& control);
+// win32_list_view_peer.cpp: the system's report view.
+std::unique_ptr<Win32Peer> MakeListViewPeer(Win32Backend& backend, ui::Control& control);
 
 }  // namespace tavlo::win32
