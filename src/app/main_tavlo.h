@@ -147,6 +147,19 @@ class TfrmMain : public ui::Form {
   // can hold (store/note_recycle.cpp); where no bin keeps them, into the
   // folder of deleted notes (DeletedNotesDir) under that name.
   void RecycleNoteFiles(const TfrmTavlo& note);
+  // Files of the program folder on their way to the bin: path, and the name
+  // they go under (RecycledNoteName).
+  struct RecycledFile {
+    std::string path, name;
+  };
+  // A pair (or what is left of one) to the bin under its names, or into the
+  // folder of deleted notes, the ".dat" first.
+  void RecycleFiles(std::vector<RecycledFile> pair);
+  // Run before the notes are read: a delete that a stop cut short is
+  // finished, so that no note loads without its ".da2" and no deleted note's
+  // ".da2" is left to be taken for an engine's copy. True when the folder
+  // changed.
+  bool FinishInterruptedDeletes(const os::FolderListing& listing);
   // Removes from the folder of deleted notes those deleted more than
   // store::kDeletedNoteDays ago; other files there are left alone.
   void PurgeOldDeletedNotes();
@@ -221,6 +234,10 @@ class TfrmMain : public ui::Form {
   // A note of its own for the text another writer set while this PC changed
   // it too: its files written at once, its window opened by the follow.
   void WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData& label);
+  // Run before the notes are read: the note of an other text that this PC
+  // wrote and whose note beside already holds that text (a stop came before
+  // that note was written) is removed. True when one was.
+  bool DropOtherTextNotes(const os::FolderListing& listing);
   void NoteFilesGone(TfrmTavlo& note);
   // Whether the note holds a value its files do not: a change made here.
   bool ChangedHere(TfrmTavlo& note);

@@ -107,6 +107,12 @@ void TfrmMain::LoadSettings() {
   // A switch left for the next start: the files under the notes' names are
   // not yet what they will be, and nothing of them is followed.
   if (!switchFinished) StopFollowingFolder();
+  // What a stop left of a delete, or of a clash's other text, before any note is read.
+  if (switchFinished) {
+    bool changed = FinishInterruptedDeletes(listing);
+    if (DropOtherTextNotes(listing)) changed = true;
+    if (changed) listing = os::FolderListing(files, FProgramDir);
+  }
   BlockObstacleNumbers(listing);
   FShared = FolderIsShared(listing);
 

@@ -51,9 +51,17 @@ format::Component ProgramFolder::Dat(int number) const {
 }
 
 std::string ProgramFolder::DatCaption(int number) const {
-  format::Component c = Dat(number);
+  return DatCaption("Label" + std::to_string(number) + ".dat");
+}
+
+std::string ProgramFolder::DatCaption(const std::string& datName) const {
+  format::Component c = format::ReadComponentStream(Read(datName));
   const format::Value* caption = c.Find("Caption");
   return caption ? format::ValueToText(*caption) : std::string();
+}
+
+std::string OtherTextNote(int beside, const std::string& extension) {
+  return "Label" + std::to_string(beside) + "-別の内容-PC-A" + extension;
 }
 
 std::string ProgramFolder::DatCaptionBytes(int number) const {

@@ -42,6 +42,8 @@ class ProgramFolder {
   // The text "LabelN.dat" stores for note N (UTF-8, whichever form the file
   // keeps it in), "" when it stores none.
   std::string DatCaption(int number) const;
+  // The same of the ".dat" of this name.
+  std::string DatCaption(const std::string& datName) const;
   // The same caption's bytes as the file holds them, unconverted (Shift-JIS
   // in a String); "" when it stores none, as for an empty caption.
   std::string DatCaptionBytes(int number) const;
@@ -154,6 +156,10 @@ class StoppingFileSystem : public os::PosixFileSystem {
 // number of changes of a run that is never stopped.
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
+
+// The name of the note of a clash's other text that the program on PC-A
+// (TavloRun's computer) writes beside note number.
+std::string OtherTextNote(int beside, const std::string& extension = ".dat");
 
 // A new note, as the user makes one with 新.
 TfrmTavlo& NewNote(TfrmMain& main);
