@@ -139,24 +139,34 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
 
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check) {
+  return ForEveryStop(prepare, nullptr, false, check);
+}
+
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TavloRun&, TfrmMain&)>& act, bool bin,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check) {
+  auto runOn = [&](const ProgramFolder& folder, StoppingFileSystem& disk) {
+    TavloRun run(folder);
+    disk.hasBin = bin;
+    run.files = &disk;
+    run.Run([&](TfrmMain& main) {
+      if (act) act(folder, run, main);
+    });
+  };
   int whole = 0;
   {
     ProgramFolder folder;
     prepare(folder);
-    TavloRun run(folder);
     StoppingFileSystem disk(-1);
-    run.files = &disk;
-    run.Run();
+    runOn(folder, disk);
     whole = disk.changes;
   }
   for (int stop = 0; stop <= whole; ++stop) {
     ProgramFolder folder;
     prepare(folder);
     {
-      TavloRun stopped(folder);
       StoppingFileSystem disk(stop);
-      stopped.files = &disk;
-      stopped.Run();
+      runOn(folder, disk);
     }
     TavloRun next(folder);
     next.Run([&](TfrmMain& main) { check(folder, main, stop); });

@@ -143,6 +143,18 @@ class StoppingFileSystem : public os::PosixFileSystem {
     ++renames;
     if (Take()) os::PosixFileSystem::Replace(from, to);
   }
+  // A drive with a Recycle Bin, when set: each file the bin takes is one
+  // change, as the system moves them one after the other.
+  bool hasBin = false;
+  bool HasRecycleBin(const std::string&) override { return hasBin; }
+  bool MoveToRecycleBin(const std::vector<std::string>& paths) override {
+    if (!hasBin) return false;
+    for (const std::string& path : paths) {
+      ++deletions;
+      if (Take()) os::PosixFileSystem::Delete(path);
+    }
+    return true;
+  }
 
  private:
   bool Take() { return ++changes <= allowed_ || allowed_ < 0; }
@@ -155,6 +167,12 @@ class StoppingFileSystem : public os::PosixFileSystem {
 // that follows, with the folder as that start left it on disk. Returns the
 // number of changes of a run that is never stopped.
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
+// The same with what the user does in the run that is stopped (act), on a
+// drive with a Recycle Bin or without (bin); the changes counted are those
+// of the whole run, start-up and exit included.
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TavloRun&, TfrmMain&)>& act, bool bin,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
 
 // The name of the note of a clash's other text that the program on PC-A

@@ -1,0 +1,126 @@
+// Steps that change more than one file, stopped after each of their changes
+// to the disk in turn: a clash that writes the other text's note and then the
+// note, a delete, a new note. Whatever the stop, the next start finds each
+// note once and whole, and shows no box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "format/note_file_names.h"
+#include "support/program_fixture.h"
+
+namespace tavlo::testing {
+namespace {
+
+std::vector<std::string> SortedCaptions(const TfrmMain& main) {
+  std::vector<std::string> out;
+  for (const TfrmTavlo* note : main.FNoteList) out.push_back(note->lbNaiyou.Caption());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::vector<HeadlessBackend::ShownMessage>& Shown(TfrmMain& main) {
+  return static_cast<HeadlessBackend&>(main.App().GetBackend()).messages;
+}
+
+// Two notes, in a folder of this PC alone or one Syncthing keeps.
+void TwoNotes(const ProgramFolder& folder, bool shared) {
+  folder.Write("tavlo.xxx", Da2(SettingsLines()));
+  folder.Write("Label1.da2", NoteDa2(50, 60, 0, 255));
+  folder.Write("Label1.dat", LabelStream("one\n"));
+  folder.Write("Label2.da2", NoteDa2(300, 60));
+  folder.Write("Label2.dat", LabelStream("two\n"));
+  if (shared) std::filesystem::create_directory(folder.Path() + ".stfolder");
+}
+
+// Every ".da2" goes with a ".dat", and no deleted note's file is without
+// its other half: nothing a later start takes for an engine's copy or a note
+// without its place.
+void ExpectNoHalfLeft(const ProgramFolder& folder, const std::string& context) {
+  for (const std::string& name : folder.Names("Label")) {
+    bool da2 = name.ends_with(".da2");
+    std::string other = name.substr(0, name.size() - 4) + (da2 ? ".dat" : ".da2");
+    if (da2 || format::ParseRecycledNoteName(name)) {
+      EXPECT_TRUE(folder.Exists(other)) << context << ": " << name << " without " << other;
+    }
+  }
+}
+
+TEST(StoppedSteps, AClashLeavesTheOtherTextOnceWhereverItStops) {
+  // The user commits "mine" while another PC's "theirs" is already on disk,
+  // unseen: the save writes "theirs" into a note of its own, then "mine".
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "local");
+    int stops = ForEveryStop(
+        [&](const ProgramFolder& folder) { TwoNotes(folder, shared); },
+        [](const ProgramFolder& folder, TavloRun&, TfrmMain& main) {
+          TfrmTavlo& note = *main.FNoteList[0];
+          main.StartEdit(note);
+          note.reNaiyou.NotifyText("mine");
+          folder.Write("Label1.dat", LabelStream("theirs\n"));
+          main.CommitEdit(note);
+        },
+        false,
+        [&](const ProgramFolder& folder, TfrmMain& main, int stop) {
+          std::string context = "stopped after change " + std::to_string(stop);
+          std::vector<std::string> captions = SortedCaptions(main);
+          std::vector<std::string> before = {"theirs\n", "two\n"};
+          std::vector<std::string> after = {"mine\n", "theirs\n", "two\n"};
+          EXPECT_TRUE(captions == before || captions == after) << context;
+          ExpectNoHalfLeft(folder, context);
+          EXPECT_TRUE(Shown(main).empty()) << context;
+        });
+    EXPECT_GT(stops, 3);
+  }
+}
+
+TEST(StoppedSteps, ADeleteLeavesTheWholeNoteOrNothingOfIt) {
+  // On a drive with a bin the pair is renamed, then moved there file by
+  // file; without one, moved into the folder of deleted notes file by file.
+  for (bool bin : {true, false}) {
+    for (bool shared : {false, true}) {
+      SCOPED_TRACE(std::string(bin ? "bin" : "no bin") + (shared ? ", shared" : ", local"));
+      int stops = ForEveryStop(
+          [&](const ProgramFolder& folder) { TwoNotes(folder, shared); },
+          [](const ProgramFolder&, TavloRun&, TfrmMain& main) {
+            main.DeleteNote(*main.FNoteList[0]);
+          },
+          bin,
+          [&](const ProgramFolder& folder, TfrmMain& main, int stop) {
+            std::string context = "stopped after change " + std::to_string(stop);
+            std::vector<std::string> captions = SortedCaptions(main);
+            EXPECT_TRUE(captions == std::vector<std::string>{"two\n"} ||
+                        captions == (std::vector<std::string>{"one\n", "two\n"}))
+                << context;
+            for (const TfrmTavlo* note : main.FNoteList) {
+              if (note->lbNaiyou.Caption() != "one\n") continue;
+              // Back, then whole: its place and colour with it.
+              EXPECT_EQ(std::make_pair(note->Left(), note->Top()), std::make_pair(50, 60)) << context;
+              EXPECT_EQ(note->Color(), 255) << context;
+            }
+            ExpectNoHalfLeft(folder, context);
+            EXPECT_TRUE(Shown(main).empty()) << context;
+          });
+      EXPECT_GT(stops, 3);
+    }
+  }
+}
+
+TEST(StoppedSteps, ANewNoteLeavesNoFileOfNoNote) {
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "local");
+    ForEveryStop([&](const ProgramFolder& folder) { TwoNotes(folder, shared); },
+                 [](const ProgramFolder&, TavloRun&, TfrmMain& main) { NewNote(main, "new"); },
+                 false,
+                 [&](const ProgramFolder& folder, TfrmMain& main, int stop) {
+                   std::string context = "stopped after change " + std::to_string(stop);
+                   EXPECT_GE(main.FNoteList.size(), 2u) << context;
+                   ExpectNoHalfLeft(folder, context);
+                   EXPECT_TRUE(Shown(main).empty()) << context;
+                 });
+  }
+}
+
+}  // namespace
+}  // namespace tavlo::testing
