@@ -30,6 +30,7 @@ class FolderListing;
 }
 namespace format {
 struct NoteFilePair;
+struct SwitchOwner;
 struct NoteFilesRead;
 struct NoteLabelData;
 struct NoteRecord;
@@ -284,6 +285,9 @@ class TfrmMain : public ui::Form {
   void CommitEditInFull(TfrmTavlo& note);
   // The label takes the text, the editor closes, the note is saved.
   void CloseEditor(TfrmTavlo& note, const std::string& text);
+  // CloseEditor without the save: a text another writer set meanwhile that
+  // the user changed too is written into a note of its own.
+  void PutEditedText(TfrmTavlo& note, const std::string& text);
   void btNewClick();
   void mnuNewClick();
   void mnuCopyClick();
@@ -485,6 +489,15 @@ class TfrmMain : public ui::Form {
   // caller decides what becomes of the notes.
   void SaveLoadedNotes(const std::vector<std::string>& readFiles, const std::string* settings);
   void CloseLoadedNotes();
+  // The end of an edit too long for its note (CommitEditInFull): the note
+  // takes text and rest holds the notes made for what did not fit, not yet
+  // written; all of them are written in one switch, so that a stop leaves
+  // the note's text of its last commit alone or the whole new text
+  // (store/split_save.cpp). Throws FileError; nothing is written then.
+  void SaveSplitNotes(TfrmTavlo& note, const std::string& text, const std::vector<TfrmTavlo*>& rest);
+  // The names this PC's own switches take: where other PCs share the folder,
+  // no other PC's start may finish or throw away what a stop left of them.
+  format::SwitchOwner OwnSwitch() const;
   // The one gate every write of a note passes (SaveNote, SaveNoteLabel):
   // false when the note is not to be written now. A closed note never is;
   // while the notes load the save is held back; otherwise a change another

@@ -90,9 +90,10 @@ void TfrmMain::LoadSettings() {
   StartFollowingFolder();
   os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
-  if (listing.AnyFile(format::LeftBySwitch)) {
+  format::SwitchOwner ownSwitch = OwnSwitch();
+  if (listing.AnyFile([&](std::string_view name) { return format::LeftBySwitch(name, ownSwitch); })) {
     try {
-      for (const std::string& name : format::FinishInterruptedSwitch(files, FProgramDir))
+      for (const std::string& name : format::FinishInterruptedSwitch(files, FProgramDir, ownSwitch))
         SetAsideFile(FProgramDir + name);
     } catch (const std::exception& error) {
       switchFinished = false;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "format/note_file_names.h"
+#include "format/note_text.h"
 #include "support/program_fixture.h"
 
 namespace tavlo::testing {
@@ -119,6 +120,45 @@ TEST(StoppedSteps, ANewNoteLeavesNoFileOfNoNote) {
                    ExpectNoHalfLeft(folder, context);
                    EXPECT_TRUE(Shown(main).empty()) << context;
                  });
+  }
+}
+
+TEST(StoppedSteps, AnEditSplitAtTheEndLeavesTheOldTextAloneOrAllOfTheNew) {
+  // Too long for one note, committed by the end of the session: the note
+  // keeps what fits and a new note beside it takes the rest.
+  const std::string first(format::kMaxNoteTextBytes - 10, 'a');
+  const std::string typed = first + "\r\n" + std::string(100, 'b');
+  const std::string whole = first + "\n" + std::string(100, 'b') + "\n";
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "local");
+    int stops = ForEveryStop(
+        [&](const ProgramFolder& folder) { TwoNotes(folder, shared); },
+        [&](const ProgramFolder&, TavloRun& run, TfrmMain& main) {
+          TfrmTavlo& note = *main.FNoteList[0];
+          main.StartEdit(note);
+          note.reNaiyou.NotifyText(typed);
+          run.backend.EndSession(true);
+        },
+        false,
+        [&](const ProgramFolder& folder, TfrmMain& main, int stop) {
+          std::string context = "stopped after change " + std::to_string(stop);
+          // The notes beside "two", in the order of their places.
+          std::vector<const TfrmTavlo*> edited;
+          for (const TfrmTavlo* note : main.FNoteList)
+            if (note->lbNaiyou.Caption() != "two\n") edited.push_back(note);
+          std::sort(edited.begin(), edited.end(),
+                    [](const TfrmTavlo* a, const TfrmTavlo* b) { return a->Left() < b->Left(); });
+          std::string joined;
+          for (const TfrmTavlo* note : edited) joined += note->lbNaiyou.Caption();
+          EXPECT_TRUE((edited.size() == 1 && joined == "one\n") ||
+                      (edited.size() == 2 && joined == whole))
+              << context << ": " << edited.size() << " notes, " << joined.size() << " bytes";
+          ExpectNoHalfLeft(folder, context);
+          for (const std::string& name : folder.Names())
+            EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".jnl")) << context << ": " << name;
+          EXPECT_TRUE(Shown(main).empty()) << context;
+        });
+    EXPECT_GT(stops, 4);
   }
 }
 
