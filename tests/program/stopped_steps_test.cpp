@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "format/file_switch.h"
 #include "format/note_file_names.h"
 #include "format/note_text.h"
 #include "support/program_fixture.h"
@@ -160,6 +161,29 @@ TEST(StoppedSteps, AnEditSplitAtTheEndLeavesTheOldTextAloneOrAllOfTheNew) {
         });
     EXPECT_GT(stops, 4);
   }
+}
+
+TEST(StoppedSteps, AStartFinishesThisPcsSwitchAndPassesAnotherPcsBy) {
+  // Engines brought PC-B's switch, cut short there, into this shared folder;
+  // PC-A's own was cut short here.
+  ProgramFolder folder;
+  TwoNotes(folder, true);
+  folder.Write("tavlo@PC-B.jnl", format::JournalText({{}, {"Label1.dat"}}));
+  folder.Write("Label1.dat@PC-B.new", LabelStream("B's\n"));
+  folder.Write("Label3.dat@PC-B.new", LabelStream("B's, no journal\n"));
+  folder.Write("tavlo@PC-A.jnl", format::JournalText({{}, {"Label2.dat"}}));
+  folder.Write("Label2.dat@PC-A.new", LabelStream("A's\n"));
+  folder.Write("Label3.dat@PC-A.new", LabelStream("A's, no journal\n"));
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(SortedCaptions(main), (std::vector<std::string>{"A's\n", "one\n"}));
+  });
+  EXPECT_TRUE(run.backend.messages.empty());
+  EXPECT_EQ(folder.DatCaption(2), "A's\n");
+  for (const char* name : {"tavlo@PC-A.jnl", "Label2.dat@PC-A.new", "Label3.dat@PC-A.new"})
+    EXPECT_FALSE(folder.Exists(name)) << name;
+  for (const char* name : {"tavlo@PC-B.jnl", "Label1.dat@PC-B.new", "Label3.dat@PC-B.new"})
+    EXPECT_TRUE(folder.Exists(name)) << name;
 }
 
 }  // namespace
