@@ -217,7 +217,12 @@ std::optional<OtherTextNote> ParseOtherTextNoteName(std::string_view name) {
 std::optional<RecycledNoteName> ParseRecycledNoteName(std::string_view name) {
   std::string_view extension = NoteExtensionOf(name);
   if (extension.empty() || !StartsWithLabel(name)) return std::nullopt;
-  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - extension.size());
+  std::string_view body = name.substr(0, name.size() - extension.size());
+  constexpr std::string_view kMark = kRecycledMark;
+  size_t at = body.rfind(kMark);
+  // After "Label" at least one character of the note's own name.
+  if (at == std::string_view::npos || at <= kPrefix.size()) return std::nullopt;
+  std::string_view rest = body.substr(at + kMark.size());
   auto digits = [&](size_t count) -> std::optional<int> {
     size_t n = 0;
     while (n < rest.size() && (count == 0 || n < count) && n < 9 && rest[n] >= '0' && rest[n] <= '9')
@@ -233,19 +238,17 @@ std::optional<RecycledNoteName> ParseRecycledNoteName(std::string_view name) {
     rest.remove_prefix(text.size());
     return true;
   };
-  RecycledNoteName recycled;
-  std::optional<int> number = digits(0);
-  if (!number || !skip(kRecycledMark)) return std::nullopt;
   std::optional<int> date = digits(8);
   if (!date || !skip("-")) return std::nullopt;
   std::optional<int> time = digits(6);
   if (!time) return std::nullopt;
   if (skip("-") && !digits(0)) return std::nullopt;
   if (!rest.empty()) return std::nullopt;
-  recycled.number = *number;
+  RecycledNoteName recycled;
   recycled.date = *date;
   recycled.time = *time;
-  recycled.stem = std::string(name.substr(0, name.size() - extension.size()));
+  recycled.stem = std::string(body);
+  recycled.ownStem = std::string(body.substr(0, at));
   recycled.dat = SameTextAscii(extension, kDatExtension);
   return recycled;
 }

@@ -65,14 +65,15 @@ struct OtherTextNote {
 // None for every other name, an engine's copy of such a note included.
 std::optional<OtherTextNote> ParseOtherTextNoteName(std::string_view name);
 
-// A deleted note's name, "Label" N "-削除-" YYYYMMDD "-" HHMMSS, then "-"
-// attempt or nothing, then ".dat" or ".da2" (store/note_recycle.h); the date
-// is not checked here.
+// A deleted note's name: the name its ".dat" had without the extension
+// ("Label5", or a name of its own such as "Label5-別の内容-LAPTOP"), "-削除-",
+// YYYYMMDD "-" HHMMSS, then "-" attempt or nothing, then ".dat" or ".da2"
+// (store/note_recycle.h); the date is not checked here.
 struct RecycledNoteName {
-  int number = 0;
   int date = 0;  // YYYYMMDD
   int time = 0;  // HHMMSS
-  std::string stem;  // the name without its extension
+  std::string stem;     // the name without its extension
+  std::string ownStem;  // the note's own name before it was deleted
   bool dat = false;
 };
 std::optional<RecycledNoteName> ParseRecycledNoteName(std::string_view name);

@@ -19,11 +19,16 @@ namespace store {
 
 std::string RecycledNoteName(int number, TDateTime when, int attempt,
                              const std::string& extension) {
+  return RecycledNoteName(format::NoteFileName(number, ""), when, attempt, extension);
+}
+
+std::string RecycledNoteName(std::string_view stem, TDateTime when, int attempt,
+                             const std::string& extension) {
   DateTimeParts t = DecodeDateTime(when);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
-  std::string name = format::NoteFileName(number, format::kRecycledMark + std::string(stamp));
+  std::string name = std::string(stem) + format::kRecycledMark + stamp;
   if (attempt > 1) name += "-" + IntToStr(attempt);
   return name + extension;
 }
@@ -44,7 +49,9 @@ std::optional<TDateTime> RecycledNoteStamp(const std::string& name) {
 }  // namespace store
 
 void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
-  int number = note.Number();
+  // Named after the note's own ".dat": "Label" N, or a name of its own.
+  std::string datName = ExtractFileName(NotePath(note, format::kDatExtension));
+  std::string stem = datName.substr(0, datName.size() - std::string_view(format::kDatExtension).size());
   os::FileSystem& files = Services().files;
   const char* const extensions[] = {format::kDatExtension, format::kDa2Extension};
   TDateTime now = Services().clock.Now();
@@ -52,7 +59,7 @@ void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
   int attempt = 1;
   auto taken = [&](int a) {
     for (const char* extension : extensions) {
-      std::string name = store::RecycledNoteName(number, now, a, extension);
+      std::string name = store::RecycledNoteName(stem, now, a, extension);
       if (files.Exists(FProgramDir + name) || files.Exists(deleted + name)) return true;
     }
     return false;
@@ -63,7 +70,7 @@ void TfrmMain::RecycleNoteFiles(const TfrmTavlo& note) {
   for (const char* extension : extensions) {
     std::string path = NotePath(note, extension);
     if (files.Exists(path))
-      pair.push_back({path, store::RecycledNoteName(number, now, attempt, extension)});
+      pair.push_back({path, store::RecycledNoteName(stem, now, attempt, extension)});
   }
   RecycleFiles(pair);
 }
@@ -101,8 +108,9 @@ bool TfrmMain::FinishInterruptedDeletes(const os::FolderListing& listing) {
   // bin, or moves them one by one into the folder of deleted notes. A stop
   // between two steps leaves one of three forms, each finished here:
   //  - a deleted note's ".da2" without its ".dat": the bin took the ".dat";
-  //  - a deleted note's ".dat" without its ".da2" while "Label" N ".da2" is
-  //    there alone: the ".da2" was not renamed yet;
+  //  - a deleted note's ".dat" without its ".da2" while the note's own
+  //    ".da2" ("Label" N ".da2", or a name of its own) is there alone: the
+  //    ".da2" was not renamed yet;
   //  - the same, with the ".dat" already in the folder of deleted notes.
   // A pair under a deleted note's names with both files is one the user put
   // back from the bin, or a delete stopped before the bin: a whole note,
@@ -121,10 +129,10 @@ bool TfrmMain::FinishInterruptedDeletes(const os::FolderListing& listing) {
   std::set<std::string> present;
   for (const std::string& name : names) present.insert(UpperCase(name));
   auto here = [&](const std::string& name) { return present.count(UpperCase(name)) > 0; };
-  // "Label" N ".da2" alone, which goes with the deleted note's ".dat".
-  auto loneDa2Of = [&](int number) {
-    std::string da2 = format::NoteFileName(number, format::kDa2Extension);
-    bool lone = here(da2) && !here(format::NoteFileName(number, format::kDatExtension));
+  // The note's own ".da2" alone, which goes with the deleted note's ".dat".
+  auto loneDa2Of = [&](const std::string& ownStem) {
+    std::string da2 = ownStem + format::kDa2Extension;
+    bool lone = here(da2) && !here(ownStem + format::kDatExtension);
     return lone ? da2 : std::string();
   };
   bool changed = false;
@@ -136,7 +144,7 @@ bool TfrmMain::FinishInterruptedDeletes(const os::FolderListing& listing) {
     if (!recycled->dat) {
       RecycleFiles({{FProgramDir + name, name}});
       changed = true;
-    } else if (std::string da2 = loneDa2Of(recycled->number); !da2.empty()) {
+    } else if (std::string da2 = loneDa2Of(recycled->ownStem); !da2.empty()) {
       RecycleFiles({{FProgramDir + name, name}, {FProgramDir + da2, other}});
       present.erase(UpperCase(da2));
       changed = true;
@@ -145,7 +153,7 @@ bool TfrmMain::FinishInterruptedDeletes(const os::FolderListing& listing) {
   for (const std::string& name : inBin) {
     std::optional<format::RecycledNoteName> recycled = format::ParseRecycledNoteName(name);
     if (!recycled || files.Exists(deleted + recycled->stem + format::kDa2Extension)) continue;
-    if (std::string da2 = loneDa2Of(recycled->number); !da2.empty()) {
+    if (std::string da2 = loneDa2Of(recycled->ownStem); !da2.empty()) {
       files.Rename(FProgramDir + da2, deleted + recycled->stem + format::kDa2Extension);
       present.erase(UpperCase(da2));
       changed = true;
