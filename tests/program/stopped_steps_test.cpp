@@ -80,11 +80,24 @@ TEST(StoppedSteps, AClashLeavesTheOtherTextOnceWhereverItStops) {
 TEST(StoppedSteps, ADeleteLeavesTheWholeNoteOrNothingOfIt) {
   // On a drive with a bin the pair is renamed, then moved there file by
   // file; without one, moved into the folder of deleted notes file by file.
-  for (bool bin : {true, false}) {
-    for (bool shared : {false, true}) {
-      SCOPED_TRACE(std::string(bin ? "bin" : "no bin") + (shared ? ", shared" : ", local"));
+  // The note deleted is "Label1", or in a shared folder a pair under names
+  // of its own (an engine's copy, which it keeps).
+  struct Case {
+    bool bin, shared, ownNames;
+  } cases[] = {{true, false, false}, {false, false, false}, {true, true, false},
+               {false, true, false}, {true, true, true},   {false, true, true}};
+  for (const Case& c : cases) {
+    bool bin = c.bin, shared = c.shared;
+    {
+      SCOPED_TRACE(std::string(bin ? "bin" : "no bin") + (shared ? ", shared" : ", local") +
+                   (c.ownNames ? ", names of its own" : ""));
       int stops = ForEveryStop(
-          [&](const ProgramFolder& folder) { TwoNotes(folder, shared); },
+          [&](const ProgramFolder& folder) {
+            TwoNotes(folder, shared);
+            if (!c.ownNames) return;
+            std::filesystem::rename(folder.Path() + "Label1.dat", folder.Path() + "Label1-LAPTOP.dat");
+            std::filesystem::rename(folder.Path() + "Label1.da2", folder.Path() + "Label1-LAPTOP.da2");
+          },
           [](const ProgramFolder&, TavloRun&, TfrmMain& main) {
             main.DeleteNote(*main.FNoteList[0]);
           },
