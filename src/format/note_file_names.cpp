@@ -200,7 +200,7 @@ std::optional<OtherTextNote> ParseOtherTextNoteName(std::string_view name) {
   constexpr std::string_view kMark = kOtherTextMark;
   // The last mark whose tail is an attempt and a tag: the note beside may be
   // one of these itself.
-  for (size_t at = body.rfind(kMark); at != std::string_view::npos && at >= kPrefix.size();
+  for (size_t at = body.rfind(kMark); at != std::string_view::npos && at > kPrefix.size();
        at = at == 0 ? std::string_view::npos : body.rfind(kMark, at - 1)) {
     std::string_view tail = body.substr(at + kMark.size());
     size_t digits = 0;
