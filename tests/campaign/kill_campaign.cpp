@@ -243,7 +243,10 @@ int Campaign(int kills, unsigned seed) {
     Prepare(folder, variant);
     std::string out = outDir + "/kill.txt";
     pid_t pid = Spawn(folder, variant, out);
-    if (pid < 0) return 2;
+    if (pid < 0) {
+      std::cerr << "cannot start " << TAVLO_KILL_PATHS << "\n";
+      return 2;
+    }
     Sleep(delay);
     ::kill(pid, SIGKILL);
     WaitFor(pid);
