@@ -155,6 +155,10 @@ bool TfrmMain::DropOtherTextNotes(const os::FolderListing& listing) {
     }
   };
   bool dropped = false;
+  if (!listing.AnyFile([](std::string_view name) {
+        return name.find(format::kOtherTextMark) != std::string_view::npos;
+      }))
+    return false;
   for (const std::string& name : listing.Files(format::kNoteLabelPattern)) {
     std::optional<format::OtherTextNote> other = format::ParseOtherTextNoteName(name);
     if (!other || other->computerTag != tag) continue;

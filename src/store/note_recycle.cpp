@@ -117,15 +117,15 @@ bool TfrmMain::FinishInterruptedDeletes(const os::FolderListing& listing) {
   // loaded as such.
   os::FileSystem& files = Services().files;
   std::string deleted = DeletedNotesDir();
-  std::vector<std::string> names = listing.Files(format::kNoteFilesPattern);
-  std::vector<std::string> inBin = files.List(deleted, format::kNoteLabelPattern);
-  // Nearly always there is nothing to finish: no name is looked up then.
-  auto recycledName = [](const std::string& name) {
-    return name.find(format::kRecycledMark) != std::string::npos;
+  // Nearly always there is nothing to finish: no name is copied or looked
+  // up then.
+  auto recycledName = [](std::string_view name) {
+    return name.find(format::kRecycledMark) != std::string_view::npos;
   };
-  if (std::none_of(names.begin(), names.end(), recycledName) &&
-      std::none_of(inBin.begin(), inBin.end(), recycledName))
+  std::vector<std::string> inBin = files.List(deleted, format::kNoteLabelPattern);
+  if (!listing.AnyFile(recycledName) && std::none_of(inBin.begin(), inBin.end(), recycledName))
     return false;
+  std::vector<std::string> names = listing.Files(format::kNoteFilesPattern);
   std::set<std::string> present;
   for (const std::string& name : names) present.insert(UpperCase(name));
   auto here = [&](const std::string& name) { return present.count(UpperCase(name)) > 0; };
