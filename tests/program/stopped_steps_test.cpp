@@ -15,9 +15,14 @@
 namespace tavlo::testing {
 namespace {
 
-std::vector<std::string> SortedCaptions(const TfrmMain& main) {
+std::vector<std::string> Texts(const TfrmMain& main) {
   std::vector<std::string> out;
   for (const TfrmTavlo* note : main.FNoteList) out.push_back(note->lbNaiyou.Caption());
+  return out;
+}
+
+std::vector<std::string> SortedCaptions(const TfrmMain& main) {
+  std::vector<std::string> out = Texts(main);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -74,6 +79,45 @@ TEST(StoppedSteps, AClashLeavesTheOtherTextOnceWhereverItStops) {
           EXPECT_TRUE(Shown(main).empty()) << context;
         });
     EXPECT_GT(stops, 3);
+  }
+}
+
+TEST(StoppedSteps, TheOtherTextsNoteLoadsBesideItsNoteAndOnlyItsPcDropsIt) {
+  // A clash run to its end; then starts of this PC and of another. In a local
+  // folder the note takes a number like any other, just before its note's; in
+  // a shared one it keeps its name, which only PC-A acts on.
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "local");
+    ProgramFolder folder;
+    TwoNotes(folder, shared);
+    TavloRun run(folder);
+    run.Run([&](TfrmMain& main) {
+      TfrmTavlo& note = *main.FNoteList[0];
+      main.StartEdit(note);
+      note.reNaiyou.NotifyText("mine");
+      folder.Write("Label1.dat", LabelStream("theirs\n"));
+      main.CommitEdit(note);
+    });
+    ASSERT_TRUE(folder.Exists(OtherTextNote(1)));
+    std::vector<std::string> texts = {"theirs\n", "mine\n", "two\n"};
+    for (const char* computer : {"PC-B", "PC-A"}) {
+      TavloRun next(folder);
+      next.computerName = computer;
+      next.Run([&](TfrmMain& main) { EXPECT_EQ(Texts(main), texts) << computer; });
+      EXPECT_TRUE(next.backend.messages.empty()) << computer;
+    }
+    EXPECT_EQ(folder.Exists(OtherTextNote(1)), shared);
+    // Where the note beside holds that text, as a stop between the two writes
+    // leaves it, PC-A takes the other text's note for its own leftover; PC-B,
+    // which did not write it, never does.
+    if (!shared) continue;
+    folder.Write("Label1.dat", LabelStream("theirs\n"));
+    for (const char* computer : {"PC-B", "PC-A"}) {
+      TavloRun next(folder);
+      next.computerName = computer;
+      next.Run();
+      EXPECT_EQ(folder.Exists(OtherTextNote(1)), computer == std::string("PC-B")) << computer;
+    }
   }
 }
 
