@@ -188,7 +188,8 @@ bool LeftBySwitch(std::string_view name, const SwitchOwner& owner) {
   std::string_view end = name.substr(name.size() - std::min<size_t>(name.size(), 4));
   if (!SameTextAscii(end, kStagedSuffix) && !SameTextAscii(end, ".tmp"))
     return SameTextAscii(name, kJournalName) ||
-           (!owner.computerTag.empty() && SameTextAscii(name, JournalName(owner)));
+           (!owner.computerTag.empty() && name.size() == owner.computerTag.size() + 10 &&
+            SameTextAscii(name, JournalName(owner)));
   std::vector<SwitchOwner> owners = {SwitchOwner{}};
   if (!owner.computerTag.empty()) owners.push_back(owner);
   for (const SwitchOwner& whose : owners)
