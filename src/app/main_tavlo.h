@@ -35,6 +35,7 @@ class FolderListing;
 }
 namespace format {
 struct NoteFilePair;
+struct SwitchOwner;
 struct NoteFilesRead;
 struct NoteLabelData;
 struct NoteRecord;
@@ -156,6 +157,19 @@ class TfrmMain : public ui::Form {
   // can hold (store/note_recycle.cpp); where no bin keeps them, into the
   // folder of deleted notes (DeletedNotesDir) under that name.
   void RecycleNoteFiles(const TfrmTavlo& note);
+  // Files of the program folder on their way to the bin: path, and the name
+  // they go under (RecycledNoteName).
+  struct RecycledFile {
+    std::string path, name;
+  };
+  // A pair (or what is left of one) to the bin under its names, or into the
+  // folder of deleted notes, the ".dat" first.
+  void RecycleFiles(std::vector<RecycledFile> pair);
+  // Run before the notes are read: a delete that a stop cut short is
+  // finished, so that no note loads without its ".da2" and no deleted note's
+  // ".da2" is left to be taken for an engine's copy. True when the folder
+  // changed.
+  bool FinishInterruptedDeletes(const os::FolderListing& listing);
   // Removes from the folder of deleted notes those deleted more than
   // store::kDeletedNoteDays ago; other files there are left alone.
   void PurgeOldDeletedNotes();
@@ -230,6 +244,10 @@ class TfrmMain : public ui::Form {
   // A note of its own for the text another writer set while this PC changed
   // it too: its files written at once, its window opened by the follow.
   void WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData& label);
+  // Run before the notes are read: the note of an other text that this PC
+  // wrote and whose note beside already holds that text (a stop came before
+  // that note was written) is removed. True when one was.
+  bool DropOtherTextNotes(const os::FolderListing& listing);
   void NoteFilesGone(TfrmTavlo& note);
   // Whether the note holds a value its files do not: a change made here.
   bool ChangedHere(TfrmTavlo& note);
@@ -276,6 +294,9 @@ class TfrmMain : public ui::Form {
   void CommitEditInFull(TfrmTavlo& note);
   // The label takes the text, the editor closes, the note is saved.
   void CloseEditor(TfrmTavlo& note, const std::string& text);
+  // CloseEditor without the save: a text another writer set meanwhile that
+  // the user changed too is written into a note of its own.
+  void PutEditedText(TfrmTavlo& note, const std::string& text);
   void btNewClick();
   void mnuNewClick();
   void mnuCopyClick();
@@ -511,6 +532,15 @@ class TfrmMain : public ui::Form {
   // caller decides what becomes of the notes.
   void SaveLoadedNotes(const std::vector<std::string>& readFiles, const std::string* settings);
   void CloseLoadedNotes();
+  // The end of an edit too long for its note (CommitEditInFull): the note
+  // takes text and rest holds the notes made for what did not fit, not yet
+  // written; all of them are written in one switch, so that a stop leaves
+  // the note's text of its last commit alone or the whole new text
+  // (store/split_save.cpp). Throws FileError; nothing is written then.
+  void SaveSplitNotes(TfrmTavlo& note, const std::string& text, const std::vector<TfrmTavlo*>& rest);
+  // The names this PC's own switches take: where other PCs share the folder,
+  // no other PC's start may finish or throw away what a stop left of them.
+  format::SwitchOwner OwnSwitch() const;
   // The one gate every write of a note passes (SaveNote, SaveNoteLabel):
   // false when the note is not to be written now. A closed note never is;
   // while the notes load the save is held back; otherwise a change another

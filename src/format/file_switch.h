@@ -34,6 +34,22 @@ namespace tavlo::format {
 // The journal is kJournalName; besides the note files, the settings file
 // (kSettingsFileName) is the only file a switch may replace.
 
+// Whose names a switch's journal and staged files take. The folder's
+// (kJournalName, "Label2.dat.new"): every start finishes such a journal and
+// throws away such staged files, as is right where only one PC uses the
+// folder. In a folder other PCs share, an engine brings a switch's files to
+// them while it runs, or for good when a stop cuts it short: there a PC
+// writes under names of its own ("tavlo@LAPTOP.jnl", "Label2.dat@LAPTOP.new",
+// the PC's ComputerTag after an '@' no other name of the program holds),
+// which only its own start finishes or throws away and every other PC
+// passes by. They stay in the program folder itself, where a rename is one
+// step; this PC's own data folder may lie on another drive, where a move is
+// a copy and a delete that a stop can split.
+struct SwitchOwner {
+  // Empty: the folder's names.
+  std::string computerTag;
+};
+
 // File names only, without the folder.
 struct FileSwitch {
   // Deleted by the switch; never also one of `replaced`, since the move
@@ -44,7 +60,8 @@ struct FileSwitch {
   std::vector<std::string> replaced;
 };
 
-std::string StagedName(const std::string& name);
+std::string StagedName(const std::string& name, const SwitchOwner& owner = {});
+std::string JournalName(const SwitchOwner& owner = {});
 
 // Names compared as the file system of Windows compares them: without regard
 // to the case of ASCII letters.
@@ -61,20 +78,24 @@ std::optional<FileSwitch> ParseJournal(std::string_view text);
 // its own. Throws FileError: when the journal cannot be written, the staged
 // files are discarded and the old files stand; once it is written, it stays
 // until the switch is done, so the next start finishes it.
-void CommitSwitch(os::FileSystem& files, const std::string& dir, const FileSwitch& change);
+void CommitSwitch(os::FileSystem& files, const std::string& dir, const FileSwitch& change,
+                  const SwitchOwner& owner = {});
 
 // Deletes the staged files of change; for a switch that was never committed.
-void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwitch& change);
+void DiscardStaged(os::FileSystem& files, const std::string& dir, const FileSwitch& change,
+                   const SwitchOwner& owner = {});
 
 // Run before anything in the folder is read: finishes a switch whose journal
 // is there, or throws away staged files no journal names, and removes what
-// interrupted atomic writes left ("~Label3.dat.tmp"). A damaged journal
+// interrupted atomic writes left ("~Label3.dat.tmp"); the folder's and, when
+// owner names a PC, that PC's own (never another PC's). A damaged journal
 // deletes nothing: it and the staged files are returned, for the caller to
 // keep aside. Throws FileError when a move of a committed switch fails.
-std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir);
+std::vector<std::string> FinishInterruptedSwitch(os::FileSystem& files, const std::string& dir,
+                                                 const SwitchOwner& owner = {});
 
 // Whether a file of the folder is one FinishInterruptedSwitch acts on: a
 // journal, a staged file or what an interrupted write left.
-bool LeftBySwitch(std::string_view name);
+bool LeftBySwitch(std::string_view name, const SwitchOwner& owner = {});
 
 }  // namespace tavlo::format

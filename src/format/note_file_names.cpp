@@ -161,8 +161,100 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
     taken[*best] = true;
   }
   for (size_t i = 0; i < da2s.size(); ++i)
-    if (!taken[i] && !IsOwnName(da2s[i], kDa2Extension)) result.loneDa2Copies.emplace_back(da2s[i]);
+    if (!taken[i] && !IsOwnName(da2s[i], kDa2Extension) && !ProgramsOwnName(da2s[i]))
+      result.loneDa2Copies.emplace_back(da2s[i]);
   return result;
+}
+
+namespace {
+// The characters ComputerTag keeps.
+bool TagChar(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') ||
+         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+}
+
+// The extension of a note file, ".dat" or ".da2" in any case; empty for
+// any other name.
+std::string_view NoteExtensionOf(std::string_view name) {
+  if (EndsWithNoCase(name, kDatExtension) || EndsWithNoCase(name, kDa2Extension))
+    return name.substr(name.size() - 4);
+  return {};
+}
+}  // namespace
+
+std::string OtherTextNoteName(std::string_view besideDat, int attempt, std::string_view computerTag,
+                              std::string_view extension) {
+  std::string name(besideDat.substr(0, besideDat.size() - std::string_view(kDatExtension).size()));
+  name += kOtherTextMark;
+  if (attempt > 1) name += std::to_string(attempt);
+  name += "-";
+  name += computerTag;
+  name += extension;
+  return name;
+}
+
+std::optional<OtherTextNote> ParseOtherTextNoteName(std::string_view name) {
+  std::string_view extension = NoteExtensionOf(name);
+  if (extension.empty() || !StartsWithLabel(name)) return std::nullopt;
+  std::string_view body = name.substr(0, name.size() - extension.size());
+  constexpr std::string_view kMark = kOtherTextMark;
+  // The last mark whose tail is an attempt and a tag: the note beside may be
+  // one of these itself.
+  for (size_t at = body.rfind(kMark); at != std::string_view::npos && at > kPrefix.size();
+       at = at == 0 ? std::string_view::npos : body.rfind(kMark, at - 1)) {
+    std::string_view tail = body.substr(at + kMark.size());
+    size_t digits = 0;
+    while (digits < tail.size() && tail[digits] >= '0' && tail[digits] <= '9') ++digits;
+    if (digits < tail.size() && tail[digits] == '-' && digits + 1 < tail.size() &&
+        (digits == 0 || tail[0] != '0') &&
+        std::all_of(tail.begin() + static_cast<std::ptrdiff_t>(digits) + 1, tail.end(), TagChar))
+      return OtherTextNote{std::string(body.substr(0, at)) + kDatExtension,
+                           std::string(tail.substr(digits + 1))};
+  }
+  return std::nullopt;
+}
+
+std::optional<RecycledNoteName> ParseRecycledNoteName(std::string_view name) {
+  std::string_view extension = NoteExtensionOf(name);
+  if (extension.empty() || !StartsWithLabel(name)) return std::nullopt;
+  std::string_view body = name.substr(0, name.size() - extension.size());
+  constexpr std::string_view kMark = kRecycledMark;
+  size_t at = body.rfind(kMark);
+  // After "Label" at least one character of the note's own name.
+  if (at == std::string_view::npos || at <= kPrefix.size()) return std::nullopt;
+  std::string_view rest = body.substr(at + kMark.size());
+  auto digits = [&](size_t count) -> std::optional<int> {
+    size_t n = 0;
+    while (n < rest.size() && (count == 0 || n < count) && n < 9 && rest[n] >= '0' && rest[n] <= '9')
+      ++n;
+    if (n == 0 || (count != 0 && n != count)) return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < n; ++i) value = value * 10 + (rest[i] - '0');
+    rest.remove_prefix(n);
+    return value;
+  };
+  auto skip = [&](std::string_view text) {
+    if (!rest.starts_with(text)) return false;
+    rest.remove_prefix(text.size());
+    return true;
+  };
+  std::optional<int> date = digits(8);
+  if (!date || !skip("-")) return std::nullopt;
+  std::optional<int> time = digits(6);
+  if (!time) return std::nullopt;
+  if (skip("-") && !digits(0)) return std::nullopt;
+  if (!rest.empty()) return std::nullopt;
+  RecycledNoteName recycled;
+  recycled.date = *date;
+  recycled.time = *time;
+  recycled.stem = std::string(body);
+  recycled.ownStem = std::string(body.substr(0, at));
+  recycled.dat = SameTextAscii(extension, kDatExtension);
+  return recycled;
+}
+
+bool ProgramsOwnName(std::string_view name) {
+  return ParseRecycledNoteName(name) || ParseOtherTextNoteName(name);
 }
 
 std::string NoteFileKey(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 // The names of a note's two files in the program folder: "Label" N ".dat" (the
 // label: text and font) and "Label" N ".da2" (the lines of note_lines.h).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,44 @@ struct NoteFilePairs {
   std::vector<NoteFilePair> notes;
   // ".da2" copies under a name of their own that no ".dat" goes with: the
   // program cannot tell which note they belong to and leaves them alone.
+  // The program's own names (ProgramsOwnName) are never among them.
   std::vector<std::string> loneDa2Copies;
 };
+
+// The note of a clash's other text: the text another writer gave a note
+// while this PC changed it too, in a note of its own that this PC writes
+// beside it, named after that note's ".dat" and this PC:
+// "Label5-別の内容-LAPTOP.dat" beside "Label5.dat", "Label5-別の内容2-LAPTOP.dat"
+// for a second one (attempt 2). It matches "Label*.dat", so every version of
+// the program loads it, and it is in no engine's form of a copy (OneDrive
+// "Label5-LAPTOP.dat", Syncthing "Label5.sync-conflict-...", Dropbox
+// "Label5 (PC's conflicted copy ...).dat"): the tag holds no '.', space or
+// bracket (ComputerTag). Listed just before the note it was written beside.
+std::string OtherTextNoteName(std::string_view besideDat, int attempt, std::string_view computerTag,
+                              std::string_view extension);
+struct OtherTextNote {
+  std::string besideDat;    // the ".dat" of the note it was written beside
+  std::string computerTag;  // the PC that wrote it
+};
+// None for every other name, an engine's copy of such a note included.
+std::optional<OtherTextNote> ParseOtherTextNoteName(std::string_view name);
+
+// A deleted note's name: the name its ".dat" had without the extension
+// ("Label5", or a name of its own such as "Label5-別の内容-LAPTOP"), "-削除-",
+// YYYYMMDD "-" HHMMSS, then "-" attempt or nothing, then ".dat" or ".da2"
+// (store/note_recycle.h); the date is not checked here.
+struct RecycledNoteName {
+  int date = 0;  // YYYYMMDD
+  int time = 0;  // HHMMSS
+  std::string stem;     // the name without its extension
+  std::string ownStem;  // the note's own name before it was deleted
+  bool dat = false;
+};
+std::optional<RecycledNoteName> ParseRecycledNoteName(std::string_view name);
+
+// A name the program itself gives a note file besides "Label" N: a deleted
+// note's, or a clash's other text's. Never an engine's copy.
+bool ProgramsOwnName(std::string_view name);
 
 // Pairs a listing of "Label*": each ".dat" with the ".da2" of the same name,
 // or for a Syncthing copy, the ".da2" copy of the same note from the same

@@ -16,6 +16,18 @@ std::string NoteFileNameIn(std::string_view dir, int number, std::string_view ta
   return name;
 }
 
+std::string ComputerTag(std::string_view computerName) {
+  std::string tag;
+  tag.reserve(computerName.size());
+  for (char c : computerName) {
+    auto byte = static_cast<unsigned char>(c);
+    bool kept = byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+    tag += kept ? c : '_';
+  }
+  return tag.empty() ? "PC" : tag;
+}
+
 std::string PairKeyOf(std::string_view datName) { return UpperCase(datName); }
 
 }  // namespace tavlo::format

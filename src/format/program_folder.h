@@ -36,6 +36,20 @@ inline constexpr char kJournalName[] = "tavlo.jnl";
 // what it holds for a note.
 inline constexpr char kDeletedNotesFolder[] = "削除済み";
 
+// This PC's computer name as it goes into the names of files that only this
+// PC acts on: ASCII letters, digits, '-' and '_' as they are, and every
+// character beyond ASCII; anything else (a '.', a space, a bracket) as '_',
+// so that no such name can take the form of an engine's copy or of another
+// file the program keeps.
+std::string ComputerTag(std::string_view computerName);
+
+// What a deleted note's name carries between its number and when it was
+// deleted ("Label5-削除-20261215-093000.dat", store/note_recycle.h).
+inline constexpr char kRecycledMark[] = "-削除-";
+// What the note of a clash's other text carries after the name of the note
+// it was written beside, before the PC that wrote it (format/note_file_names.h).
+inline constexpr char kOtherTextMark[] = "-別の内容";
+
 // dir + "Label" N + tail, where tail is an extension (or what else follows
 // the number in a name of the program's own), made in one piece: every save
 // names both files of its note twice.

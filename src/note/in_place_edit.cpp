@@ -73,9 +73,10 @@ void TfrmMain::CommitEditInFull(TfrmTavlo& note) {
   // No one is left to shorten the text: the note keeps what fits, and the
   // rest goes on in new notes beside it, with its look and on its layer.
   std::vector<std::string> pieces = format::SplitToFit(text, format::kMaxNoteTextBytes);
-  // The new notes first: until the note itself is written, its file keeps
-  // the text of its last commit, so a stop in between loses nothing.
-  std::exception_ptr failure;
+  // Made on the screen first and written with the note as one step
+  // (SaveSplitNotes): a stop leaves the text of the last commit alone, or
+  // all of the new text, never the old one with the rest beside it.
+  std::vector<TfrmTavlo*> rest;
   for (size_t k = 1; k < pieces.size(); ++k) {
     format::NoteRecord record;
     NewNoteDefaults(record);
@@ -88,18 +89,21 @@ void TfrmMain::CommitEditInFull(TfrmTavlo& note) {
     record.Color = note.Color();
     record.Flags.SetLayer(note.FFlags.Layer());
     record.Text = std::move(pieces[k]);
-    try {
-      MakeNote(record);
-    } catch (...) {
-      // Each piece is a note on the screen even when its files are not written.
-      if (!failure) failure = std::current_exception();
+    record.SkipSave = 1;
+    if (TfrmTavlo* made = MakeNote(record)) {
+      made->FSettingUp = false;
+      rest.push_back(made);
     }
   }
-  CloseEditor(note, pieces[0]);
-  if (failure) std::rethrow_exception(failure);
+  SaveSplitNotes(note, pieces[0], rest);
 }
 
 void TfrmMain::CloseEditor(TfrmTavlo& note, const std::string& text) {
+  PutEditedText(note, text);
+  SaveNote(note);
+}
+
+void TfrmMain::PutEditedText(TfrmTavlo& note, const std::string& text) {
   // While the editor was open, a text another writer set went into the
   // hidden label (and onto the disk). Each side that changed the text from
   // the one the editor opened with keeps it; when both did, the user's
@@ -117,7 +121,6 @@ void TfrmMain::CloseEditor(TfrmTavlo& note, const std::string& text) {
   note.lbNaiyou.SetVisible(true);
   // Closed before the save, so that a failed save does not leave the note stuck in editing.
   note.reNaiyou.SetVisible(false);
-  SaveNote(note);
 }
 
 }  // namespace tavlo

@@ -10,6 +10,7 @@
 #include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "format/program_folder.h"
+#include "os/folder_listing.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
@@ -103,30 +104,72 @@ void TfrmMain::TakeChangeFromElsewhere(TfrmTavlo& note, format::NoteFilesRead& r
 }
 
 void TfrmMain::WriteOtherTextNote(TfrmTavlo& beside, const format::NoteLabelData& label) {
-  // Its files are written here, under a number of their own, and nothing
-  // else runs meanwhile: the save that found the other text goes on with the
-  // note it holds. Its window opens from the follow, as a pair another
-  // writer made would, placed as 複製 places a copy.
+  // Its files are written here, and nothing else runs meanwhile: the save
+  // that found the other text goes on with the note it holds. Its window
+  // opens from the follow, as a pair another writer made would, placed as
+  // 複製 places a copy.
   format::NoteRecord record;
   NoteToRecord(beside, record);
   record.Left += 10;
   record.Top += 10;
-  // Past every note file there is, also one no report named yet: these
-  // files are written without asking what the disk holds under their names.
-  ReserveUnloadedNoteNumbers();
+  // Its name says beside which note and on which PC it was written: a stop
+  // before that note's own write leaves the other text twice, there and in
+  // this note, and only this PC's next start can tell (DropOtherTextNotes).
+  os::FileSystem& files = Services().files;
+  std::string besideDat = ExtractFileName(NotePath(beside, format::kDatExtension));
+  std::string tag = format::ComputerTag(Services().computerName);
+  std::string datName, da2Name;
+  for (int attempt = 1;; ++attempt) {
+    datName = format::OtherTextNoteName(besideDat, attempt, tag, format::kDatExtension);
+    da2Name = format::OtherTextNoteName(besideDat, attempt, tag, format::kDa2Extension);
+    if (!files.Exists(FProgramDir + datName) && !files.Exists(FProgramDir + da2Name)) break;
+  }
   int number = NextNoteNumber();
   format::NoteLabelData stored = label;
   stored.tag = number;
   stored.hint = "No." + IntToStr(number);
   std::string da2 = format::RecordToLines(record, beside.FReadForms).Serialize();
   std::string dat = format::WriteNoteLabel(stored);
+  // The ".dat" first: a stop before the ".da2" leaves a note that loads
+  // (or is dropped, above), never a lone ".da2".
+  files.WriteAtomic(FProgramDir + datName, dat);
+  files.WriteAtomic(FProgramDir + da2Name, da2);
+  NoteFilesChanged(store::FolderFollow::PendingKey(datName));
+}
+
+bool TfrmMain::DropOtherTextNotes(const os::FolderListing& listing) {
+  // The other text of a clash is written before the note it was beside; a
+  // stop in between leaves that note's file with the other text still in it,
+  // and the same text in its own note. Only the PC that wrote the note can
+  // know that the second is its own leftover: another PC's is a note it made
+  // and may have changed since.
   os::FileSystem& files = Services().files;
-  // The ".da2" first: until the ".dat" is there, no start loads a half note,
-  // and the text is still in the note it came to.
-  files.WriteAtomic(NoteFileName(number, format::kDa2Extension), da2);
-  files.WriteAtomic(NoteFileName(number, format::kDatExtension), dat);
-  // Waiting to open, its number is taken by no one else (NextNoteNumber).
-  NoteFilesChanged(ExtractFileName(NoteFileName(number, format::kDatExtension)));
+  std::string tag = format::ComputerTag(Services().computerName);
+  auto textOf = [&](const std::string& name) -> std::optional<std::string> {
+    try {
+      format::NoteLabelData label =
+          format::ReadNoteLabel(files.ReadAtMost(FProgramDir + name, format::kMaxNoteFileBytes));
+      return label.caption.value_or(std::string());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  bool dropped = false;
+  if (!listing.AnyFile([](std::string_view name) {
+        return name.find(format::kOtherTextMark) != std::string_view::npos;
+      }))
+    return false;
+  for (const std::string& name : listing.Files(format::kNoteLabelPattern)) {
+    std::optional<format::OtherTextNote> other = format::ParseOtherTextNoteName(name);
+    if (!other || other->computerTag != tag) continue;
+    std::optional<std::string> text = textOf(name);
+    if (!text || textOf(other->besideDat) != text) continue;
+    // The ".da2" first, so that a stop in between leaves a ".dat" this runs on again.
+    files.Delete(FProgramDir + format::Da2PathFor(name));
+    files.Delete(FProgramDir + name);
+    dropped = true;
+  }
+  return dropped;
 }
 
 }  // namespace tavlo

@@ -9,6 +9,7 @@
 // it a number like any other note.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/types.h"
 #include "format/program_folder.h"
@@ -18,6 +19,11 @@ namespace tavlo::store {
 // "Label5-削除-20261215-093000.dat" for note 5 deleted on 2026-12-15 at
 // 9:30:00; attempt 2 and on add "-2", ... for a name that is taken.
 std::string RecycledNoteName(int number, TDateTime when, int attempt, const std::string& extension);
+// The same for a note whose ".dat" is stem ".dat" ("Label5" or a name of its
+// own): a stop in the middle of its delete leaves names that say which files
+// go together.
+std::string RecycledNoteName(std::string_view stem, TDateTime when, int attempt,
+                             const std::string& extension);
 
 // The folder that keeps deleted notes where no Recycle Bin does is
 // kDeletedNotesFolder. How long a deleted note stays there: a start removes older ones.

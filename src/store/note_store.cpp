@@ -241,15 +241,18 @@ format::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::strin
   // every write is a new version that may clash with another PC's. Bytes
   // the program wrote tell that by themselves; a file another writer wrote
   // may hold the same values in a form of its own, and keeps it.
-  if (!FilesHoldValues(note, bytes, true)) {
-    files.WriteAtomic(da2Path, bytes.da2);
-    note.FOnDisk.da2 = bytes.da2;
-    note.FOnDisk.da2Ours = true;
-  }
+  // The ".dat" first: a new note stopped between the two is a note that
+  // loads (at a new note's place), where a ".da2" alone would be a file of
+  // no note, left behind for good.
   if (!FilesHoldValues(note, bytes, false)) {
     files.WriteAtomic(datPath, bytes.dat);
     note.FOnDisk.dat = bytes.dat;
     note.FOnDisk.datOurs = true;
+  }
+  if (!FilesHoldValues(note, bytes, true)) {
+    files.WriteAtomic(da2Path, bytes.da2);
+    note.FOnDisk.da2 = bytes.da2;
+    note.FOnDisk.da2Ours = true;
   }
   return bytes;
 }

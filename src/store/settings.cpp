@@ -90,9 +90,10 @@ void TfrmMain::LoadSettings() {
   StartFollowingFolder();
   os::FolderListing listing(files, FProgramDir);
   bool switchFinished = true;
-  if (listing.AnyFile(format::LeftBySwitch)) {
+  format::SwitchOwner ownSwitch = OwnSwitch();
+  if (listing.AnyFile([&](std::string_view name) { return format::LeftBySwitch(name, ownSwitch); })) {
     try {
-      for (const std::string& name : format::FinishInterruptedSwitch(files, FProgramDir))
+      for (const std::string& name : format::FinishInterruptedSwitch(files, FProgramDir, ownSwitch))
         SetAsideFile(FProgramDir + name);
     } catch (const std::exception& error) {
       switchFinished = false;
@@ -107,6 +108,12 @@ void TfrmMain::LoadSettings() {
   // A switch left for the next start: the files under the notes' names are
   // not yet what they will be, and nothing of them is followed.
   if (!switchFinished) StopFollowingFolder();
+  // What a stop left of a delete, or of a clash's other text, before any note is read.
+  if (switchFinished) {
+    bool changed = FinishInterruptedDeletes(listing);
+    if (DropOtherTextNotes(listing)) changed = true;
+    if (changed) listing = os::FolderListing(files, FProgramDir);
+  }
   BlockObstacleNumbers(listing);
   FShared = FolderIsShared(listing);
 

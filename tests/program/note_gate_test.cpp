@@ -83,8 +83,9 @@ TEST(NoteGate, ASaveWhileTheEditorIsOpenKeepsTheTextThatCameMeanwhile) {
       run.backend.Advance(kSettle + kTick);
       EXPECT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "theirs\n"}));
       EXPECT_EQ(folder.DatCaption(1), "mine\n");
-      EXPECT_EQ(folder.DatCaption(2), "theirs\n");
+      EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
     });
+    EXPECT_TRUE(run.backend.messages.empty());
   }
 }
 
@@ -278,7 +279,7 @@ TEST(NoteGate, ANoteDeletedWhileItsSaveOrItsLaunchRunsIsNeverWrittenOrUsedAgain)
         // event run; its window comes from the follow.
         EXPECT_EQ(run.backend.processMessagesCalls, pumped);
         EXPECT_EQ(folder.DatCaption(1), "mine\n");
-        EXPECT_EQ(folder.DatCaption(2), "theirs\n");
+        EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
         deleteIt();
       }
       run.backend.Advance(kSettle + kTick);
@@ -306,8 +307,9 @@ TEST(NoteGate, TheOtherTextsNoteNeverOverwritesAPairNoReportNamedYet) {
     main.CommitEdit(note);
     EXPECT_EQ(folder.DatCaption(2), "made there");
     EXPECT_EQ(folder.DatCaption(1), "mine\n");
-    EXPECT_EQ(folder.DatCaption(3), "theirs\n");
+    EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
   });
+  EXPECT_TRUE(run.backend.messages.empty());
 }
 
 TEST(NoteGate, FilesDroppedOnANoteDeletedByTheFirstLaunchLaunchNoMore) {

@@ -278,7 +278,7 @@ TEST(SharedFolder, ATextChangedOnBothSidesEndsAsTwoNotes) {
       }
       main.CommitEdit(note);
       // The other text's note is on disk at once, and opens from the follow.
-      EXPECT_EQ(folder.DatCaption(2), "theirs\n");
+      EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
       run.backend.Advance(kSettle + kTick);
       ASSERT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "theirs\n"}));
       TfrmTavlo& other = *main.FNoteList[1];
@@ -288,8 +288,9 @@ TEST(SharedFolder, ATextChangedOnBothSidesEndsAsTwoNotes) {
       EXPECT_EQ(note.Color(), 65280);
       EXPECT_EQ(other.Color(), 65280);
       EXPECT_EQ(folder.DatCaption(1), "mine\n");
-      EXPECT_EQ(folder.DatCaption(2), "theirs\n");
+      EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
     });
+    EXPECT_TRUE(run.backend.messages.empty());
   }
 }
 
@@ -321,7 +322,7 @@ TEST(SharedFolder, ASaveOfEveryNoteThatOpensANoteGoesOnSafely) {
     reached = true;
     EXPECT_EQ(Captions(main), (std::vector<std::string>{"mine\n", "second\n", "theirs\n"}));
     EXPECT_EQ(folder.DatCaption(1), "mine\n");
-    EXPECT_EQ(folder.DatCaption(3), "theirs\n");
+    EXPECT_EQ(folder.DatCaption(OtherTextNote(1)), "theirs\n");
   });
   EXPECT_TRUE(reached);
 }

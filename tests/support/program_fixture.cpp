@@ -51,9 +51,17 @@ format::Component ProgramFolder::Dat(int number) const {
 }
 
 std::string ProgramFolder::DatCaption(int number) const {
-  format::Component c = Dat(number);
+  return DatCaption("Label" + std::to_string(number) + ".dat");
+}
+
+std::string ProgramFolder::DatCaption(const std::string& datName) const {
+  format::Component c = format::ReadComponentStream(Read(datName));
   const format::Value* caption = c.Find("Caption");
   return caption ? format::ValueToText(*caption) : std::string();
+}
+
+std::string OtherTextNote(int beside, const std::string& extension) {
+  return "Label" + std::to_string(beside) + "-別の内容-PC-A" + extension;
 }
 
 std::string ProgramFolder::DatCaptionBytes(int number) const {
@@ -133,24 +141,34 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
 
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check) {
+  return ForEveryStop(prepare, nullptr, false, check);
+}
+
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TavloRun&, TfrmMain&)>& act, bool bin,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check) {
+  auto runOn = [&](const ProgramFolder& folder, StoppingFileSystem& disk) {
+    TavloRun run(folder);
+    disk.hasBin = bin;
+    run.files = &disk;
+    run.Run([&](TfrmMain& main) {
+      if (act) act(folder, run, main);
+    });
+  };
   int whole = 0;
   {
     ProgramFolder folder;
     prepare(folder);
-    TavloRun run(folder);
     StoppingFileSystem disk(-1);
-    run.files = &disk;
-    run.Run();
+    runOn(folder, disk);
     whole = disk.changes;
   }
   for (int stop = 0; stop <= whole; ++stop) {
     ProgramFolder folder;
     prepare(folder);
     {
-      TavloRun stopped(folder);
       StoppingFileSystem disk(stop);
-      stopped.files = &disk;
-      stopped.Run();
+      runOn(folder, disk);
     }
     TavloRun next(folder);
     next.Run([&](TfrmMain& main) { check(folder, main, stop); });

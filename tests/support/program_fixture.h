@@ -42,6 +42,8 @@ class ProgramFolder {
   // The text "LabelN.dat" stores for note N (UTF-8, whichever form the file
   // keeps it in), "" when it stores none.
   std::string DatCaption(int number) const;
+  // The same of the ".dat" of this name.
+  std::string DatCaption(const std::string& datName) const;
   // The same caption's bytes as the file holds them, unconverted (Shift-JIS
   // in a String); "" when it stores none, as for an empty caption.
   std::string DatCaptionBytes(int number) const;
@@ -147,6 +149,18 @@ class StoppingFileSystem : public os::PosixFileSystem {
     ++renames;
     if (Take()) os::PosixFileSystem::Replace(from, to);
   }
+  // A drive with a Recycle Bin, when set: each file the bin takes is one
+  // change, as the system moves them one after the other.
+  bool hasBin = false;
+  bool HasRecycleBin(const std::string&) override { return hasBin; }
+  bool MoveToRecycleBin(const std::vector<std::string>& paths) override {
+    if (!hasBin) return false;
+    for (const std::string& path : paths) {
+      ++deletions;
+      if (Take()) os::PosixFileSystem::Delete(path);
+    }
+    return true;
+  }
 
  private:
   bool Take() { return ++changes <= allowed_ || allowed_ < 0; }
@@ -160,6 +174,16 @@ class StoppingFileSystem : public os::PosixFileSystem {
 // number of changes of a run that is never stopped.
 int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
                  const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
+// The same with what the user does in the run that is stopped (act), on a
+// drive with a Recycle Bin or without (bin); the changes counted are those
+// of the whole run, start-up and exit included.
+int ForEveryStop(const std::function<void(const ProgramFolder&)>& prepare,
+                 const std::function<void(const ProgramFolder&, TavloRun&, TfrmMain&)>& act, bool bin,
+                 const std::function<void(const ProgramFolder&, TfrmMain&, int stop)>& check);
+
+// The name of the note of a clash's other text that the program on PC-A
+// (TavloRun's computer) writes beside note number.
+std::string OtherTextNote(int beside, const std::string& extension = ".dat");
 
 // A new note, as the user makes one with 新.
 TfrmTavlo& NewNote(TfrmMain& main);
