@@ -35,8 +35,18 @@ struct NoteKnown {
   // Digests (knowledge/digest.h) of the files this PC wrote since that take,
   // oldest first.
   std::vector<std::string> ownWrites;
+  // The take before, with this PC's writes after it: an engine brings the
+  // file that won a clash and the copy of this PC's write that lost it
+  // together, and the copy is known by the writes made before that take.
+  std::optional<std::string> priorDat, priorDa2;
+  std::vector<std::string> priorOwnWrites;
 
   bool operator==(const NoteKnown&) const = default;
+};
+
+// A pair's files as this PC took them; none: a file not there.
+struct TakenFiles {
+  std::optional<std::string> dat, da2;
 };
 
 // A file the user was told of: the same name, size and time is not told again.
@@ -75,6 +85,10 @@ class FolderKnowledge {
   void Wrote(const std::string& key, const std::string& bytes);
   // Whether these bytes are one of this PC's writes since its last take.
   bool WroteHere(const std::string& key, const std::string& bytes);
+  // The pair's files as this PC took them before it wrote these bytes (the
+  // base of a three-way merge of a copy of its own write); none when the
+  // bytes are no write of this PC's.
+  std::optional<TakenFiles> BaseOfOwnWrite(const std::string& key, const std::string& bytes);
   // The note is gone from the folder: nothing of it is kept.
   void Forget(const std::string& key);
 
