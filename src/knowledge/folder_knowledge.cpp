@@ -124,6 +124,8 @@ const NoteKnown* FolderKnowledge::Of(const std::string& key) {
           reader.Digests(read.priorOwnWrites, "priorOwn ") && reader.AtEnd()) {
         read.taken = true;
         known = std::move(read);
+      } else {
+        lost_.insert(key);
       }
     } catch (const FileError&) {
       // None yet, or unreadable: no knowledge, rebuilt by the next take.

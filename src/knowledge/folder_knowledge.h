@@ -72,6 +72,12 @@ class FolderKnowledge {
 
   // What this PC knows of the pair; none when it knows nothing.
   const NoteKnown* Of(const std::string& key);
+  // Whether the pair had a record that could not be read: knowledge lost,
+  // not a pair this PC never knew.
+  bool Lost(const std::string& key) {
+    Of(key);
+    return lost_.count(key) > 0;
+  }
   // This PC took the pair's files as they are now (none: a file not there);
   // its own writes before are forgotten.
   void Took(const std::string& key, const std::optional<std::string>& dat,
@@ -116,6 +122,7 @@ class FolderKnowledge {
   bool dirMade_ = false;
   // Records read or written in this run, by key.
   std::map<std::string, std::optional<NoteKnown>> records_;
+  std::set<std::string> lost_;
   std::optional<int> highestSeen_;
   std::optional<std::set<ToldFile>> told_;
 };
