@@ -245,7 +245,8 @@ class TfrmMain : public ui::Form {
   // ---- A note whole or gone: half pairs, this PC's knowledge, files told
   // (pairs/pair_reconcile.cpp; the state in pairs/half_pairs.h,
   // pairs/files_to_tell.h and knowledge/folder_knowledge.h) ----
-  // What this PC knows of the program folder's notes, opened once FProgramDir is known.
+  // What this PC knows of the program folder's notes, opened once the
+  // folder's kind is known (kept past the run in a shared folder only).
   void OpenKnowledge();
   // The key of note's pair (store::FolderFollow::PendingKey of its ".dat").
   std::string PairKey(const TfrmTavlo& note) const;

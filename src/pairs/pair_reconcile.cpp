@@ -38,8 +38,10 @@ constexpr char kCopyOpenedTold[] =
 }  // namespace
 
 void TfrmMain::OpenKnowledge() {
-  FKnowledge = std::make_unique<knowledge::FolderKnowledge>(Services().files,
-                                                            Services().localDataDir, FProgramDir);
+  // Only a folder other PCs write too needs what this PC knows to outlive
+  // its run; elsewhere this run's knowledge is enough.
+  FKnowledge = std::make_unique<knowledge::FolderKnowledge>(
+      Services().files, FShared ? Services().localDataDir : std::string(), FProgramDir);
 }
 
 std::string TfrmMain::PairKey(const TfrmTavlo& note) const {
