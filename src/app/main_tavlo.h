@@ -261,6 +261,9 @@ class TfrmMain : public ui::Form {
   void HalfPairWithoutNote(int number, std::string remaining);
   // The gate's question: true while note's pair waits and nothing changed here.
   bool HalfPairHolds(TfrmTavlo& note);
+  // Whether note holds a value changed here: against what it showed when its
+  // pair began to wait, or else against its files (ChangedHere).
+  bool HalfPairChangedHere(TfrmTavlo& note);
   // The wait is over: made whole, or let go.
   void SettleHalfPair(const std::string& key);
   // A note file without its pair, deleted here too: to the Recycle Bin, or

@@ -84,14 +84,20 @@ void TfrmMain::HalfPairWithoutNote(int number, std::string remaining) {
     FFollow->timer->SetEnabled(true);
 }
 
+bool TfrmMain::HalfPairChangedHere(TfrmTavlo& note) {
+  const pairs::HalfPairs::Waiting* waiting = FHalfPairs->Of(PairKey(note));
+  if (!waiting) return ChangedHere(note);
+  // Both made by this program from the note's values: other bytes are other values.
+  format::NoteFileBytes now = NoteBytes(note);
+  return now.dat != waiting->shown.dat || now.da2 != waiting->shown.da2;
+}
+
 bool TfrmMain::HalfPairHolds(TfrmTavlo& note) {
   std::string key = PairKey(note);
-  const pairs::HalfPairs::Waiting* waiting = FHalfPairs->Of(key);
-  if (!waiting) return false;
+  if (!FHalfPairs->IsWaiting(key)) return false;
   // Nothing changed here: the pair is the engine's to finish. A value the
   // user changed makes it this PC's note, written whole.
-  format::NoteFileBytes now = NoteBytes(note);
-  if (now.dat == waiting->shown.dat && now.da2 == waiting->shown.da2) return true;
+  if (!HalfPairChangedHere(note)) return true;
   FHalfPairs->End(key);
   return false;
 }
