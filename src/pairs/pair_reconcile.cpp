@@ -154,6 +154,8 @@ void TfrmMain::SettleHalfPair(const std::string& key) {
   }
   if (!missing) return;  // nothing to make it whole from: it stays as it is
   std::string missingPath = datThere ? da2Path : datPath;
+  // Not over something else under that name (a folder).
+  if (files.EntryExists(missingPath)) return;
   try {
     files.WriteAtomic(missingPath, *missing);
   } catch (const FileError& error) {
@@ -210,6 +212,9 @@ void TfrmMain::WriteHalfPairsWhole() {
 }
 
 void TfrmMain::LoadedHalfPair(TfrmTavlo& note, bool knewFolder) {
+  // Something under the .da2's name that is no note file (a folder): the
+  // note keeps it as it is, and is never made whole over it.
+  if (Services().files.EntryExists(NotePath(note, format::kDa2Extension))) return;
   const knowledge::NoteKnown* known = FKnowledge->Of(PairKey(note));
   // Without knowledge of it (a new PC, a lost cache), the safe side: made
   // whole from what it shows. A pair this PC never held waits for its .da2.
@@ -270,8 +275,7 @@ void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
 
 void TfrmMain::TellCopyOpened(const std::string& datName) {
   // A pair restored from the Recycle Bin is the user's own doing.
-  if (store::RecycledNoteStamp(datName)) return;
-  TellFile(datName, kCopyOpenedTold);
+  if (format::EngineCopyOf(datName)) TellFile(datName, kCopyOpenedTold);
 }
 
 void TfrmMain::TellFile(const std::string& name, const std::string& what) {
@@ -302,6 +306,10 @@ void TfrmMain::TellFilesNow() {
   for (const pairs::FileToTell& file : pending) {
     std::string path = FProgramDir + file.name;
     if (!files.Exists(path)) continue;  // gone meanwhile
+    // A note's own .da2 whose .dat came meanwhile is a note again.
+    if (int number = format::OwnNoteNumber(file.name);
+        number > 0 && files.Exists(NoteFileName(number, format::kDatExtension)))
+      continue;
     told.push_back({file.name, files.FileSize(path).value_or(0), files.ModifiedTime(path).value_or(0)});
     list += "\n" + file.name + "\n    " + file.what;
   }
