@@ -23,6 +23,7 @@
 #include "knowledge/folder_knowledge.h"
 #include "note/def_tavlo.h"
 #include "pairs/engine_copies.h"
+#include "pairs/half_pairs.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
 
@@ -54,7 +55,10 @@ void TfrmMain::EngineCopyFound(const std::string& name) {
   std::optional<format::EngineCopy> copy = format::EngineCopyOf(name);
   if (!copy || !FShared) return;
   FCopies->Waits(copy->number, name);
-  ResolveCopiesOf(copy->number);
+  App().Guard([&] { ResolveEngineCopy(name); });
+  if (!copy->dat)
+    for (const std::string& waiting : FCopies->SplitsWaiting(copy->number))
+      App().Guard([&] { ResolveEngineCopy(waiting); });
 }
 
 void TfrmMain::ResolveCopiesOf(int number) {
@@ -83,9 +87,17 @@ void TfrmMain::ResolveEngineCopy(const std::string& name) {
       !files.HoldsExactly(NotePath(*kept, copy->dat ? format::kDatExtension : format::kDa2Extension),
                           *keptBytes))
     return;
-  TfrmTavlo* copyNote = copy->dat ? NoteOfFile(name) : nullptr;
+  // Most copies are another PC's: known as such before any note is looked for.
+  std::string key = PairKey(*kept);
+  bool same = bytes == *keptBytes;
+  std::optional<knowledge::TakenFiles> base;
+  if (!same) {
+    base = FKnowledge->BaseOfOwnWrite(key, bytes);
+    if (!base) return;  // another PC's version: that PC merges it
+  }
+  TfrmTavlo* copyNote = NoteOfFile(name);
   // A ".da2" copy that goes with a ".dat" copy is merged with it.
-  if (!copy->dat && NoteOfFile(name)) return;
+  if (!copy->dat && copyNote) return;
   std::optional<std::string> copyDa2;
   if (copyNote) {
     try {
@@ -94,14 +106,11 @@ void TfrmMain::ResolveEngineCopy(const std::string& name) {
     } catch (const FileError&) {
     }
   }
-  std::string key = PairKey(*kept);
-  if (bytes == *keptBytes && (!copyDa2 || copyDa2 == kept->FOnDisk.da2)) {
+  if (same) {
     // The same version twice: no one loses anything.
-    DropEngineCopy(*copy, name, copyNote);
+    if (!copyDa2 || copyDa2 == kept->FOnDisk.da2) DropEngineCopy(*copy, name, copyNote);
     return;
   }
-  std::optional<knowledge::TakenFiles> base = FKnowledge->BaseOfOwnWrite(key, bytes);
-  if (!base) return;  // another PC's version: that PC merges it
   const knowledge::NoteKnown* known = FKnowledge->Of(key);
   if (copy->dat && !copyDa2 && (!known || !known->priorDat) && !base->dat) {
     SplitClash(*kept, *copy, name, bytes, copyNote);
@@ -154,15 +163,21 @@ void TfrmMain::SplitClash(TfrmTavlo& kept, const format::EngineCopy& copy, const
     } catch (const FileError&) {
     }
   }
-  if (da2Copy.empty() || !kept.FOnDisk.da2) return;
   os::FileSystem& files = Services().files;
   // This PC's note, its ".dat" copy with the kept ".da2", under a number
   // past every note file; its window opens from the follow. A split stopped
-  // before its end finds that note already there, and does not make it twice.
-  bool made = false;
+  // before its end finds that note already there, and does not make it twice
+  // (the kept ".da2" may then be the other PC's already, and its copy gone).
+  const TfrmTavlo* made = nullptr;
   for (const TfrmTavlo* note : FNoteList)
-    made = made || (note != copyNote && note != &kept && note->FOnDisk.dat == bytes);
+    if (note != copyNote && note != &kept && note->FOnDisk.dat == bytes) made = note;
+  // Until the kept ".da2" is the other PC's, its copy is needed.
+  if (da2Copy.empty() && (!made || made->FOnDisk.da2 == kept.FOnDisk.da2)) {
+    FCopies->SplitWaits(copy.number, name);
+    return;
+  }
   if (!made) {
+    if (!kept.FOnDisk.da2) return;
     ReserveUnloadedNoteNumbers();
     int number = NextNoteNumber();
     files.WriteAtomic(NoteFileName(number, format::kDa2Extension), *kept.FOnDisk.da2);
@@ -170,9 +185,11 @@ void TfrmMain::SplitClash(TfrmTavlo& kept, const format::EngineCopy& copy, const
     NoteFilesChanged(ExtractFileName(NoteFileName(number, format::kDatExtension)));
   }
   // Only then the kept pair becomes the other note whole.
-  std::string keptDa2 = NotePath(kept, format::kDa2Extension);
-  if (!files.HoldsExactly(keptDa2, da2CopyBytes)) files.WriteAtomic(keptDa2, da2CopyBytes);
-  NoteFilesChanged(PairKey(kept));
+  if (!da2Copy.empty()) {
+    std::string keptDa2 = NotePath(kept, format::kDa2Extension);
+    if (!files.HoldsExactly(keptDa2, da2CopyBytes)) files.WriteAtomic(keptDa2, da2CopyBytes);
+    NoteFilesChanged(PairKey(kept));
+  }
   DropEngineCopy(copy, name, copyNote);
   if (std::optional<format::EngineCopy> other = format::EngineCopyOf(da2Copy))
     DropEngineCopy(*other, da2Copy, nullptr);
@@ -182,7 +199,14 @@ void TfrmMain::DropEngineCopy(const format::EngineCopy& copy, const std::string&
                               TfrmTavlo* copyNote) {
   FCopies->Done(copy.number, name);
   if (copyNote) {
-    DeleteNote(*copyNote);
+    // Its ".da2" first: a stop between leaves the ".dat" copy, which the
+    // next start resolves again; never a file under a name of the bin's.
+    std::string da2 = NotePath(*copyNote, format::kDa2Extension);
+    if (Services().files.Exists(da2)) RecycleLoneFile(da2, copy.number);
+    RecycleLoneFile(NotePath(*copyNote, format::kDatExtension), copy.number);
+    FKnowledge->Forget(PairKey(*copyNote));
+    FHalfPairs->End(PairKey(*copyNote));
+    CloseNote(*copyNote);
     return;
   }
   RecycleLoneFile(FProgramDir + name, copy.number);

@@ -15,7 +15,19 @@ namespace tavlo::pairs {
 class EngineCopies {
  public:
   void Waits(int number, const std::string& name) { waiting_[number].insert(name); }
+  // A ".dat" copy of this PC's own note made on two PCs, waiting for the
+  // other PC's ".da2" copy to split the pair.
+  void SplitWaits(int number, const std::string& name) { splits_[number].insert(name); }
+  std::vector<std::string> SplitsWaiting(int number) const {
+    auto found = splits_.find(number);
+    if (found == splits_.end()) return {};
+    return {found->second.begin(), found->second.end()};
+  }
   void Done(int number, const std::string& name) {
+    if (auto split = splits_.find(number); split != splits_.end()) {
+      split->second.erase(name);
+      if (split->second.empty()) splits_.erase(split);
+    }
     auto found = waiting_.find(number);
     if (found == waiting_.end()) return;
     found->second.erase(name);
@@ -28,7 +40,7 @@ class EngineCopies {
   }
 
  private:
-  std::map<int, std::set<std::string>> waiting_;
+  std::map<int, std::set<std::string>> waiting_, splits_;
 };
 
 }  // namespace tavlo::pairs

@@ -5,6 +5,7 @@
 // twice for a file as it is (its name, size and time, in this PC's
 // knowledge). This is the state; the main window tells (pairs/pair_reconcile.cpp).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ class FilesToTell {
   // False when the name is already waiting to be told.
   bool Add(FileToTell file);
   bool Any() const { return !pending_.empty(); }
-  std::vector<FileToTell> Take() { return std::move(pending_); }
+  std::vector<FileToTell> Take() {
+    names_.clear();
+    return std::move(pending_);
+  }
 
   // Runs while something waits to be told.
   std::unique_ptr<ui::Timer> timer;
@@ -39,6 +43,7 @@ class FilesToTell {
 
  private:
   std::vector<FileToTell> pending_;
+  std::set<std::string> names_;
 };
 
 }  // namespace tavlo::pairs

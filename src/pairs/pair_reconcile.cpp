@@ -179,21 +179,19 @@ void TfrmMain::SettleHalfPair(const std::string& key) {
 
 void TfrmMain::RecycleLoneFile(const std::string& path, int number) {
   os::FileSystem& files = Services().files;
+  // Under its own name, in one move: a stop leaves it where it was or in the
+  // bin, and no file under another name that a start would load.
+  if (files.HasRecycleBin(FProgramDir) && files.MoveToRecycleBin({path})) return;
+  if (!files.Exists(path)) return;
+  // Where no bin keeps it, into the folder of deleted notes, under a name no
+  // file holds there (two copies of one note may go in the same second).
   std::string extension = path.substr(path.size() - std::string_view(format::kDa2Extension).size());
-  // A name no file holds here or among the deleted notes: two copies of one
-  // note may go in the same second.
   std::string deleted = DeletedNotesDir();
   TDateTime now = Services().clock.Now();
   std::string name;
   for (int attempt = 1;; ++attempt) {
     name = store::RecycledNoteName(number, now, attempt, extension);
-    if (!files.EntryExists(FProgramDir + name) && !files.EntryExists(deleted + name)) break;
-  }
-  if (files.HasRecycleBin(FProgramDir)) {
-    std::string renamed = FProgramDir + name;
-    std::string going = files.Rename(path, renamed) ? renamed : path;
-    if (files.MoveToRecycleBin({going})) return;
-    if (going != path && !files.Rename(going, path)) return;
+    if (!files.EntryExists(deleted + name)) break;
   }
   files.MakeFolder(deleted.substr(0, deleted.size() - 1));
   files.Rename(path, deleted + name);

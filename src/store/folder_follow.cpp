@@ -341,8 +341,8 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     if (half) HalfPairSeen(*opened, false);
     if (!pair.ownName) {
       std::string dat = pair.dat;
+      // Its ".da2" copy goes with it.
       EngineCopyFound(dat);
-      if (pair.da2Found && !pair.ownName) EngineCopyFound(pair.da2);
       if (files.Exists(FProgramDir + dat)) TellCopyOpened(dat);
     }
   }
