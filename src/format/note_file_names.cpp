@@ -201,8 +201,10 @@ std::optional<EngineCopy> EngineCopyOf(std::string_view name) {
       return std::nullopt;
     copy.device = UpperCase(std::string(stamp.substr(16)));
   } else if (rest.size() > 1 && rest[0] == '-') {
-    // A deleted pair restored ("-削除-" and a stamp) is the user's, no copy.
-    if (rest.substr(1).starts_with("削除-")) return std::nullopt;
+    // A deleted pair restored ("-削除-" and a stamp) is the user's, and a
+    // clash's other text ("-別の内容-" and the PC) the program's: no copies.
+    if (rest.substr(1).starts_with("削除-") || rest.substr(1).starts_with("別の内容"))
+      return std::nullopt;
     copy.device = UpperCase(std::string(rest.substr(1)));
   } else if (rest.size() > 3 && rest.starts_with(" (") && rest.back() == ')' &&
              UpperCase(std::string(rest)).find("CONFLICTED COPY") != std::string::npos) {

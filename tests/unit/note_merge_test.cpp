@@ -91,6 +91,8 @@ TEST(NoteFilePairs, AnEngineCopyNamesItsNoteAndDevice) {
       {"LABEL7 (LAPTOP'S CONFLICTED COPY 2026-12-15).DAT", 7, "LAPTOP", true},
       // The user's own doing, or no note's name at all.
       {"Label5-削除-20261214-090000.dat", 0, "", false},
+      {"Label5-別の内容-LAPTOP.dat", 0, "", false},
+      {"Label5-別の内容2-LAPTOP.da2", 0, "", false},
       {"Label5.dat", 0, "", false},
       {"Label05-LAPTOP.dat", 0, "", false},
       {"Label-LAPTOP.dat", 0, "", false},
