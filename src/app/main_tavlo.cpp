@@ -7,6 +7,10 @@
 
 #include "base/convert.h"
 #include "command/command_server.h"
+#include "knowledge/folder_knowledge.h"
+#include "pairs/engine_copies.h"
+#include "pairs/files_to_tell.h"
+#include "pairs/half_pairs.h"
 #include "note/def_tavlo.h"
 #include "pc_settings/hot_keys.h"
 #include "store/folder_follow.h"
@@ -94,6 +98,10 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FNumbers(std::make_unique<store::NoteNumbers>()),
       FSaveFailures(std::make_unique<store::SaveFailures>()),
       FFollow(std::make_unique<store::FolderFollow>()),
+      FKnowledge(std::make_unique<knowledge::FolderKnowledge>(services.files, "", "")),
+      FHalfPairs(std::make_unique<pairs::HalfPairs>()),
+      FToTell(std::make_unique<pairs::FilesToTell>()),
+      FCopies(std::make_unique<pairs::EngineCopies>()),
       FCommands(std::make_unique<command::CommandServer>()),
       FHotKeys(std::make_unique<pc_settings::HotKeys>()),
       services_(services) {
@@ -285,6 +293,9 @@ void TfrmMain::FormShow() {
   App().GetBackend().HideApplicationWindow();
   SetAcceptFiles(true);
   BringOnScreen(*this);
+  // What the load found to tell waits until now, and a moment more.
+  FToTell->windowShown = true;
+  if (FToTell->Any() && FToTell->timer) FToTell->timer->SetEnabled(true);
 }
 
 void TfrmMain::FormClose() { ExitSequence(false); }

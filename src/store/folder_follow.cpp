@@ -18,8 +18,10 @@
 #include "format/note_lines.h"
 #include "format/note_reader.h"
 #include "format/program_folder.h"
+#include "knowledge/folder_knowledge.h"
 #include "note/def_tavlo.h"
 #include "os/folder_listing.h"
+#include "pairs/half_pairs.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
 
@@ -187,13 +189,17 @@ void TfrmMain::FollowTimerTick() {
   // While the notes load, what the watch reports waits: the numbers are
   // not yet the notes' own.
   if (App().InNestedLoop() || FLoading) return;
+  // What this tick lists, it lists afresh.
+  FFollow->listedThisTick.clear();
   if (FFollow->compareAfterLoad) {
     FFollow->compareAfterLoad = false;
     CompareFolderInFull();
   }
   if (FFollow->compareOnTimer) CompareFolderSlice();
   for (const std::string& key : FFollow->TakeSettled()) FollowNoteFiles(key);
-  if (!FFollow->AnyWaiting() && FFollow->timer && !FFollow->compareOnTimer)
+  for (const std::string& key : FHalfPairs->TakeSettled()) SettleHalfPair(key);
+  if (!FFollow->AnyWaiting() && !FHalfPairs->AnyTicking() && FFollow->timer &&
+      !FFollow->compareOnTimer)
     FFollow->timer->SetEnabled(false);
 }
 
@@ -208,19 +214,6 @@ TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
     }
   }
   return nullptr;
-}
-
-void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
-  std::string message;
-  for (const std::string& name : names)
-    if (FFollow->toldLoneCopies.insert(store::FolderFollow::PendingKey(name)).second)
-      message += "\n" + name;
-  if (message.empty()) return;
-  App().ShowMessageBox(
-      "同期ソフトが残した付箋ファイルの写し (.da2) がありますが、対になる .dat がないため、"
-      "どの付箋のものか分かりません。読み込まずにそのまま残しています:" +
-          message,
-      kAppTitle, ui::mbOK | ui::mbIconWarning);
 }
 
 void TfrmMain::RenumberPastFolder(TfrmTavlo& note) {
@@ -248,27 +241,58 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     pair.number = number;
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
-    // copy's time), so the folder says which files go together.
-    format::NoteFilePairs pairs =
-        format::PairNoteFiles(files.List(FProgramDir, format::kNoteFilesPattern));
+    // copy's time), so the folder says which files go together; for an
+    // engine's copy, only the files of its note's stem are listed.
+    std::optional<format::EngineCopy> copy = format::EngineCopyOf(key);
+    std::string pattern = copy ? format::NoteFileName(copy->number, "*") : format::kNoteFilesPattern;
+    auto [listed, fresh] = FFollow->listedThisTick.try_emplace(pattern);
+    if (fresh) {
+      format::NoteFilePairs pairs = format::PairNoteFiles(files.List(FProgramDir, pattern));
+      for (format::NoteFilePair& found : pairs.notes) {
+        std::string datKey = store::FolderFollow::PendingKey(found.dat);
+        if (found.da2Found)
+          listed->second.pairs.emplace(store::FolderFollow::PendingKey(found.da2), found);
+        listed->second.pairs.emplace(std::move(datKey), std::move(found));
+      }
+      for (std::string& lone : pairs.loneDa2Copies)
+        listed->second.loneDa2Copies.emplace(store::FolderFollow::PendingKey(lone), std::move(lone));
+    }
+    const store::FolderFollow::StemListing& stem = listed->second;
     std::string wanted = UpperCase(key);
-    auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
-      return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);
-    });
-    if (found == pairs.notes.end()) {
-      for (const std::string& lone : pairs.loneDa2Copies)
-        if (UpperCase(lone) == wanted) TellLoneDa2Copies({lone});
+    auto found = stem.pairs.find(wanted);
+    if (found == stem.pairs.end()) {
+      if (auto lone = stem.loneDa2Copies.find(wanted); lone != stem.loneDa2Copies.end()) {
+        std::string name = lone->second;
+        EngineCopyFound(name);
+        if (files.Exists(FProgramDir + name)) TellLoneDa2Copies({name});
+      }
       return;
     }
-    pair = *found;
+    pair = found->second;
     note = NoteOfFile(pair.dat);
   }
   if (pair.ownName && FNumbers->Blocked(pair.number)) return;
+  if (FShared && pair.ownName) FKnowledge->SawNumber(pair.number);
   std::string datPath = FProgramDir + pair.dat;
   std::string da2Path = FProgramDir + pair.da2;
   if (!files.Exists(datPath)) {
-    if (note) NoteFilesGone(*note);
+    if (!note) return;
+    // One file gone, the other there: the engine may not have finished, or
+    // an edit elsewhere kept that file against a delete.
+    if (files.Exists(da2Path))
+      HalfPairSeen(*note, true);
+    else
+      NoteFilesGone(*note);
     return;
+  }
+  if (note) {
+    std::string key = PairKey(*note);
+    if (!files.Exists(da2Path) && (note->FOnDisk.da2 || FHalfPairs->IsWaiting(key))) {
+      HalfPairSeen(*note, true);
+      return;
+    }
+    // Whole again.
+    FHalfPairs->End(key);
   }
   format::NoteRecord record;
   if (note)
@@ -298,6 +322,9 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
 
   if (note) {
     TakeChangeFromElsewhere(*note, read, record);
+    // The copies an engine made of this note's files, if any wait for it.
+    if (FindNote(reinterpret_cast<std::intptr_t>(note)) && note->FOwnDat.empty())
+      ResolveCopiesOf(note->Number());
     return;
   }
   // A new pair under a number a note with files of its own holds: that note
@@ -306,8 +333,19 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   if (moved) RenumberPastFolder(*moved);
   store::NotePieces pieces = store::TakeNotePieces(std::move(read));
   if (!pieces.ownDa2) pair.da2 = format::Da2PathFor(pair.dat);
-  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk)))
+  bool half = !pieces.ownDa2;
+  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk))) {
     opened->FReadForms = std::move(pieces.forms);
+    // A ".dat" alone of a note this PC never held shows, and writes nothing
+    // until its pair is whole.
+    if (half) HalfPairSeen(*opened, false);
+    if (!pair.ownName) {
+      std::string dat = pair.dat;
+      // Its ".da2" copy goes with it.
+      EngineCopyFound(dat);
+      if (files.Exists(FProgramDir + dat)) TellCopyOpened(dat);
+    }
+  }
   // Its label holds its number: written under its own names.
   if (moved && FindNote(reinterpret_cast<std::intptr_t>(moved))) SaveNote(*moved);
 }
@@ -350,6 +388,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
     AddHiddenEntry(note);
   }
   note.FOnDisk = std::move(onDisk);
+  KnowTaken(note);
   note.FSettingUp = false;
   // Its row in the notes list says what came (whether it shows is no value
   // of the row).
@@ -388,6 +427,7 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::
   }
   note.FSettingUp = false;
   note.FOnDisk = std::move(onDisk);
+  KnowTaken(note);
   // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.
   if (note.FFlags.Hidden()) AddHiddenEntry(note);
   // A note opened while the program runs never launches by itself.
@@ -397,11 +437,14 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::
 void TfrmMain::NoteFilesGone(TfrmTavlo& note) {
   // A change beats a delete, as the engines have it: a note in editing, or
   // one that changed here since its last write, writes its files back.
-  if (note.Editing() || ChangedHere(note)) {
+  if (note.Editing() || HalfPairChangedHere(note)) {
+    FHalfPairs->End(PairKey(note));
     note.FOnDisk = {};
     SaveNote(note);
     return;
   }
+  FKnowledge->Forget(PairKey(note));
+  FHalfPairs->End(PairKey(note));
   CloseNote(note);
 }
 
