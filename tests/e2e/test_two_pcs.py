@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import note_at, note_da2, notes, rect_of, text_point, wait_note_at, write_folder  # noqa: E402
+from actions import drag_note, note_at, note_da2, notes, rect_of, wait_note_at, write_folder  # noqa: E402
 from harness import HarnessError, shared_session, wait_for  # noqa: E402
 from notefiles import read_component_stream, split_lines, text_of  # noqa: E402
 from syncthing import EnginePair  # noqa: E402
@@ -196,20 +196,7 @@ class TwoPcsTest(TwoPcsCase):
             before = self.versions()
             seed = SEEDS[0]
             moved = dict(seed, left=seed["left"] + 240, top=seed["top"] + 20)
-            window = wait_note_at(a, rect_of(seed))
-            x, y = text_point(window)
-            # Held while the note follows, the last pixel a move of its own
-            # (as the drag tests do): Wine may map a quick move against where
-            # the note was.
-            a.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1, "sleep", 0.05,
-                      "mousemove", x + 120, y + 10, "sleep", 0.05, "mousemove", x + 239, y + 19)
-            try:
-                wait_for(lambda: note_at(a, rect_of(seed), children=False) is None,
-                         what="the note to leave its place on PC A")
-                a.xdotool("mousemove", x + 240, y + 20)
-                wait_note_at(a, rect_of(moved), children=False)
-            finally:
-                a.xdotool("mouseup", 1)
+            drag_note(a, rect_of(seed), 240, 20)
             wait_for(lambda: a.read("Label1.da2") == note_da2(moved), what="PC A's Label1.da2 with the new place")
 
             self.engines.wait_in_sync("the moved note's file on PC B")

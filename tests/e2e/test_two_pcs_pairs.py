@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+"""Two PCs (the set-up of test_two_pcs.py) that change the same notes while
+one of them is offline. A sync engine settles each of a note's two files on
+its own: a change beats a delete file by file, so a note deleted on one PC
+and changed in one file on the other comes back half; a file changed on
+both sides is kept in one version and the other goes into a conflict copy
+beside it. Once the engines have settled and the programs have followed,
+every PC must hold the same notes, each whole (both files) and once, with
+every value that either PC changed, no message box about a copy the program
+merged, and no file written that did not change.
+
+PC B goes offline by stopping its engine. Meanwhile:
+  note 1  is deleted on A, and its text is edited on B;
+  note 2  is deleted on A, and its colour is set on B by a script (tavlo-cmd
+          color writes the .da2 alone);
+  note 3  gets a colour on A by a script, and is moved on B;
+  note 4  is touched by neither;
+  and each PC makes a new note, both numbered 5: A types its text, then B
+  makes its note and types, then A moves its own, so that the engine keeps
+  B's .dat and A's .da2 and makes a copy of each of the others.
+The notes are deleted, edited, moved and made with the real mouse and
+keyboard; the colours come from tavlo-cmd, as another program sets them.
+
+A PC that sees a note half waits about 30 seconds before it makes it whole
+or lets it go, so the deadline for the end state allows for that on both
+PCs, one after the other, on a loaded machine.
+
+Run by hand: python3 tests/e2e/test_two_pcs_pairs.py [-v]
+(see harness.py for the environment; needs syncthing on the PATH).
+"""
+
+import collections
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from actions import (MAIN_CLASS, centre, choose, double_click, drag_note, note_at, note_da2,  # noqa: E402
+                     notes, open_context_menu, parts, rect_of, screenshot, text_point,
+                     wait_menus_closed, wait_note_at)
+from harness import wait_for  # noqa: E402
+from notefiles import read_component_stream, split_lines, text_of  # noqa: E402
+from test_two_pcs import LIGHT_BLUE, LIGHT_BLUE_RGB, TwoPcsCase, dominant_colour  # noqa: E402
+from xinput import bind_keys, type_text  # noqa: E402
+
+SEEDS = [
+    {"left": 40, "top": 60, "width": 220, "height": 60, "color": 0xC0FFC0, "key": "memo-1",
+     "text": "消されて書き直される付箋"},
+    {"left": 40, "top": 180, "width": 200, "height": 50, "key": "memo-2", "text": "消されて色が変わる付箋"},
+    {"left": 40, "top": 300, "width": 200, "height": 50, "text": "色と場所が変わる付箋"},
+    {"left": 40, "top": 420, "width": 200, "height": 50, "text": "誰も触らない付箋"},
+]
+REWRITTEN_ON_B = "Bで書き直した"
+MADE_ON = {"A": "Aの新しい付箋", "B": "Bの新しい付箋"}
+# #FFC0C0 as the files keep a colour (0x00BBGGRR) and as the screen shows it.
+PINK = 0xC0C0FF
+PINK_RGB = bytes([0xFF, 0xC0, 0xC0])
+NOTE_3_MOVE = (250, 10)
+NEW_NOTE_MOVE = (0, 120)
+# Two rounds of the engines carrying a change (a few seconds each), the
+# program's 2 s of quiet before it reads a pair and its wait of about 30 s
+# before it makes a half pair whole, on each PC in turn, with room to spare.
+SETTLE_DEADLINE = 240
+NOTE_NAME = re.compile(r"^Label(\d+)\.(dat|da2)$")
+DA2_FIELDS = ("left", "width", "top", "height", "flags", "timer", "colour", "link", "key", "icon width",
+              "icon height")
+
+
+def label_files(folder):
+    """{name: bytes} of every file of a folder whose name begins with Label:
+    the notes' files, and any copy or lone file under a note's name."""
+    found = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if name.startswith("Label") and os.path.isfile(path):
+            try:
+                with open(path, "rb") as f:
+                    found[name] = f.read()
+            except FileNotFoundError:  # gone between the listing and the read
+                pass
+    return found
+
+
+def dat_values(data):
+    """What a .dat holds of the note's values: its text, colour and font (the
+    label's Tag, Hint and bounds are the program's, not the user's)."""
+    properties = read_component_stream(data).properties
+    return {name: value for name, value in properties.items()
+            if name in ("Caption", "Color") or name.startswith("Font.")}
+
+
+def describe(name, data):
+    """A note file as a failure message shows it: a .dat by its text, a .da2
+    by its lines."""
+    if data is None:
+        return "%s missing" % name
+    try:
+        if name.endswith(".dat"):
+            return "%s holding %r" % (name, text_of(read_component_stream(data).properties.get("Caption", b"")))
+        lines = [line.decode("cp932", "replace") for line in split_lines(data)]
+        return "%s with %s" % (name, ", ".join("%s %s" % pair for pair in zip(DA2_FIELDS, lines)))
+    except (ValueError, AssertionError) as error:
+        return "%s unreadable (%s): %r" % (name, error, data[:60])
+
+
+def place(rect):
+    """A rectangle as tavlo-cmd list prints a note's place."""
+    left, top, right, bottom = rect
+    return "%d,%d %dx%d" % (left, top, right - left, bottom - top)
+
+
+class TwoPcsPairsTest(TwoPcsCase):
+    seeds = SEEDS
+    artifacts_name = "TwoPcsPairs"
+
+    def setUp(self):
+        # {hwnd: caption and text} of every message box each PC's program showed.
+        self.boxes = {"A": {}, "B": {}}
+        super().setUp()
+        # Bound before the programs start, so that their Wine sees the keys.
+        self.addCleanup(bind_keys(self.a, MADE_ON["A"]).close)
+        self.addCleanup(bind_keys(self.b, REWRITTEN_ON_B, MADE_ON["B"]).close)
+
+    # the programs, as a user drives them
+
+    def start(self, pc):
+        """Starts the PC's program and waits for its main window. A message
+        box shown meanwhile is noted and answered, so that a start that
+        waits on one still comes up and the test can say what it showed."""
+        program = self.pcs[pc]
+        self.process[pc] = program.start()
+
+        def up():
+            self.answer_boxes(pc)
+            return program.windows_of_class(MAIN_CLASS)
+        wait_for(up, what="the main window of PC %s" % pc)
+
+    def answer_boxes(self, pc):
+        """Notes every message box the PC's program shows and closes it with
+        its first button."""
+        program = self.pcs[pc]
+        for window in program.windows():
+            if window["class"] != "#32770" or not window["visible"]:
+                continue
+            for box in program.message_boxes(window["text"]):
+                if not box["visible"]:
+                    continue
+                self.boxes[pc].setdefault(box["hwnd"], "%s: %s" % (box["text"], box["message"]))
+                buttons = [button for button in box["buttons"] if button["visible"]]
+                if buttons:
+                    program.click(*centre(buttons[0]["rect"]))
+
+    def delete_with_menu(self, pc, seed):
+        program = self.pcs[pc]
+        open_context_menu(program, *text_point(wait_note_at(program, rect_of(seed))))
+        choose(program, "e")
+        wait_menus_closed(program)
+        wait_for(lambda: note_at(program, rect_of(seed), children=False) is None,
+                 what="the deleted note's window to go on PC %s" % pc)
+
+    def edit_text(self, pc, rect, text):
+        """Double-clicks the note at rect, types text over the whole of its
+        old one and ends the edit with Esc."""
+        program = self.pcs[pc]
+
+        def editor():
+            window = note_at(program, rect)
+            found = window and parts(window)["editor"]
+            return found if found and found["visible"] else None
+        double_click(program, *text_point(wait_note_at(program, rect)))
+        wait_for(editor, what="the editor on PC %s" % pc)
+        type_text(program, text, lambda: (editor() or {}).get("text"))
+        program.xdotool("key", "Escape")
+        wait_for(lambda: editor() is None, what="the editor to close on PC %s" % pc)
+
+    def make_note(self, pc, text):
+        """Clicks 新 and types text into the new note; returns its rectangle
+        and number."""
+        program = self.pcs[pc]
+        shown = {window["hwnd"] for window in notes(program)}
+        program.click_button("新")
+        window = wait_for(lambda: (lambda new: new[0] if len(new) == 1 else None)(
+            [w for w in notes(program) if w["hwnd"] not in shown]), what="the new note on PC %s" % pc)
+        self.edit_text(pc, window["rect"], text)
+        name = wait_for(lambda: [name for name, held in label_files(program.folder).items()
+                                 if name.endswith(".dat") and held and dat_values(held).get("Caption")
+                                 == (text + "\n").encode("cp932")],
+                        what="the new note's file on PC %s" % pc)
+        self.assertEqual(len(name), 1, name)
+        return {"rect": window["rect"], "number": int(NOTE_NAME.match(name[0]).group(1))}
+
+    def wait_file(self, pc, name, data, what):
+        wait_for(lambda: label_files(self.pcs[pc].folder).get(name) == data, what="%s on PC %s" % (what, pc))
+
+    # the story
+
+    def test_changes_made_apart_end_in_whole_notes_on_both_pcs(self):
+        a, b = self.a, self.b
+        self.start("A")
+        self.start("B")
+        for seed in SEEDS:
+            wait_note_at(a, rect_of(seed), children=False)
+            wait_note_at(b, rect_of(seed), children=False)
+        self.engines.wait_in_sync("the folders once both programs run")
+        self.before = self.versions()
+        self.original = label_files(a.folder)
+        self.assertEqual(label_files(b.folder), self.original, "PC B's notes before B goes offline")
+
+        self.engines.take_offline(self.engines.b)
+        try:
+            self.change_apart()
+        finally:
+            self.engines.bring_online(self.engines.b)
+        self.wait_settled()
+        screenshot(a, "settled-a")
+        screenshot(b, "settled-b")
+
+        checks = [("1: a delete on A against a text edit on B", self.check_delete_against_text),
+                  ("2: a delete on A against a colour set on B", self.check_delete_against_colour),
+                  ("3: a colour on A against a move on B", self.check_colour_against_move),
+                  ("4: a note 5 made on each PC", self.check_clash_of_creates),
+                  ("the note no one touched", self.check_untouched),
+                  ("no copy, lone file or other note left", self.check_nothing_else),
+                  ("no message box", self.check_no_box)]
+        for name, check in checks:
+            with self.subTest(name):
+                check()
+
+        settled = self.versions()
+        self.boxes = {"A": {}, "B": {}}
+        self.end("A")
+        self.end("B")
+        self.start("A")
+        self.start("B")
+        for name, check in checks:
+            with self.subTest("after both started again: " + name):
+                check()
+        with self.subTest("both PCs started again and wrote no note"):
+            self.engines.a.scan()
+            self.engines.b.scan()
+            self.engines.wait_in_sync("the folders after both started again")
+            after = self.versions()
+            self.assertEqual({name: after.get(name) for name in after if name.startswith("Label")},
+                             {name: settled.get(name) for name in settled if name.startswith("Label")},
+                             "the note files' versions")
+
+    def change_apart(self):
+        """What each PC does while PC B's engine is stopped, in this order:
+        the engine keeps the later of two changes to one file."""
+        a, b = self.a, self.b
+        self.delete_with_menu("A", SEEDS[0])
+        self.delete_with_menu("A", SEEDS[1])
+        wait_for(lambda: not {"Label1.dat", "Label1.da2", "Label2.dat", "Label2.da2"} & set(a.files()),
+                 what="the deleted notes' files gone on PC A")
+        self.client["A"].ok("color", self.ref_by_number("A", 3), "#FFC0C0")
+        self.wait_file("A", "Label3.da2", note_da2(SEEDS[2], color=PINK), "note 3 pink")
+        self.made = {"A": self.make_note("A", MADE_ON["A"])}
+
+        self.edit_text("B", rect_of(SEEDS[0]), REWRITTEN_ON_B)
+        wait_for(lambda: dat_values(b.read("Label1.dat")).get("Caption") == (REWRITTEN_ON_B + "\n").encode("cp932"),
+                 what="B's text in PC B's Label1.dat")
+        self.client["B"].ok("color", self.ref_by_number("B", 2), "#80C0FF")
+        self.wait_file("B", "Label2.da2", note_da2(SEEDS[1], color=LIGHT_BLUE), "note 2 light blue")
+        drag_note(b, rect_of(SEEDS[2]), *NOTE_3_MOVE)
+        self.wait_file("B", "Label3.da2", note_da2(SEEDS[2], left=SEEDS[2]["left"] + NOTE_3_MOVE[0],
+                                                   top=SEEDS[2]["top"] + NOTE_3_MOVE[1]), "note 3 moved")
+        self.made["B"] = self.make_note("B", MADE_ON["B"])
+        self.assertEqual((self.made["A"]["number"], self.made["B"]["number"]), (5, 5),
+                         "the numbers the two PCs gave their new notes, apart")
+
+        made = self.made["A"]
+        shown = made["rect"]
+        made["rect"] = drag_note(a, shown, *NEW_NOTE_MOVE)
+        wait_for(lambda: split_lines(a.read("Label5.da2"))[2] == str(made["rect"][1]).encode(),
+                 what="A's new note's new place in PC A's Label5.da2")
+        self.written = {"A": label_files(a.folder), "B": label_files(b.folder)}
+        self.engines.wait_scanned(self.engines.a, sorted(set(self.original) | {"Label5.dat", "Label5.da2"}))
+        screenshot(a, "apart-a")
+        screenshot(b, "apart-b")
+
+    def wait_settled(self):
+        """Waits until both folders hold what the checks expect and the
+        engines are in sync, noting any message box on the way. When that
+        does not come, the checks say what is wrong."""
+        def settled():
+            for pc in self.pcs:
+                self.answer_boxes(pc)
+            held = {pc: label_files(program.folder) for pc, program in self.pcs.items()}
+            return held["A"] == held["B"] and not any(self.file_problems(held["A"]).values())
+        try:
+            wait_for(settled, timeout=SETTLE_DEADLINE, interval=1.0, what="the notes' files settled")
+        except AssertionError as error:
+            print("not settled: %s" % error)
+        self.engines.a.scan()
+        self.engines.b.scan()
+        self.engines.wait_in_sync("the folders once the programs have followed")
+
+    # what each PC must hold and show
+
+    def file_problems(self, files):
+        """{scenario: [what is wrong]} of one PC's Label files."""
+        return {"1": self.pair_problems(files, 1, self.written["B"]["Label1.dat"], self.original["Label1.da2"]),
+                "2": self.pair_problems(files, 2, self.original["Label2.dat"], self.written["B"]["Label2.da2"]),
+                "3": self.pair_problems(files, 3, self.original["Label3.dat"], self.merged_3()),
+                "4": self.clash_problems(files),
+                "untouched": self.pair_problems(files, 4, self.original["Label4.dat"], self.original["Label4.da2"]),
+                "strays": self.stray_problems(files)}
+
+    def merged_3(self):
+        """Note 3 as both changes leave it: B's place and A's colour."""
+        return note_da2(SEEDS[2], left=SEEDS[2]["left"] + NOTE_3_MOVE[0], top=SEEDS[2]["top"] + NOTE_3_MOVE[1],
+                        color=PINK)
+
+    @staticmethod
+    def pair_problems(files, number, dat, da2):
+        problems = []
+        for extension, wanted in (("dat", dat), ("da2", da2)):
+            name = "Label%d.%s" % (number, extension)
+            if files.get(name) != wanted:
+                problems.append("%s, not %s" % (describe(name, files.get(name)),
+                                                describe(name, wanted).split(" ", 1)[1]))
+        return problems
+
+    def made_numbers(self, files):
+        """{PC: the numbers of the whole notes holding the note that PC made
+        apart, its text and its place}."""
+        found = {}
+        for pc in self.made:
+            dat, da2 = self.written[pc]["Label5.dat"], self.written[pc]["Label5.da2"]
+            found[pc] = [number for number in self.numbers(files)
+                         if files.get("Label%d.da2" % number) == da2 and "Label%d.dat" % number in files
+                         and self.same_values(files["Label%d.dat" % number], dat)]
+        return found
+
+    @staticmethod
+    def same_values(data, wanted):
+        try:
+            return dat_values(data) == dat_values(wanted)
+        except ValueError:
+            return False
+
+    @staticmethod
+    def numbers(files):
+        return sorted({int(match.group(1)) for match in map(NOTE_NAME.match, files) if match})
+
+    def clash_problems(self, files):
+        found = self.made_numbers(files)
+        problems = ["PC %s's new note (%r at %s) in %d whole notes: %r"
+                    % (pc, MADE_ON[pc], place(self.made[pc]["rect"]), len(numbers), numbers)
+                    for pc, numbers in found.items() if len(numbers) != 1]
+        others = [number for number in self.numbers(files)
+                  if number > len(SEEDS) and all(number not in numbers for numbers in found.values())]
+        problems += [describe(name, files[name]) for name in sorted(files)
+                     if NOTE_NAME.match(name) and int(NOTE_NAME.match(name).group(1)) in others]
+        return problems
+
+    @staticmethod
+    def stray_problems(files):
+        """Copies, lone files and anything else under a note's name."""
+        problems = ["%s, not a note's file" % describe(name, files[name])
+                    for name in sorted(files) if not NOTE_NAME.match(name)]
+        for number in TwoPcsPairsTest.numbers(files):
+            for extension in ("dat", "da2"):
+                if "Label%d.%s" % (number, extension) not in files:
+                    problems.append("Label%d.%s missing beside its pair" % (number, extension))
+        return problems
+
+    def check_files(self, scenario):
+        problems = ["PC %s: %s" % (pc, problem) for pc, program in self.pcs.items()
+                    for problem in self.file_problems(label_files(program.folder))[scenario]]
+        if problems:
+            self.fail("the note files:\n" + "\n".join(problems))
+
+    def expected_rows(self, pc):
+        """{number: (place, key, first line)} of what the PC must show, the
+        new notes under the numbers its folder gives them."""
+        rows = {1: (place(rect_of(SEEDS[0])), "memo-1", REWRITTEN_ON_B),
+                2: (place(rect_of(SEEDS[1])), "memo-2", SEEDS[1]["text"]),
+                3: (place([r + d for r, d in zip(rect_of(SEEDS[2]), NOTE_3_MOVE * 2)]), "", SEEDS[2]["text"]),
+                4: (place(rect_of(SEEDS[3])), "", SEEDS[3]["text"])}
+        for maker, numbers in self.made_numbers(label_files(self.pcs[pc].folder)).items():
+            if len(numbers) == 1:
+                rows[numbers[0]] = (place(self.made[maker]["rect"]), "", MADE_ON[maker])
+        return rows
+
+    def check_shown(self, numbers, texts):
+        """Each PC shows the notes of these numbers as expected, and no other
+        note holding one of these texts."""
+        for pc, program in self.pcs.items():
+            def rows():
+                expected = {n: row for n, row in self.expected_rows(pc).items() if n in numbers}
+                shown = [(int(row[1]), tuple(row[2:5])) for row in self.listed(pc)
+                         if int(row[1]) in numbers or row[4] in texts]
+                return shown, expected
+            try:
+                wait_for(lambda: (lambda shown, expected: sorted(shown) == sorted(expected.items()))(*rows()),
+                         what="the notes shown on PC %s" % pc)
+            except AssertionError:
+                shown, expected = rows()
+                self.fail("PC %s shows %r, not %r" % (pc, sorted(shown), sorted(expected.items())))
+
+    def check_colour(self, rect, rgb, what):
+        for pc, program in self.pcs.items():
+            window = wait_note_at(program, rect, children=False)
+            wait_for(lambda: dominant_colour(program, window["rect"]) == rgb, what="%s on PC %s" % (what, pc))
+
+    def last_changed_by(self, name):
+        return self.versions().get(name, (None, None))[1]
+
+    # the scenarios
+
+    def check_delete_against_text(self):
+        # B's change beats A's delete: the note stays, with B's text and
+        # everything else it held (place, size, colour, key).
+        self.check_files("1")
+        self.check_shown({1}, {SEEDS[0]["text"], REWRITTEN_ON_B})
+        self.check_colour(rect_of(SEEDS[0]), bytes([0xC0, 0xFF, 0xC0]), "note 1 in its own colour")
+        self.assertEqual(self.last_changed_by("Label1.dat"), self.engines.b.short_id,
+                         "Label1.dat written again after B's edit (the engine's last writer)")
+
+    def check_delete_against_colour(self):
+        self.check_files("2")
+        self.check_shown({2}, {SEEDS[1]["text"]})
+        self.check_colour(rect_of(SEEDS[1]), LIGHT_BLUE_RGB, "note 2 light blue")
+        self.assertEqual(self.last_changed_by("Label2.da2"), self.engines.b.short_id,
+                         "Label2.da2 written again after B's colour (the engine's last writer)")
+
+    def check_colour_against_move(self):
+        # One .da2 changed on both sides: the engine kept one version and a
+        # copy of the other; merged, both changes stay and the copy goes.
+        self.check_files("3")
+        self.check_shown({3}, {SEEDS[2]["text"]})
+        moved = [r + d for r, d in zip(rect_of(SEEDS[2]), NOTE_3_MOVE * 2)]
+        self.check_colour(moved, PINK_RGB, "note 3 pink at B's place")
+        self.assertEqual(self.versions().get("Label3.dat"), self.before.get("Label3.dat"),
+                         "Label3.dat written though no one changed its text")
+        kept_aside = [name for pc, program in self.pcs.items() for name, data in program.recycle_bin().items()
+                      if data in (self.written["A"]["Label3.da2"], self.written["B"]["Label3.da2"])]
+        self.assertTrue(kept_aside, "the merged copy is in neither PC's Recycle Bin")
+
+    def check_clash_of_creates(self):
+        # Each file of the two notes 5 lost on another PC: two whole notes,
+        # each with its own text and its own place.
+        self.check_files("4")
+        numbers = {number for found in self.made_numbers(label_files(self.a.folder)).values() for number in found}
+        self.check_shown(numbers, set(MADE_ON.values()))
+
+    def check_untouched(self):
+        self.check_files("untouched")
+        self.check_shown({4}, {SEEDS[3]["text"]})
+        for name in ("Label4.dat", "Label4.da2"):
+            self.assertEqual(self.versions().get(name), self.before.get(name), "%s written" % name)
+
+    def check_nothing_else(self):
+        self.check_files("strays")
+        for pc, program in self.pcs.items():
+            shown = collections.Counter(row[1] for row in self.listed(pc))
+            self.assertEqual(sorted(shown.elements()), sorted(str(n) for n in self.expected_rows(pc)),
+                             "the numbers of the notes PC %s shows" % pc)
+            self.assertEqual(len(notes(program)), len(self.listed(pc)), "note windows on PC %s" % pc)
+
+    def check_no_box(self):
+        for pc in self.pcs:
+            self.answer_boxes(pc)
+        shown = ["PC %s: %s" % (pc, text) for pc, boxes in self.boxes.items() for text in boxes.values()]
+        if shown:
+            self.fail("message boxes the programs showed:\n" + "\n".join(shown))
+
+if __name__ == "__main__":
+    unittest.main()
