@@ -38,6 +38,7 @@ void TfrmMain::ExitSequence(bool quiet) {
     }
   };
   CommitOpenEdits(quiet);
+  step([&] { WriteHalfPairsWhole(); });
   StopFollowingFolder();
   step([&] { RemoveTrayIcon(); });
   step([&] { WriteDefaultFiles(); });

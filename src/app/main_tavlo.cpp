@@ -7,6 +7,9 @@
 
 #include "base/convert.h"
 #include "command/command_server.h"
+#include "knowledge/folder_knowledge.h"
+#include "pairs/files_to_tell.h"
+#include "pairs/half_pairs.h"
 #include "note/def_tavlo.h"
 #include "store/folder_follow.h"
 #include "store/note_numbers.h"
@@ -93,6 +96,9 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FNumbers(std::make_unique<store::NoteNumbers>()),
       FSaveFailures(std::make_unique<store::SaveFailures>()),
       FFollow(std::make_unique<store::FolderFollow>()),
+      FKnowledge(std::make_unique<knowledge::FolderKnowledge>(services.files, "", "")),
+      FHalfPairs(std::make_unique<pairs::HalfPairs>()),
+      FToTell(std::make_unique<pairs::FilesToTell>()),
       FCommands(std::make_unique<command::CommandServer>()),
       services_(services) {
   SetCaption("Tavlo");
@@ -265,6 +271,7 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   // Before the notes load: its menu is there while the load's boxes show.
   AddTrayIcon();
+  OpenKnowledge();
   LoadSettings();
   PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();
@@ -275,6 +282,9 @@ void TfrmMain::FormShow() {
   App().GetBackend().HideApplicationWindow();
   SetAcceptFiles(true);
   BringOnScreen(*this);
+  // What the load found to tell waits until now, and a moment more.
+  FToTell->windowShown = true;
+  if (FToTell->Any() && FToTell->timer) FToTell->timer->SetEnabled(true);
 }
 
 void TfrmMain::FormClose() { ExitSequence(false); }

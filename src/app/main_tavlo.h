@@ -34,6 +34,13 @@ struct NoteFilesRead;
 struct NoteLabelData;
 struct NoteRecord;
 }  // namespace format
+namespace knowledge {
+class FolderKnowledge;
+}
+namespace pairs {
+class HalfPairs;
+class FilesToTell;
+}  // namespace pairs
 namespace store {
 class FolderFollow;
 class NoteNumbers;
@@ -227,11 +234,48 @@ class TfrmMain : public ui::Form {
   TfrmTavlo* NoteByNumber(int number) const;
   // The open note whose ".dat" or ".da2" is name (upper-cased key, or any case).
   TfrmTavlo* NoteOfFile(const std::string& name) const;
-  // A ".da2" copy no ".dat" goes with: named to the user once.
-  void TellLoneDa2Copies(const std::vector<std::string>& names);
   // Moves note to a number past every note file, for its number's files are
   // another note's (made elsewhere meanwhile).
   void RenumberPastFolder(TfrmTavlo& note);
+
+  // ---- A note whole or gone: half pairs, this PC's knowledge, files told
+  // (pairs/pair_reconcile.cpp; the state in pairs/half_pairs.h,
+  // pairs/files_to_tell.h and knowledge/folder_knowledge.h) ----
+  // What this PC knows of the program folder's notes, opened once FProgramDir is known.
+  void OpenKnowledge();
+  // The key of note's pair (store::FolderFollow::PendingKey of its ".dat").
+  std::string PairKey(const TfrmTavlo& note) const;
+  // note's files as FOnDisk holds them were taken from the folder.
+  void KnowTaken(const TfrmTavlo& note);
+  // This PC wrote one of note's files with bytes.
+  void KnowWritten(const TfrmTavlo& note, const std::string& bytes);
+  // note's pair has one file left: it waits, shown and not written, for
+  // pairs::HalfPairs::kSettleMs. mayWrite: false for a pair this PC never held.
+  void HalfPairSeen(TfrmTavlo& note, bool mayWrite);
+  // The same for "Label" number ".da2" alone, whose ".dat" this PC knows.
+  void HalfPairWithoutNote(int number, std::string remaining);
+  // The gate's question: true while note's pair waits and nothing changed here.
+  bool HalfPairHolds(TfrmTavlo& note);
+  // The wait is over: made whole, or let go.
+  void SettleHalfPair(const std::string& key);
+  // A note file without its pair, deleted here too: to the Recycle Bin, or
+  // into the folder of deleted notes.
+  void RecycleLoneFile(const std::string& path, int number);
+  // At exit: every waiting half pair that holds a change made here, whole.
+  void WriteHalfPairsWhole();
+  // A loaded note whose ".da2" is missing, in a shared folder; knewFolder:
+  // this PC knew the folder before this start.
+  void LoadedHalfPair(TfrmTavlo& note, bool knewFolder);
+  // The ".da2" files of a start's listing under a note's own name with no ".dat".
+  void LoadedLoneDa2Files(const std::vector<std::string>& names);
+  // A ".da2" copy no ".dat" goes with, and a copy opened as a note: told once.
+  void TellLoneDa2Copies(const std::vector<std::string>& names);
+  void TellCopyOpened(const std::string& datName);
+  // name (in the program folder) is told in the next message, with what the
+  // program did with it, unless it was told before as it is now.
+  void TellFile(const std::string& name, const std::string& what);
+  // The one message for every file waiting to be told, when nothing is in the way.
+  void TellFilesNow();
 
   // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
@@ -426,6 +470,13 @@ class TfrmMain : public ui::Form {
   // engine's sync root, a Syncthing folder): a start renumbers nothing there,
   // and a note keeps its number for life.
   bool FShared = false;
+
+  // What this PC knows of the folder's notes (knowledge/folder_knowledge.h).
+  std::unique_ptr<knowledge::FolderKnowledge> FKnowledge;
+  // The pairs that lost a file and wait (pairs/half_pairs.h).
+  std::unique_ptr<pairs::HalfPairs> FHalfPairs;
+  // The files the user is to hear of, in one message (pairs/files_to_tell.h).
+  std::unique_ptr<pairs::FilesToTell> FToTell;
 
   // Serving other programs' commands (command/command_server.h).
   std::unique_ptr<command::CommandServer> FCommands;

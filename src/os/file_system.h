@@ -55,6 +55,9 @@ class FileSystem {
   virtual std::vector<FolderEntry> ListFolder(const std::string& dir);
   // The size of a regular file; none when that cannot be known.
   virtual std::optional<std::uint64_t> FileSize(const std::string&) { return std::nullopt; }
+  // When a regular file was last written, in the system's own unit (only
+  // compared with another time of the same system); none when unknown.
+  virtual std::optional<std::int64_t> ModifiedTime(const std::string&) { return std::nullopt; }
   virtual bool Exists(const std::string& path) = 0;
   // The same text for every name of one file (a link, the file itself), and
   // another for any other file; none when the system cannot say.

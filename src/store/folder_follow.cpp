@@ -18,8 +18,10 @@
 #include "format/note_lines.h"
 #include "format/note_reader.h"
 #include "format/program_folder.h"
+#include "knowledge/folder_knowledge.h"
 #include "note/def_tavlo.h"
 #include "os/folder_listing.h"
+#include "pairs/half_pairs.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
 
@@ -193,7 +195,9 @@ void TfrmMain::FollowTimerTick() {
   }
   if (FFollow->compareOnTimer) CompareFolderSlice();
   for (const std::string& key : FFollow->TakeSettled()) FollowNoteFiles(key);
-  if (!FFollow->AnyWaiting() && FFollow->timer && !FFollow->compareOnTimer)
+  for (const std::string& key : FHalfPairs->TakeSettled()) SettleHalfPair(key);
+  if (!FFollow->AnyWaiting() && !FHalfPairs->AnyTicking() && FFollow->timer &&
+      !FFollow->compareOnTimer)
     FFollow->timer->SetEnabled(false);
 }
 
@@ -208,19 +212,6 @@ TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
     }
   }
   return nullptr;
-}
-
-void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
-  std::string message;
-  for (const std::string& name : names)
-    if (FFollow->toldLoneCopies.insert(store::FolderFollow::PendingKey(name)).second)
-      message += "\n" + name;
-  if (message.empty()) return;
-  App().ShowMessageBox(
-      "同期ソフトが残した付箋ファイルの写し (.da2) がありますが、対になる .dat がないため、"
-      "どの付箋のものか分かりません。読み込まずにそのまま残しています:" +
-          message,
-      kAppTitle, ui::mbOK | ui::mbIconWarning);
 }
 
 void TfrmMain::RenumberPastFolder(TfrmTavlo& note) {
@@ -264,11 +255,27 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     note = NoteOfFile(pair.dat);
   }
   if (pair.ownName && FNumbers->Blocked(pair.number)) return;
+  if (FShared && pair.ownName) FKnowledge->SawNumber(pair.number);
   std::string datPath = FProgramDir + pair.dat;
   std::string da2Path = FProgramDir + pair.da2;
   if (!files.Exists(datPath)) {
-    if (note) NoteFilesGone(*note);
+    if (!note) return;
+    // One file gone, the other there: the engine may not have finished, or
+    // an edit elsewhere kept that file against a delete.
+    if (files.Exists(da2Path))
+      HalfPairSeen(*note, true);
+    else
+      NoteFilesGone(*note);
     return;
+  }
+  if (note) {
+    std::string key = PairKey(*note);
+    if (!files.Exists(da2Path) && (note->FOnDisk.da2 || FHalfPairs->IsWaiting(key))) {
+      HalfPairSeen(*note, true);
+      return;
+    }
+    // Whole again.
+    FHalfPairs->End(key);
   }
   format::NoteRecord record;
   if (note)
@@ -306,8 +313,14 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
   if (moved) RenumberPastFolder(*moved);
   store::NotePieces pieces = store::TakeNotePieces(std::move(read));
   if (!pieces.ownDa2) pair.da2 = format::Da2PathFor(pair.dat);
-  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk)))
+  bool half = !pieces.ownDa2;
+  if (TfrmTavlo* opened = OpenFollowedNote(pair, record, pieces.label, std::move(pieces.onDisk))) {
     opened->FReadForms = std::move(pieces.forms);
+    // A ".dat" alone of a note this PC never held shows, and writes nothing
+    // until its pair is whole.
+    if (half) HalfPairSeen(*opened, false);
+    if (!pair.ownName) TellCopyOpened(pair.dat);
+  }
   // Its label holds its number: written under its own names.
   if (moved && FindNote(reinterpret_cast<std::intptr_t>(moved))) SaveNote(*moved);
 }
@@ -350,6 +363,7 @@ void TfrmMain::ApplyFollowedNote(TfrmTavlo& note, format::NoteRecord& record,
     AddHiddenEntry(note);
   }
   note.FOnDisk = std::move(onDisk);
+  KnowTaken(note);
   note.FSettingUp = false;
   // Whether it shows is the layer's, as at a start, once the other side
   // changed its layer or hidden bit; otherwise it stays as it is here (a
@@ -382,6 +396,7 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::
   }
   note.FSettingUp = false;
   note.FOnDisk = std::move(onDisk);
+  KnowTaken(note);
   // Hidden elsewhere, it is listed under 表示 as a note loaded at start is.
   if (note.FFlags.Hidden()) AddHiddenEntry(note);
   // A note opened while the program runs never launches by itself.
@@ -396,6 +411,8 @@ void TfrmMain::NoteFilesGone(TfrmTavlo& note) {
     SaveNote(note);
     return;
   }
+  FKnowledge->Forget(PairKey(note));
+  FHalfPairs->End(PairKey(note));
   CloseNote(note);
 }
 

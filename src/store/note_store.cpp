@@ -18,8 +18,10 @@
 #include "format/note_merge.h"
 #include "format/note_reader.h"
 #include "format/program_folder.h"
+#include "knowledge/folder_knowledge.h"
 #include "note/def_tavlo.h"
 #include "os/folder_listing.h"
+#include "pairs/half_pairs.h"
 #include "store/folder_follow.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
@@ -144,6 +146,9 @@ bool TfrmMain::PassesSaveGate(TfrmTavlo& note) {
     note.FSaveHeld = true;
     return false;
   }
+  // A pair that lost a file is the engine's to finish until it settles, or
+  // until the user changes it here.
+  if (HalfPairHolds(note)) return false;
   // What another writer put in its files goes under this PC's change.
   if (FFollow->Following()) FollowBeforeWrite(note);
   return !note.FClosed;
@@ -174,6 +179,7 @@ void TfrmMain::SaveNoteLabel(TfrmTavlo& note) {
     format::NoteFileBytes bytes{{}, LabelBytes(note)};
     if (!FilesHoldValues(note, bytes, false)) {
       Services().files.WriteAtomic(NotePath(note, kDatExtension), bytes.dat);
+      KnowWritten(note, bytes.dat);
       note.FOnDisk.dat = std::move(bytes.dat);
       note.FOnDisk.datOurs = true;
     }
@@ -233,11 +239,13 @@ format::NoteFileBytes TfrmMain::WriteNoteFiles(TfrmTavlo& note, const std::strin
   // may hold the same values in a form of its own, and keeps it.
   if (!FilesHoldValues(note, bytes, true)) {
     files.WriteAtomic(da2Path, bytes.da2);
+    KnowWritten(note, bytes.da2);
     note.FOnDisk.da2 = bytes.da2;
     note.FOnDisk.da2Ours = true;
   }
   if (!FilesHoldValues(note, bytes, false)) {
     files.WriteAtomic(datPath, bytes.dat);
+    KnowWritten(note, bytes.dat);
     note.FOnDisk.dat = bytes.dat;
     note.FOnDisk.datOurs = true;
   }
@@ -306,6 +314,9 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   // not loaded again.
   std::vector<std::string> names = listing.Files(kNoteFilesPattern);
   format::NoteFilePairs pairs = format::PairNoteFiles(names);
+  // Whether this PC has known the folder before: without that knowledge a
+  // half pair is made whole from what it shows, and nothing is let go.
+  bool knewFolder = FKnowledge->HighestNumberSeen() > 0;
   // Where other computers write the folder too, nothing is renumbered: a
   // note keeps the number of its files, and one under a name of its own (an
   // engine's copy of a clash) keeps that name, past every number in use.
@@ -398,6 +409,13 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     note.FLoadedFromDa2 = da2Name;
     note.FReadForms = std::move(pieces.forms);
     note.FOnDisk = std::move(pieces.onDisk);
+    if (FShared) {
+      if (pieces.ownDa2)
+        KnowTaken(note);
+      else
+        LoadedHalfPair(note, knewFolder);
+      if (ownNames) TellCopyOpened(datName);
+    }
     if (!inPlace && !ownNames) {
       readFiles.push_back(datName);
       if (pieces.ownDa2) readFiles.push_back(da2Name);
@@ -406,6 +424,7 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
   }
   EndSetUp();
   TellLoneDa2Copies(pairs.loneDa2Copies);
+  if (FShared) LoadedLoneDa2Files(names);
   if (FShared) {
     // Every note is under the names it was read from: only what the user
     // changed while the notes loaded is written.
@@ -624,6 +643,12 @@ void TfrmMain::ReserveNumbersOf(const std::vector<std::string>& names) {
   int highest = 0;
   for (const std::string& name : names) highest = std::max(highest, format::NoteNumberInName(name));
   FNumbers->ReservePast(highest);
+  // Where other PCs make notes too, a number this PC has seen there may be
+  // another PC's note not yet here, or a note deleted and still travelling.
+  if (FShared) {
+    FKnowledge->SawNumber(highest);
+    FNumbers->ReservePast(FKnowledge->HighestNumberSeen());
+  }
 }
 
 void TfrmMain::DeleteNote(TfrmTavlo& note) {
@@ -631,6 +656,8 @@ void TfrmMain::DeleteNote(TfrmTavlo& note) {
   // Also while the notes load: its files are then those it was read from
   // (NotePath), and they go to the bin as every deleted note's do.
   RecycleNoteFiles(note);
+  FKnowledge->Forget(PairKey(note));
+  FHalfPairs->End(PairKey(note));
   CloseNote(note);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "format/line_list.h"
+#include "pairs/files_to_tell.h"
 #include "support/failing_file_system.h"
 #include "store/folder_follow.h"
 #include "support/program_fixture.h"
@@ -94,6 +95,9 @@ TEST(SharedFolder, AStartKeepsEveryNumberAndEveryNameAndWritesNothing) {
       }
       TfrmTavlo& copy = *main.FNoteList[3];
       EXPECT_EQ(copy.Left(), 55);
+      // What the load found is told once the window is there.
+      EXPECT_TRUE(run.backend.messages.empty());
+      run.backend.Advance(pairs::FilesToTell::kDelayMs);
       if (how == How::Local) return;
       EXPECT_EQ(NoteWrites(log), std::vector<std::string>{});
       // A copy saves under its own names, and only what changes: its label,
@@ -202,8 +206,14 @@ TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
     run.backend.Advance(kSettle + kTick);
     EXPECT_EQ(Numbers(main), (std::vector<int>{1, 3, 2}));
   });
-  ASSERT_EQ(run.backend.messages.size(), 1u);
-  EXPECT_NE(run.backend.messages[0].text.find(kLoneDa2), std::string::npos);
+  // The copy opened and the lone copy, each named once.
+  std::string told;
+  for (const auto& message : run.backend.messages) told += message.text;
+  for (const char* name : {kSyncthingDat, kLoneDa2}) {
+    size_t at = told.find(name);
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(told.find(name, at + 1), std::string::npos) << name;
+  }
 }
 
 TEST(SharedFolder, ACopyTooLargeForANoteThatArrivesWhileRunningIsSetAsideAndToldOf) {

@@ -116,6 +116,12 @@ std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) 
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<std::int64_t> PosixFileSystem::ModifiedTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool PosixFileSystem::EntryExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;

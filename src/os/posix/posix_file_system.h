@@ -10,6 +10,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> ListEntries(const std::string& dir, const std::string& pattern) override;
   std::vector<FolderEntry> ListFolder(const std::string& dir) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<std::int64_t> ModifiedTime(const std::string& path) override;
   bool Exists(const std::string& path) override;
   std::optional<std::string> FileIdentity(const std::string& path) override;
   bool EntryExists(const std::string& path) override;

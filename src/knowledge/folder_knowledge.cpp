@@ -1,0 +1,276 @@
+#include "knowledge/folder_knowledge.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "base/convert.h"
+#include "base/errors.h"
+#include "knowledge/digest.h"
+#include "os/file_system.h"
+
+namespace tavlo::knowledge {
+
+namespace {
+// The first line of every record: a record of another form is no knowledge.
+constexpr std::string_view kRecordHeading = "Tavlo note knowledge 1\n";
+constexpr char kFoldersName[] = "folders";
+// Beside the records: the folder they are of, for a person looking in.
+constexpr char kFolderPathName[] = "folder.txt";
+constexpr char kNumbersName[] = "numbers.txt";
+constexpr char kToldName[] = "told.txt";
+// A record holds both files of a note, each at most 4 MB, and its digests.
+constexpr std::uint64_t kMaxRecordBytes = 9u << 20;
+
+void PutBytes(std::string& out, std::string_view label, const std::optional<std::string>& bytes) {
+  out.append(label);
+  if (!bytes) {
+    out += " -\n";
+    return;
+  }
+  out += ' ' + std::to_string(bytes->size()) + '\n';
+  out += *bytes;
+  out += '\n';
+}
+
+// Reads what PutBytes wrote; false for anything else.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view text) : rest_(text) {}
+  bool Heading() { return Skip(kRecordHeading); }
+  bool Bytes(std::string_view label, std::optional<std::string>& bytes) {
+    if (!Skip(label) || !Skip(" ")) return false;
+    if (Skip("-\n")) {
+      bytes.reset();
+      return true;
+    }
+    size_t size = 0;
+    auto [end, failed] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), size);
+    if (failed != std::errc()) return false;
+    rest_.remove_prefix(static_cast<size_t>(end - rest_.data()));
+    if (!Skip("\n") || rest_.size() < size + 1 || rest_[size] != '\n') return false;
+    bytes = std::string(rest_.substr(0, size));
+    rest_.remove_prefix(size + 1);
+    return true;
+  }
+  // "own <digest>" lines to the end.
+  bool Digests(std::vector<std::string>& out) {
+    while (!rest_.empty()) {
+      if (!Skip("own ") || rest_.size() < 65 || rest_[64] != '\n') return false;
+      out.emplace_back(rest_.substr(0, 64));
+      rest_.remove_prefix(65);
+    }
+    return true;
+  }
+
+ private:
+  bool Skip(std::string_view text) {
+    if (!rest_.starts_with(text)) return false;
+    rest_.remove_prefix(text.size());
+    return true;
+  }
+  std::string_view rest_;
+};
+
+std::string FolderKey(const std::string& programDir) {
+  // Windows compares paths without case; the same folder is one key.
+  return Digest(UpperCase(programDir)).substr(0, 16);
+}
+}  // namespace
+
+FolderKnowledge::FolderKnowledge(os::FileSystem& files, std::string localDataDir,
+                                 const std::string& programDir)
+    : files_(files) {
+  if (localDataDir.empty() || programDir.empty()) return;
+  char separator = localDataDir.back();
+  dir_ = localDataDir + kFoldersName + separator + FolderKey(programDir) + separator;
+  programDir_ = programDir;
+  localDataDir_ = std::move(localDataDir);
+}
+
+bool FolderKnowledge::MakeDir() {
+  if (dirMade_) return true;
+  std::string folders = localDataDir_ + kFoldersName;
+  dirMade_ = files_.MakeFolder(localDataDir_.substr(0, localDataDir_.size() - 1)) &&
+             files_.MakeFolder(folders) && files_.MakeFolder(dir_.substr(0, dir_.size() - 1));
+  if (dirMade_ && !files_.Exists(dir_ + kFolderPathName)) {
+    try {
+      files_.WriteAtomic(dir_ + kFolderPathName, programDir_ + "\n");
+    } catch (const FileError&) {
+      // Only for a person's eyes.
+    }
+  }
+  return dirMade_;
+}
+
+std::string FolderKnowledge::RecordPath(const std::string& key) const {
+  return dir_ + "note-" + Digest(key).substr(0, 24) + ".txt";
+}
+
+const NoteKnown* FolderKnowledge::Of(const std::string& key) {
+  auto found = records_.find(key);
+  if (found == records_.end()) {
+    std::optional<NoteKnown> known;
+    if (Persists()) try {
+      std::string text = files_.ReadAtMost(RecordPath(key), kMaxRecordBytes);
+      RecordReader reader(text);
+      NoteKnown read;
+      std::optional<std::string> storedKey;
+      if (reader.Heading() && reader.Bytes("key", storedKey) && storedKey == key &&
+          reader.Bytes("dat", read.dat) && reader.Bytes("da2", read.da2) &&
+          reader.Digests(read.ownWrites)) {
+        read.taken = true;
+        known = std::move(read);
+      }
+    } catch (const FileError&) {
+      // None yet, or unreadable: no knowledge, rebuilt by the next take.
+    }
+    found = records_.emplace(key, std::move(known)).first;
+  }
+  return found->second ? &*found->second : nullptr;
+}
+
+void FolderKnowledge::Store(const std::string& key, const NoteKnown& known) {
+  std::optional<NoteKnown>& slot = records_[key];
+  if (slot == known) return;
+  slot = known;
+  if (!Persists() || !MakeDir()) return;
+  std::string text(kRecordHeading);
+  PutBytes(text, "key", key);
+  PutBytes(text, "dat", known.dat);
+  PutBytes(text, "da2", known.da2);
+  for (const std::string& digest : known.ownWrites) text += "own " + digest + "\n";
+  try {
+    files_.WriteAtomic(RecordPath(key), text);
+  } catch (const FileError&) {
+    // A cache: what is not kept is known in this run and taken again later.
+  }
+}
+
+void FolderKnowledge::Took(const std::string& key, const std::optional<std::string>& dat,
+                           const std::optional<std::string>& da2) {
+  Of(key);
+  Store(key, NoteKnown{dat, da2, true, {}});
+}
+
+void FolderKnowledge::Saw(const std::string& key, const std::optional<std::string>& dat,
+                          const std::optional<std::string>& da2) {
+  const NoteKnown* known = Of(key);
+  auto news = [&](const std::optional<std::string>& bytes, const std::optional<std::string>& taken) {
+    return bytes && bytes != taken && !WroteHere(key, *bytes);
+  };
+  if (known && !news(dat, known->dat) && !news(da2, known->da2)) return;
+  std::optional<std::string> keptDat = dat || !known ? dat : known->dat;
+  std::optional<std::string> keptDa2 = da2 || !known ? da2 : known->da2;
+  Took(key, keptDat, keptDa2);
+}
+
+void FolderKnowledge::Wrote(const std::string& key, const std::string& bytes) {
+  const NoteKnown* known = Of(key);
+  NoteKnown next = known ? *known : NoteKnown{};
+  std::string digest = Digest(bytes);
+  if (std::find(next.ownWrites.begin(), next.ownWrites.end(), digest) != next.ownWrites.end())
+    return;
+  next.ownWrites.push_back(std::move(digest));
+  if (next.ownWrites.size() > kOwnWritesKept)
+    next.ownWrites.erase(next.ownWrites.begin(),
+                         next.ownWrites.end() - static_cast<std::ptrdiff_t>(kOwnWritesKept));
+  Store(key, next);
+}
+
+bool FolderKnowledge::WroteHere(const std::string& key, const std::string& bytes) {
+  const NoteKnown* known = Of(key);
+  if (!known || known->ownWrites.empty()) return false;
+  std::string digest = Digest(bytes);
+  return std::find(known->ownWrites.begin(), known->ownWrites.end(), digest) !=
+         known->ownWrites.end();
+}
+
+void FolderKnowledge::Forget(const std::string& key) {
+  if (Of(key) == nullptr) return;
+  records_[key].reset();
+  if (Persists()) files_.Delete(RecordPath(key));
+}
+
+void FolderKnowledge::LoadNumbers() {
+  if (highestSeen_) return;
+  highestSeen_ = 0;
+  if (!Persists()) return;
+  try {
+    std::string text = files_.ReadAtMost(dir_ + kNumbersName, 64);
+    int value = 0;
+    auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failed == std::errc() && value > 0) highestSeen_ = value;
+  } catch (const FileError&) {
+  }
+}
+
+int FolderKnowledge::HighestNumberSeen() {
+  LoadNumbers();
+  return *highestSeen_;
+}
+
+void FolderKnowledge::SawNumber(int number) {
+  LoadNumbers();
+  if (number <= *highestSeen_) return;
+  highestSeen_ = number;
+  if (!Persists() || !MakeDir()) return;
+  try {
+    files_.WriteAtomic(dir_ + kNumbersName, std::to_string(number) + "\n");
+  } catch (const FileError&) {
+  }
+}
+
+void FolderKnowledge::LoadTold() {
+  if (told_) return;
+  told_.emplace();
+  if (!Persists()) return;
+  try {
+    std::string text = files_.ReadAtMost(dir_ + kToldName, 1u << 20);
+    std::string_view rest = text;
+    // "size time name" lines; a line of another form is left out.
+    while (!rest.empty()) {
+      size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      ToldFile file;
+      auto sized = std::from_chars(line.data(), line.data() + line.size(), file.size);
+      if (sized.ec != std::errc() || sized.ptr == line.data() + line.size() || *sized.ptr != ' ')
+        continue;
+      line.remove_prefix(static_cast<size_t>(sized.ptr - line.data()) + 1);
+      auto timed = std::from_chars(line.data(), line.data() + line.size(), file.time);
+      if (timed.ec != std::errc() || timed.ptr == line.data() + line.size() || *timed.ptr != ' ')
+        continue;
+      line.remove_prefix(static_cast<size_t>(timed.ptr - line.data()) + 1);
+      file.name = std::string(line);
+      if (!file.name.empty()) told_->insert(std::move(file));
+    }
+  } catch (const FileError&) {
+  }
+}
+
+bool FolderKnowledge::Told(const ToldFile& file) {
+  LoadTold();
+  return told_->count(file) > 0;
+}
+
+void FolderKnowledge::RememberTold(const std::vector<ToldFile>& told,
+                                   const std::function<bool(const std::string&)>& present) {
+  LoadTold();
+  std::set<ToldFile> kept;
+  for (const ToldFile& file : *told_)
+    if (present(file.name)) kept.insert(file);
+  kept.insert(told.begin(), told.end());
+  if (kept == *told_) return;
+  *told_ = std::move(kept);
+  if (!Persists() || !MakeDir()) return;
+  std::string text;
+  for (const ToldFile& file : *told_)
+    text += std::to_string(file.size) + " " + std::to_string(file.time) + " " + file.name + "\n";
+  try {
+    files_.WriteAtomic(dir_ + kToldName, text);
+  } catch (const FileError&) {
+  }
+}
+
+}  // namespace tavlo::knowledge

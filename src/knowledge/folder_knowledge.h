@@ -1,0 +1,109 @@
+#pragma once
+// What this PC knows of the notes of one program folder, kept outside it in
+// this PC's own data folder (never shared, never roaming): for each note the
+// bytes it last took from the folder and the digests of its own writes since,
+// the note numbers it has seen there, and the files it has told the user of.
+// The folder's files are shared by every PC; this knowledge is one PC's, so
+// that a start resolves half pairs and engines' copies as a running program
+// does.
+//
+// It is a cache. A record that is missing or cannot be read counts as no
+// knowledge (the safe side: nothing deleted, nothing merged), and is written
+// afresh by the next take or write. Each note has a small file of its own, so
+// a save writes one record, replaced whole.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavlo::os {
+class FileSystem;
+}
+
+namespace tavlo::knowledge {
+
+// What this PC knows of one note's pair (known by its key,
+// format::PairKeyOf).
+struct NoteKnown {
+  // The bytes of each file as this PC last took them from the folder; none:
+  // the file was not there, or no take is known.
+  std::optional<std::string> dat, da2;
+  bool taken = false;
+  // Digests (knowledge/digest.h) of the files this PC wrote since that take,
+  // oldest first.
+  std::vector<std::string> ownWrites;
+
+  bool operator==(const NoteKnown&) const = default;
+};
+
+// A file the user was told of: the same name, size and time is not told again.
+struct ToldFile {
+  std::string name;
+  std::uint64_t size = 0;
+  std::int64_t time = 0;
+  auto operator<=>(const ToldFile&) const = default;
+};
+
+class FolderKnowledge {
+ public:
+  // Own writes kept per note: enough to know a copy an engine made of any
+  // recent write, bounded for a note saved at every step of a drag.
+  static constexpr size_t kOwnWritesKept = 64;
+
+  // localDataDir: this PC's own folder with a trailing separator, or empty
+  // for none: then what this run learns is known for this run only.
+  FolderKnowledge(os::FileSystem& files, std::string localDataDir, const std::string& programDir);
+
+  // Whether the knowledge outlives the run (kept in this PC's data folder).
+  bool Persists() const { return !dir_.empty(); }
+
+  // What this PC knows of the pair; none when it knows nothing.
+  const NoteKnown* Of(const std::string& key);
+  // This PC took the pair's files as they are now (none: a file not there);
+  // its own writes before are forgotten.
+  void Took(const std::string& key, const std::optional<std::string>& dat,
+            const std::optional<std::string>& da2);
+  // This PC read the pair's files as they are now (none: a file not there).
+  // Bytes it took before or wrote itself since are no news, nor is a file
+  // gone: what it last knew of that file stays. Anything else is a take.
+  void Saw(const std::string& key, const std::optional<std::string>& dat,
+           const std::optional<std::string>& da2);
+  // This PC wrote one of the pair's files with these bytes.
+  void Wrote(const std::string& key, const std::string& bytes);
+  // Whether these bytes are one of this PC's writes since its last take.
+  bool WroteHere(const std::string& key, const std::string& bytes);
+  // The note is gone from the folder: nothing of it is kept.
+  void Forget(const std::string& key);
+
+  // The highest note number this PC has seen in the folder (0: none).
+  int HighestNumberSeen();
+  void SawNumber(int number);
+
+  // Whether the user was told of this file, as it is now.
+  bool Told(const ToldFile& file);
+  // The files told of now, beside those told before that are still there
+  // (present says which are).
+  void RememberTold(const std::vector<ToldFile>& told,
+                    const std::function<bool(const std::string& name)>& present);
+
+ private:
+  std::string RecordPath(const std::string& key) const;
+  void Store(const std::string& key, const NoteKnown& known);
+  bool MakeDir();
+  void LoadNumbers();
+  void LoadTold();
+
+  os::FileSystem& files_;
+  std::string localDataDir_, programDir_;
+  std::string dir_;
+  bool dirMade_ = false;
+  // Records read or written in this run, by key.
+  std::map<std::string, std::optional<NoteKnown>> records_;
+  std::optional<int> highestSeen_;
+  std::optional<std::set<ToldFile>> told_;
+};
+
+}  // namespace tavlo::knowledge
