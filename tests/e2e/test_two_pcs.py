@@ -105,6 +105,16 @@ class TwoPcsCase(unittest.TestCase):
         self.process[pc] = self.pcs[pc].start()
         self.pcs[pc].wait_for_window("TfrmMain")
 
+    def start_both(self):
+        """Starts both PCs' programs and waits until each shows every seed
+        and the engines are in sync."""
+        self.start("A")
+        self.start("B")
+        for seed in self.seeds:
+            wait_note_at(self.a, rect_of(seed), children=False)
+            wait_note_at(self.b, rect_of(seed), children=False)
+        self.engines.wait_in_sync("the folders once both programs run")
+
     def end(self, pc):
         self.pcs[pc].click_button("終")
         self.pcs[pc].wait_clean_exit(self.process[pc], "tavlo.exe on PC " + pc)
@@ -185,12 +195,7 @@ class TwoPcsTest(TwoPcsCase):
     def test_two_pcs_share_one_folder_and_every_note_stays_once(self):
         a, b = self.a, self.b
         texts = [seed["text"] for seed in SEEDS]
-        self.start("A")
-        self.start("B")
-        for seed in SEEDS:
-            wait_note_at(a, rect_of(seed), children=False)
-            wait_note_at(b, rect_of(seed), children=False)
-        self.engines.wait_in_sync("the folders once both programs run")
+        self.start_both()
 
         with self.subTest("a: a note dragged on PC A moves on PC B"):
             before = self.versions()

@@ -43,6 +43,7 @@ from actions import (MAIN_CLASS, centre, choose, double_click, drag_note, note_a
 from harness import wait_for  # noqa: E402
 from notefiles import read_component_stream, split_lines, text_of  # noqa: E402
 from test_two_pcs import LIGHT_BLUE, LIGHT_BLUE_RGB, TwoPcsCase, dominant_colour  # noqa: E402
+from syncthing import synced_files  # noqa: E402
 from xinput import bind_keys, type_text  # noqa: E402
 
 SEEDS = [
@@ -71,16 +72,7 @@ DA2_FIELDS = ("left", "width", "top", "height", "flags", "timer", "colour", "lin
 def label_files(folder):
     """{name: bytes} of every file of a folder whose name begins with Label:
     the notes' files, and any copy or lone file under a note's name."""
-    found = {}
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if name.startswith("Label") and os.path.isfile(path):
-            try:
-                with open(path, "rb") as f:
-                    found[name] = f.read()
-            except FileNotFoundError:  # gone between the listing and the read
-                pass
-    return found
+    return {name: data for name, data in synced_files(folder).items() if name.startswith("Label")}
 
 
 def dat_values(data):
@@ -198,12 +190,7 @@ class TwoPcsPairsTest(TwoPcsCase):
 
     def test_changes_made_apart_end_in_whole_notes_on_both_pcs(self):
         a, b = self.a, self.b
-        self.start("A")
-        self.start("B")
-        for seed in SEEDS:
-            wait_note_at(a, rect_of(seed), children=False)
-            wait_note_at(b, rect_of(seed), children=False)
-        self.engines.wait_in_sync("the folders once both programs run")
+        self.start_both()
         self.before = self.versions()
         self.original = label_files(a.folder)
         self.assertEqual(label_files(b.folder), self.original, "PC B's notes before B goes offline")
