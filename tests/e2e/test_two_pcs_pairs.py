@@ -199,6 +199,11 @@ class TwoPcsPairsTest(TwoPcsCase):
         try:
             self.change_apart()
         finally:
+            # What the engines do to the folders from here on, to see that
+            # each scenario came about as it should.
+            self.watches = {pc: program.watch() for pc, program in self.pcs.items()}
+            for watch in self.watches.values():
+                self.addCleanup(watch.close)
             self.engines.bring_online(self.engines.b)
         self.wait_settled()
         screenshot(a, "settled-a")
@@ -393,6 +398,21 @@ class TwoPcsPairsTest(TwoPcsCase):
             window = wait_note_at(program, rect, children=False)
             wait_for(lambda: dominant_colour(program, window["rect"]) == rgb, what="%s on PC %s" % (what, pc))
 
+    def engine_did(self, what, seen, pc=None):
+        """Fails unless a file event of the folders (of one PC, or of either)
+        since B came back online passes seen(event, name): the engine's part of
+        a scenario, without which the scenario would not test anything."""
+        watches = [self.watches[pc]] if pc else self.watches.values()
+        events = [event for watch in watches for event in watch.events()]
+        if not any(seen(*event) for event in events):
+            self.fail("the engine did not %s; the folders' events: %r" % (what, events))
+
+    def copies_made(self, stem, extension):
+        """The device ids in the names of the engine's copies of a file."""
+        pattern = re.compile(r"^%s\.sync-conflict-\d{8}-\d{6}-(\w+)\.%s$" % (stem, extension))
+        return {pattern.match(name).group(1) for watch in self.watches.values()
+                for event, name in watch.events() if event in ("create", "moved_to") and pattern.match(name)}
+
     def last_changed_by(self, name):
         return self.versions().get(name, (None, None))[1]
 
@@ -401,6 +421,7 @@ class TwoPcsPairsTest(TwoPcsCase):
     def check_delete_against_text(self):
         # B's change beats A's delete: the note stays, with B's text and
         # everything else it held (place, size, colour, key).
+        self.engine_did("delete Label1.da2 on PC B", lambda event, name: (event, name) == ("delete", "Label1.da2"), "B")
         self.check_files("1")
         self.check_shown({1}, {SEEDS[0]["text"], REWRITTEN_ON_B})
         self.check_colour(rect_of(SEEDS[0]), bytes([0xC0, 0xFF, 0xC0]), "note 1 in its own colour")
@@ -408,6 +429,7 @@ class TwoPcsPairsTest(TwoPcsCase):
                          "Label1.dat written again after B's edit (the engine's last writer)")
 
     def check_delete_against_colour(self):
+        self.engine_did("delete Label2.dat on PC B", lambda event, name: (event, name) == ("delete", "Label2.dat"), "B")
         self.check_files("2")
         self.check_shown({2}, {SEEDS[1]["text"]})
         self.check_colour(rect_of(SEEDS[1]), LIGHT_BLUE_RGB, "note 2 light blue")
@@ -417,6 +439,7 @@ class TwoPcsPairsTest(TwoPcsCase):
     def check_colour_against_move(self):
         # One .da2 changed on both sides: the engine kept one version and a
         # copy of the other; merged, both changes stay and the copy goes.
+        self.assertTrue(self.copies_made("Label3", "da2"), "the engine made no copy of Label3.da2")
         self.check_files("3")
         self.check_shown({3}, {SEEDS[2]["text"]})
         moved = [r + d for r, d in zip(rect_of(SEEDS[2]), NOTE_3_MOVE * 2)]
@@ -429,10 +452,17 @@ class TwoPcsPairsTest(TwoPcsCase):
 
     def check_clash_of_creates(self):
         # Each file of the two notes 5 lost on another PC: two whole notes,
-        # each with its own text and its own place.
+        # each with its own text and its own place. The note whose .dat the
+        # engine kept keeps its number and that file.
+        dat_copies, da2_copies = self.copies_made("Label5", "dat"), self.copies_made("Label5", "da2")
+        self.assertTrue(dat_copies and da2_copies and dat_copies != da2_copies,
+                        "the engine's copies of Label5: .dat by %r, .da2 by %r" % (dat_copies, da2_copies))
         self.check_files("4")
-        numbers = {number for found in self.made_numbers(label_files(self.a.folder)).values() for number in found}
-        self.check_shown(numbers, set(MADE_ON.values()))
+        found = self.made_numbers(label_files(self.a.folder))
+        self.check_shown({number for numbers in found.values() for number in numbers}, set(MADE_ON.values()))
+        self.assertEqual(found["B"], [5], "the number of B's note, whose Label5.dat the engine kept")
+        self.assertEqual(self.last_changed_by("Label5.dat"), self.engines.b.short_id,
+                         "Label5.dat written again after B's text (the engine's last writer)")
 
     def check_untouched(self):
         self.check_files("untouched")
