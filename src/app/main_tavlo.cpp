@@ -8,6 +8,7 @@
 #include "base/convert.h"
 #include "command/command_server.h"
 #include "knowledge/folder_knowledge.h"
+#include "pairs/engine_copies.h"
 #include "pairs/files_to_tell.h"
 #include "pairs/half_pairs.h"
 #include "note/def_tavlo.h"
@@ -99,6 +100,7 @@ TfrmMain::TfrmMain(ui::Application& app, os::Services& services)
       FKnowledge(std::make_unique<knowledge::FolderKnowledge>(services.files, "", "")),
       FHalfPairs(std::make_unique<pairs::HalfPairs>()),
       FToTell(std::make_unique<pairs::FilesToTell>()),
+      FCopies(std::make_unique<pairs::EngineCopies>()),
       FCommands(std::make_unique<command::CommandServer>()),
       services_(services) {
   SetCaption("Tavlo");

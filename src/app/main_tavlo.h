@@ -5,6 +5,7 @@
 // (store/, note/, layers/, ...); this header is where they meet.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace os {
 class FolderListing;
 }
 namespace format {
+struct EngineCopy;
 struct NoteFilePair;
 struct NoteFilesRead;
 struct NoteLabelData;
@@ -36,10 +38,12 @@ struct NoteRecord;
 }  // namespace format
 namespace knowledge {
 class FolderKnowledge;
-}
+struct TakenFiles;
+}  // namespace knowledge
 namespace pairs {
 class HalfPairs;
 class FilesToTell;
+class EngineCopies;
 }  // namespace pairs
 namespace store {
 class FolderFollow;
@@ -277,6 +281,26 @@ class TfrmMain : public ui::Form {
   // The one message for every file waiting to be told, when nothing is in the way.
   void TellFilesNow();
 
+  // ---- Engines' copies of one file (pairs/engine_copies.cpp; waiting in
+  // pairs/engine_copies.h) ----
+  // name, a file of the folder, may be an engine's copy of a note's file:
+  // merged into its note when this PC wrote the version it holds.
+  void EngineCopyFound(const std::string& name);
+  // The copies of note number's files that wait, tried again (the note took
+  // the file that won).
+  void ResolveCopiesOf(int number);
+  void ResolveEngineCopy(const std::string& name);
+  // The copy's values into the kept note, three-way against base.
+  void MergeEngineCopy(TfrmTavlo& kept, const format::EngineCopy& copy, const std::string& bytes,
+                       const std::optional<std::string>& copyDa2, const knowledge::TakenFiles& base);
+  // A note made on two PCs under one number whose files lost on different
+  // PCs: two whole notes again.
+  void SplitClash(TfrmTavlo& kept, const format::EngineCopy& copy, const std::string& name,
+                  const std::string& bytes, TfrmTavlo* copyNote);
+  // The copy, merged or the same as the kept file, to the Recycle Bin (with
+  // its note, when it opened as one).
+  void DropEngineCopy(const format::EngineCopy& copy, const std::string& name, TfrmTavlo* copyNote);
+
   // ---- Notes of the older format (store/legacy_import.cpp, format/legacy_label.h) ----
   void ImportLegacyNotes();
 
@@ -477,6 +501,8 @@ class TfrmMain : public ui::Form {
   std::unique_ptr<pairs::HalfPairs> FHalfPairs;
   // The files the user is to hear of, in one message (pairs/files_to_tell.h).
   std::unique_ptr<pairs::FilesToTell> FToTell;
+  // Engines' copies waiting for their note (pairs/engine_copies.h).
+  std::unique_ptr<pairs::EngineCopies> FCopies;
 
   // Serving other programs' commands (command/command_server.h).
   std::unique_ptr<command::CommandServer> FCommands;

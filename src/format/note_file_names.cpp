@@ -138,18 +138,27 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
   }
   // A Syncthing copy whose ".da2" carries another second: the nearest copy
   // of the same note and device, within a minute, that no ".dat" has taken.
+  // Each ".da2" copy's name is parsed once, whatever the number of copies.
   constexpr long long kPairWindowSeconds = 60;
+  std::unordered_map<std::string, std::vector<std::pair<long long, size_t>>> copiesByStem;
+  bool anyUnpaired = std::any_of(result.notes.begin(), result.notes.end(),
+                                 [](const NoteFilePair& pair) { return !pair.da2Found; });
+  if (anyUnpaired)
+    for (size_t i = 0; i < da2s.size(); ++i)
+      if (!taken[i])
+        if (std::optional<SyncthingCopy> other = ParseSyncthingCopy(da2s[i]))
+          copiesByStem[other->stemAndDevice].emplace_back(other->seconds, i);
   for (NoteFilePair& pair : result.notes) {
     if (pair.da2Found) continue;
     std::optional<SyncthingCopy> copy = ParseSyncthingCopy(pair.dat);
     if (!copy) continue;
+    auto candidates = copiesByStem.find(copy->stemAndDevice);
+    if (candidates == copiesByStem.end()) continue;
     std::optional<size_t> best;
     long long bestGap = kPairWindowSeconds + 1;
-    for (size_t i = 0; i < da2s.size(); ++i) {
+    for (const auto& [seconds, i] : candidates->second) {
       if (taken[i]) continue;
-      std::optional<SyncthingCopy> other = ParseSyncthingCopy(da2s[i]);
-      if (!other || other->stemAndDevice != copy->stemAndDevice) continue;
-      long long gap = std::llabs(other->seconds - copy->seconds);
+      long long gap = std::llabs(seconds - copy->seconds);
       if (gap < bestGap) {
         bestGap = gap;
         best = i;
@@ -163,6 +172,37 @@ NoteFilePairs PairNoteFiles(const std::vector<std::string>& names) {
   for (size_t i = 0; i < da2s.size(); ++i)
     if (!taken[i] && !IsOwnName(da2s[i], kDa2Extension)) result.loneDa2Copies.emplace_back(da2s[i]);
   return result;
+}
+
+std::optional<EngineCopy> EngineCopyOf(std::string_view name) {
+  EngineCopy copy;
+  if (EndsWithNoCase(name, kDatExtension))
+    copy.dat = true;
+  else if (!EndsWithNoCase(name, kDa2Extension))
+    return std::nullopt;
+  if (!StartsWithLabel(name)) return std::nullopt;
+  size_t at = kPrefix.size(), digitsEnd = at;
+  while (digitsEnd < name.size() && name[digitsEnd] >= '0' && name[digitsEnd] <= '9') ++digitsEnd;
+  if (digitsEnd == at || name[at] == '0' || digitsEnd - at > 8) return std::nullopt;
+  int number = 0;
+  std::from_chars(name.data() + at, name.data() + digitsEnd, number);
+  std::string_view rest = name.substr(digitsEnd, name.size() - digitsEnd - 4);
+  if (std::optional<SyncthingCopy> syncthing = ParseSyncthingCopy(name)) {
+    if (!rest.starts_with(kSyncConflict)) return std::nullopt;
+    copy.device = UpperCase(std::string(rest.substr(kSyncConflict.size() + 16)));
+  } else if (rest.size() > 1 && rest[0] == '-') {
+    // A deleted pair restored ("-削除-" and a stamp) is the user's, no copy.
+    if (rest.substr(1).starts_with("削除-")) return std::nullopt;
+    copy.device = UpperCase(std::string(rest.substr(1)));
+  } else if (rest.size() > 3 && rest.starts_with(" (") && rest.back() == ')' &&
+             UpperCase(std::string(rest)).find("CONFLICTED COPY") != std::string::npos) {
+    size_t owner = rest.find("'s ");
+    copy.device = UpperCase(std::string(rest.substr(2, owner == std::string_view::npos ? 0 : owner - 2)));
+  } else {
+    return std::nullopt;
+  }
+  copy.number = number;
+  return copy;
 }
 
 std::string NoteFileKey(std::string_view name) {

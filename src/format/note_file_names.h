@@ -1,6 +1,7 @@
 #pragma once
 // The names of a note's two files in the program folder: "Label" N ".dat" (the
 // label: text and font) and "Label" N ".da2" (the lines of note_lines.h).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,18 @@ struct NoteFilePairs {
 // device nearest in time (the engine names each file by the second it met the
 // clash, so the two names of one pair may differ by a second or two).
 NoteFilePairs PairNoteFiles(const std::vector<std::string>& names);
+
+// A copy a sync engine keeps of one file of "Label" N's pair, the version
+// that lost a clash: Syncthing's "Label7.sync-conflict-20261215-101010-ABCDEFG.dat",
+// OneDrive's "Label7-LAPTOP.dat", Dropbox's "Label7 (LAPTOP's conflicted
+// copy 2026-12-15).dat". A pair restored from the Recycle Bin is none.
+struct EngineCopy {
+  int number = 0;
+  // The device or PC the copy names, upper-cased.
+  std::string device;
+  bool dat = false;
+};
+std::optional<EngineCopy> EngineCopyOf(std::string_view name);
 
 // The ".dat" a note file belongs with by its name alone: the name itself for
 // a ".dat", the ".dat" of the same name for a ".da2"; empty for a name that

@@ -38,6 +38,7 @@ class RecordReader {
  public:
   explicit RecordReader(std::string_view text) : rest_(text) {}
   bool Heading() { return Skip(kRecordHeading); }
+  bool AtEnd() const { return rest_.empty(); }
   bool Bytes(std::string_view label, std::optional<std::string>& bytes) {
     if (!Skip(label) || !Skip(" ")) return false;
     if (Skip("-\n")) {
@@ -53,10 +54,10 @@ class RecordReader {
     rest_.remove_prefix(size + 1);
     return true;
   }
-  // "own <digest>" lines to the end.
-  bool Digests(std::vector<std::string>& out) {
-    while (!rest_.empty()) {
-      if (!Skip("own ") || rest_.size() < 65 || rest_[64] != '\n') return false;
+  // "own <digest>" lines up to the next section or the end.
+  bool Digests(std::vector<std::string>& out, std::string_view prefix = "own ") {
+    while (!rest_.empty() && rest_.starts_with(prefix)) {
+      if (!Skip(prefix) || rest_.size() < 65 || rest_[64] != '\n') return false;
       out.emplace_back(rest_.substr(0, 64));
       rest_.remove_prefix(65);
     }
@@ -118,9 +119,13 @@ const NoteKnown* FolderKnowledge::Of(const std::string& key) {
       std::optional<std::string> storedKey;
       if (reader.Heading() && reader.Bytes("key", storedKey) && storedKey == key &&
           reader.Bytes("dat", read.dat) && reader.Bytes("da2", read.da2) &&
-          reader.Digests(read.ownWrites)) {
+          reader.Digests(read.ownWrites) && reader.Bytes("priorDat", read.priorDat) &&
+          reader.Bytes("priorDa2", read.priorDa2) &&
+          reader.Digests(read.priorOwnWrites, "priorOwn ") && reader.AtEnd()) {
         read.taken = true;
         known = std::move(read);
+      } else {
+        lost_.insert(key);
       }
     } catch (const FileError&) {
       // None yet, or unreadable: no knowledge, rebuilt by the next take.
@@ -140,6 +145,9 @@ void FolderKnowledge::Store(const std::string& key, const NoteKnown& known) {
   PutBytes(text, "dat", known.dat);
   PutBytes(text, "da2", known.da2);
   for (const std::string& digest : known.ownWrites) text += "own " + digest + "\n";
+  PutBytes(text, "priorDat", known.priorDat);
+  PutBytes(text, "priorDa2", known.priorDa2);
+  for (const std::string& digest : known.priorOwnWrites) text += "priorOwn " + digest + "\n";
   try {
     files_.WriteAtomic(RecordPath(key), text);
   } catch (const FileError&) {
@@ -149,8 +157,31 @@ void FolderKnowledge::Store(const std::string& key, const NoteKnown& known) {
 
 void FolderKnowledge::Took(const std::string& key, const std::optional<std::string>& dat,
                            const std::optional<std::string>& da2) {
-  Of(key);
-  Store(key, NoteKnown{dat, da2, true, {}});
+  const NoteKnown* known = Of(key);
+  NoteKnown next{dat, da2, true, {}, {}, {}, {}};
+  if (known && !known->ownWrites.empty()) {
+    next.priorDat = known->dat;
+    next.priorDa2 = known->da2;
+    next.priorOwnWrites = known->ownWrites;
+  } else if (known) {
+    next.priorDat = known->priorDat;
+    next.priorDa2 = known->priorDa2;
+    next.priorOwnWrites = known->priorOwnWrites;
+  }
+  Store(key, next);
+}
+
+std::optional<TakenFiles> FolderKnowledge::BaseOfOwnWrite(const std::string& key,
+                                                                     const std::string& bytes) {
+  const NoteKnown* known = Of(key);
+  if (!known) return std::nullopt;
+  std::string digest = Digest(bytes);
+  auto holds = [&](const std::vector<std::string>& writes) {
+    return std::find(writes.begin(), writes.end(), digest) != writes.end();
+  };
+  if (holds(known->ownWrites)) return TakenFiles{known->dat, known->da2};
+  if (holds(known->priorOwnWrites)) return TakenFiles{known->priorDat, known->priorDa2};
+  return std::nullopt;
 }
 
 void FolderKnowledge::Saw(const std::string& key, const std::optional<std::string>& dat,

@@ -35,8 +35,18 @@ struct NoteKnown {
   // Digests (knowledge/digest.h) of the files this PC wrote since that take,
   // oldest first.
   std::vector<std::string> ownWrites;
+  // The take before, with this PC's writes after it: an engine brings the
+  // file that won a clash and the copy of this PC's write that lost it
+  // together, and the copy is known by the writes made before that take.
+  std::optional<std::string> priorDat, priorDa2;
+  std::vector<std::string> priorOwnWrites;
 
   bool operator==(const NoteKnown&) const = default;
+};
+
+// A pair's files as this PC took them; none: a file not there.
+struct TakenFiles {
+  std::optional<std::string> dat, da2;
 };
 
 // A file the user was told of: the same name, size and time is not told again.
@@ -62,6 +72,12 @@ class FolderKnowledge {
 
   // What this PC knows of the pair; none when it knows nothing.
   const NoteKnown* Of(const std::string& key);
+  // Whether the pair had a record that could not be read: knowledge lost,
+  // not a pair this PC never knew.
+  bool Lost(const std::string& key) {
+    Of(key);
+    return lost_.count(key) > 0;
+  }
   // This PC took the pair's files as they are now (none: a file not there);
   // its own writes before are forgotten.
   void Took(const std::string& key, const std::optional<std::string>& dat,
@@ -75,6 +91,10 @@ class FolderKnowledge {
   void Wrote(const std::string& key, const std::string& bytes);
   // Whether these bytes are one of this PC's writes since its last take.
   bool WroteHere(const std::string& key, const std::string& bytes);
+  // The pair's files as this PC took them before it wrote these bytes (the
+  // base of a three-way merge of a copy of its own write); none when the
+  // bytes are no write of this PC's.
+  std::optional<TakenFiles> BaseOfOwnWrite(const std::string& key, const std::string& bytes);
   // The note is gone from the folder: nothing of it is kept.
   void Forget(const std::string& key);
 
@@ -102,6 +122,7 @@ class FolderKnowledge {
   bool dirMade_ = false;
   // Records read or written in this run, by key.
   std::map<std::string, std::optional<NoteKnown>> records_;
+  std::set<std::string> lost_;
   std::optional<int> highestSeen_;
   std::optional<std::set<ToldFile>> told_;
 };

@@ -203,7 +203,9 @@ void TfrmMain::WriteHalfPairsWhole() {
 
 void TfrmMain::LoadedHalfPair(TfrmTavlo& note, bool knewFolder) {
   const knowledge::NoteKnown* known = FKnowledge->Of(PairKey(note));
-  bool mayWrite = !knewFolder;
+  // Without knowledge of it (a new PC, a lost cache), the safe side: made
+  // whole from what it shows. A pair this PC never held waits for its .da2.
+  bool mayWrite = !knewFolder || FKnowledge->Lost(PairKey(note));
   if (known && known->da2) {
     // Its lines as this PC last knew them: its place, colour, flags, timer
     // and link, not a new note's.

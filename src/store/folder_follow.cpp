@@ -239,16 +239,21 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     pair.number = number;
   } else {
     // A name of its own: its ".da2" may carry another name (a Syncthing
-    // copy's time), so the folder says which files go together.
-    format::NoteFilePairs pairs =
-        format::PairNoteFiles(files.List(FProgramDir, format::kNoteFilesPattern));
+    // copy's time), so the folder says which files go together; for an
+    // engine's copy, only the files of its note's stem are listed.
+    std::optional<format::EngineCopy> copy = format::EngineCopyOf(key);
+    std::string pattern = copy ? format::NoteFileName(copy->number, "*") : format::kNoteFilesPattern;
+    format::NoteFilePairs pairs = format::PairNoteFiles(files.List(FProgramDir, pattern));
     std::string wanted = UpperCase(key);
     auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
       return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);
     });
     if (found == pairs.notes.end()) {
       for (const std::string& lone : pairs.loneDa2Copies)
-        if (UpperCase(lone) == wanted) TellLoneDa2Copies({lone});
+        if (store::FolderFollow::PendingKey(lone) == wanted) {
+          EngineCopyFound(lone);
+          if (files.Exists(FProgramDir + lone)) TellLoneDa2Copies({lone});
+        }
       return;
     }
     pair = *found;
@@ -305,6 +310,9 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
 
   if (note) {
     TakeChangeFromElsewhere(*note, read, record);
+    // The copies an engine made of this note's files, if any wait for it.
+    if (FindNote(reinterpret_cast<std::intptr_t>(note)) && note->FOwnDat.empty())
+      ResolveCopiesOf(note->Number());
     return;
   }
   // A new pair under a number a note with files of its own holds: that note
@@ -319,7 +327,12 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     // A ".dat" alone of a note this PC never held shows, and writes nothing
     // until its pair is whole.
     if (half) HalfPairSeen(*opened, false);
-    if (!pair.ownName) TellCopyOpened(pair.dat);
+    if (!pair.ownName) {
+      std::string dat = pair.dat;
+      EngineCopyFound(dat);
+      if (pair.da2Found && !pair.ownName) EngineCopyFound(pair.da2);
+      if (files.Exists(FProgramDir + dat)) TellCopyOpened(dat);
+    }
   }
   // Its label holds its number: written under its own names.
   if (moved && FindNote(reinterpret_cast<std::intptr_t>(moved))) SaveNote(*moved);

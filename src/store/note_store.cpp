@@ -431,6 +431,8 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     ForgetLoadedNames();
     FLoading = false;
     SaveHeldNotes();
+    // Engines' copies this PC can merge, now that every note is open.
+    for (const std::string& name : names) EngineCopyFound(name);
     return;
   }
   try {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "format/component_stream.h"
 #include "format/line_list.h"
 #include "pairs/half_pairs.h"
 #include "store/folder_follow.h"
@@ -143,6 +144,56 @@ TEST(HalfPairs, WhatThisPCNeverHeldOrDidNotChangeIsNotWrittenWhileItWaits) {
     EXPECT_EQ(main.FNoteList[0]->Left(), 300);
   });
   for (const std::string& name : log.written) EXPECT_NE(name.rfind("Label", 0), 0u) << name;
+}
+
+TEST(HalfPairs, ADeleteElsewhereThatTakesOneFileAtATimeWritesNothingBack) {
+  // Whatever form the files are in (another writer's label leaves out the
+  // bounds, tag and hint this program stores), a note that changed nothing
+  // here is not written while its files go one by one.
+  format::Component theirs = format::ReadComponentStream(LabelStream("shared"));
+  theirs.properties.push_back({"Font.Color", format::Value::Ident("clWindowText")});
+  struct Case {
+    const char* name;
+    std::string dat;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"another writer's form, .da2 first", format::WriteComponentStream(theirs), "Label1.da2",
+       "Label1.dat"},
+      {"another writer's form, .dat first", format::WriteComponentStream(theirs), "Label1.dat",
+       "Label1.da2"},
+      {"the program's form, .da2 first", "", "Label1.da2", "Label1.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder, data;
+    folder.Write("Label1.da2", kDa2);
+    folder.Write("Label1.dat", c.dat.empty() ? kDat : c.dat);
+    SharedRun pc(folder, data);
+    WriteLog log;
+    pc.run.files = &log;
+    pc.run.Run([&](TfrmMain& main) {
+      if (c.dat.empty()) {
+        // Written once by this PC, long before the delete.
+        UserDrag(main.FNoteList.at(0)->lbNaiyou, {{0, 0}, {5, 0}});
+        ChangeText(main, *main.FNoteList.at(0), "shared");
+        pc.run.folderWatch.Report({"Label1.dat", "Label1.da2"});
+        pc.run.backend.Advance(kSettle + kTick);
+        log.written.clear();
+      }
+      Remove(folder, c.first);
+      pc.run.folderWatch.Report({c.first});
+      pc.run.backend.Advance(kSettle * 3);
+      main.SaveAllNotes();  // as a timer's or the exit's save
+      Remove(folder, c.second);
+      pc.run.folderWatch.Report({c.second});
+      pc.run.backend.Advance(kSettle + kTick);
+      EXPECT_TRUE(main.FNoteList.empty());
+    });
+    EXPECT_EQ(folder.Names("Label"), std::vector<std::string>{});
+    for (const std::string& name : log.written) EXPECT_NE(name.rfind("Label", 0), 0u) << name;
+  }
 }
 
 TEST(HalfPairs, AChangeHereToAWaitingHalfPairWritesItWhole) {
