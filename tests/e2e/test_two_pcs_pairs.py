@@ -33,6 +33,7 @@ import collections
 import os
 import re
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -139,7 +140,8 @@ class TwoPcsPairsTest(TwoPcsCase):
             for box in program.message_boxes(window["text"]):
                 if not box["visible"]:
                     continue
-                self.boxes[pc].setdefault(box["hwnd"], "%s: %s" % (box["text"], box["message"]))
+                self.boxes[pc].setdefault(box["hwnd"], "%s (seen at %s): %s" % (
+                    box["text"], time.strftime("%H:%M:%S", time.gmtime()), box["message"]))
                 buttons = [button for button in box["buttons"] if button["visible"]]
                 if buttons:
                     program.click(*centre(buttons[0]["rect"]))
@@ -202,8 +204,9 @@ class TwoPcsPairsTest(TwoPcsCase):
             # What the engines do to the folders from here on, to see that
             # each scenario came about as it should.
             self.watches = {pc: program.watch() for pc, program in self.pcs.items()}
-            for watch in self.watches.values():
+            for pc, watch in self.watches.items():
                 self.addCleanup(watch.close)
+                self.addCleanup(self.keep_events, pc)
             self.engines.bring_online(self.engines.b)
         self.wait_settled()
         screenshot(a, "settled-a")
@@ -272,6 +275,15 @@ class TwoPcsPairsTest(TwoPcsCase):
         screenshot(a, "apart-a")
         screenshot(b, "apart-b")
 
+    def keep_events(self, pc):
+        """Writes the file events of the PC's folder since B came back online
+        beside its screenshots, for a look after a failure."""
+        path = os.path.join(self.pcs[pc].artifacts, "folder-events.txt")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("PC A's engine is %s, PC B's %s\n" % (self.engines.a.short_id, self.engines.b.short_id))
+            for seen, event, name in self.watches[pc].timed_events():
+                out.write("%s %s %s\n" % (time.strftime("%H:%M:%S", time.gmtime(seen)), event, name))
+
     def wait_settled(self):
         """Waits until both folders hold what the checks expect and the
         engines are in sync, noting any message box on the way. When that
@@ -279,6 +291,7 @@ class TwoPcsPairsTest(TwoPcsCase):
         def settled():
             for pc in self.pcs:
                 self.answer_boxes(pc)
+                self.watches[pc].events()  # read now, for the times in keep_events
             held = {pc: label_files(program.folder) for pc, program in self.pcs.items()}
             return held["A"] == held["B"] and not any(self.file_problems(held["A"]).values())
         try:
