@@ -273,7 +273,6 @@ void TfrmMain::FormCreate() {
   CreateCommandBlock();
   // Before the notes load: its menu is there while the load's boxes show.
   AddTrayIcon();
-  OpenKnowledge();
   LoadSettings();
   PurgeOldDeletedNotes();
   AddLoadedHiddenEntries();

@@ -245,7 +245,8 @@ class TfrmMain : public ui::Form {
   // ---- A note whole or gone: half pairs, this PC's knowledge, files told
   // (pairs/pair_reconcile.cpp; the state in pairs/half_pairs.h,
   // pairs/files_to_tell.h and knowledge/folder_knowledge.h) ----
-  // What this PC knows of the program folder's notes, opened once FProgramDir is known.
+  // What this PC knows of the program folder's notes, opened once the
+  // folder's kind is known (kept past the run in a shared folder only).
   void OpenKnowledge();
   // The key of note's pair (store::FolderFollow::PendingKey of its ".dat").
   std::string PairKey(const TfrmTavlo& note) const;
@@ -260,6 +261,9 @@ class TfrmMain : public ui::Form {
   void HalfPairWithoutNote(int number, std::string remaining);
   // The gate's question: true while note's pair waits and nothing changed here.
   bool HalfPairHolds(TfrmTavlo& note);
+  // Whether note holds a value changed here: against what it showed when its
+  // pair began to wait, or else against its files (ChangedHere).
+  bool HalfPairChangedHere(TfrmTavlo& note);
   // The wait is over: made whole, or let go.
   void SettleHalfPair(const std::string& key);
   // A note file without its pair, deleted here too: to the Recycle Bin, or

@@ -187,17 +187,28 @@ std::optional<EngineCopy> EngineCopyOf(std::string_view name) {
   int number = 0;
   std::from_chars(name.data() + at, name.data() + digitsEnd, number);
   std::string_view rest = name.substr(digitsEnd, name.size() - digitsEnd - 4);
-  if (std::optional<SyncthingCopy> syncthing = ParseSyncthingCopy(name)) {
-    if (!rest.starts_with(kSyncConflict)) return std::nullopt;
-    copy.device = UpperCase(std::string(rest.substr(kSyncConflict.size() + 16)));
+  // Letters in any case: the follow knows a pair by its upper-cased key.
+  if (rest.size() > kSyncConflict.size() &&
+      SameTextAscii(rest.substr(0, kSyncConflict.size()), kSyncConflict)) {
+    // YYYYMMDD-HHMMSS-DEVICE
+    std::string_view stamp = rest.substr(kSyncConflict.size());
+    auto digits = [&](size_t from, size_t count) {
+      return std::all_of(stamp.begin() + static_cast<std::ptrdiff_t>(from),
+                         stamp.begin() + static_cast<std::ptrdiff_t>(from + count),
+                         [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (stamp.size() < 17 || !digits(0, 8) || stamp[8] != '-' || !digits(9, 6) || stamp[15] != '-')
+      return std::nullopt;
+    copy.device = UpperCase(std::string(stamp.substr(16)));
   } else if (rest.size() > 1 && rest[0] == '-') {
     // A deleted pair restored ("-削除-" and a stamp) is the user's, no copy.
     if (rest.substr(1).starts_with("削除-")) return std::nullopt;
     copy.device = UpperCase(std::string(rest.substr(1)));
   } else if (rest.size() > 3 && rest.starts_with(" (") && rest.back() == ')' &&
              UpperCase(std::string(rest)).find("CONFLICTED COPY") != std::string::npos) {
-    size_t owner = rest.find("'s ");
-    copy.device = UpperCase(std::string(rest.substr(2, owner == std::string_view::npos ? 0 : owner - 2)));
+    std::string upper = UpperCase(std::string(rest));
+    size_t owner = upper.find("'S ");
+    copy.device = upper.substr(2, owner == std::string::npos ? 0 : owner - 2);
   } else {
     return std::nullopt;
   }

@@ -22,9 +22,10 @@ struct FileToTell {
 
 class FilesToTell {
  public:
-  // The message waits this long after the last file was added, so that what
-  // comes together is told together.
-  static constexpr unsigned kDelayMs = 1000;
+  // The message waits this long after the last file was added: what comes
+  // together is told together, and a copy that the PC which wrote it merges
+  // (and removes) meanwhile is never told.
+  static constexpr unsigned kDelayMs = 30000;
 
   // False when the name is already waiting to be told.
   bool Add(FileToTell file);

@@ -38,8 +38,10 @@ constexpr char kCopyOpenedTold[] =
 }  // namespace
 
 void TfrmMain::OpenKnowledge() {
-  FKnowledge = std::make_unique<knowledge::FolderKnowledge>(Services().files,
-                                                            Services().localDataDir, FProgramDir);
+  // Only a folder other PCs write too needs what this PC knows to outlive
+  // its run; elsewhere this run's knowledge is enough.
+  FKnowledge = std::make_unique<knowledge::FolderKnowledge>(
+      Services().files, FShared ? Services().localDataDir : std::string(), FProgramDir);
 }
 
 std::string TfrmMain::PairKey(const TfrmTavlo& note) const {
@@ -82,14 +84,20 @@ void TfrmMain::HalfPairWithoutNote(int number, std::string remaining) {
     FFollow->timer->SetEnabled(true);
 }
 
+bool TfrmMain::HalfPairChangedHere(TfrmTavlo& note) {
+  const pairs::HalfPairs::Waiting* waiting = FHalfPairs->Of(PairKey(note));
+  if (!waiting) return ChangedHere(note);
+  // Both made by this program from the note's values: other bytes are other values.
+  format::NoteFileBytes now = NoteBytes(note);
+  return now.dat != waiting->shown.dat || now.da2 != waiting->shown.da2;
+}
+
 bool TfrmMain::HalfPairHolds(TfrmTavlo& note) {
   std::string key = PairKey(note);
-  const pairs::HalfPairs::Waiting* waiting = FHalfPairs->Of(key);
-  if (!waiting) return false;
+  if (!FHalfPairs->IsWaiting(key)) return false;
   // Nothing changed here: the pair is the engine's to finish. A value the
   // user changed makes it this PC's note, written whole.
-  format::NoteFileBytes now = NoteBytes(note);
-  if (now.dat == waiting->shown.dat && now.da2 == waiting->shown.da2) return true;
+  if (!HalfPairChangedHere(note)) return true;
   FHalfPairs->End(key);
   return false;
 }

@@ -419,7 +419,8 @@ TfrmTavlo* TfrmMain::OpenFollowedNote(const format::NoteFilePair& pair, format::
 void TfrmMain::NoteFilesGone(TfrmTavlo& note) {
   // A change beats a delete, as the engines have it: a note in editing, or
   // one that changed here since its last write, writes its files back.
-  if (note.Editing() || ChangedHere(note)) {
+  if (note.Editing() || HalfPairChangedHere(note)) {
+    FHalfPairs->End(PairKey(note));
     note.FOnDisk = {};
     SaveNote(note);
     return;

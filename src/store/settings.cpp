@@ -109,6 +109,7 @@ void TfrmMain::LoadSettings() {
   if (!switchFinished) StopFollowingFolder();
   BlockObstacleNumbers(listing);
   FShared = FolderIsShared(listing);
+  OpenKnowledge();
 
   // The notes are loaded whatever the settings file holds, unless they are
   // in the older format, whose lines only that file keeps.

@@ -142,6 +142,15 @@ TEST(HalfPairs, WhatThisPCNeverHeldOrDidNotChangeIsNotWrittenWhileItWaits) {
     pc.run.folderWatch.Report({"Label3.da2"});
     pc.run.backend.Advance(kSettle + kTick);
     EXPECT_EQ(main.FNoteList[0]->Left(), 300);
+    // Another lone .dat, gone again before its .da2 came: it closes.
+    folder.Write("Label4.dat", LabelStream("gone again"));
+    pc.run.folderWatch.Report({"Label4.dat"});
+    pc.run.backend.Advance(kSettle + kTick);
+    ASSERT_EQ(main.FNoteList.size(), 2u);
+    Remove(folder, "Label4.dat");
+    pc.run.folderWatch.Report({"Label4.dat"});
+    pc.run.backend.Advance(kSettle + kTick);
+    EXPECT_EQ(main.FNoteList.size(), 1u);
   });
   for (const std::string& name : log.written) EXPECT_NE(name.rfind("Label", 0), 0u) << name;
 }

@@ -205,15 +205,16 @@ TEST(SharedFolder, CopiesThatAppearWhileRunningOpenUnderTheirOwnNames) {
     run.folderWatch.Report({kSyncthingDat, kSyncthingDa2});
     run.backend.Advance(kSettle + kTick);
     EXPECT_EQ(Numbers(main), (std::vector<int>{1, 3, 2}));
+    run.backend.Advance(pairs::FilesToTell::kDelayMs);
   });
-  // The copy opened and the lone copy, each named once.
-  std::string told;
-  for (const auto& message : run.backend.messages) told += message.text;
-  for (const char* name : {kSyncthingDat, kLoneDa2}) {
-    size_t at = told.find(name);
-    ASSERT_NE(at, std::string::npos) << name;
-    EXPECT_EQ(told.find(name, at + 1), std::string::npos) << name;
-  }
+  // The lone copy, named once; the copy that opened is gone by then, and
+  // not named at all.
+  ASSERT_EQ(run.backend.messages.size(), 1u);
+  const std::string& told = run.backend.messages[0].text;
+  size_t at = told.find(kLoneDa2);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(told.find(kLoneDa2, at + 1), std::string::npos);
+  EXPECT_EQ(told.find(kSyncthingDat), std::string::npos);
 }
 
 TEST(SharedFolder, ACopyTooLargeForANoteThatArrivesWhileRunningIsSetAsideAndToldOf) {

@@ -76,6 +76,38 @@ TEST(NoteMerge, ALabelFieldTheKnownFileLeftOutCountsAsUnchangedHere) {
   EXPECT_FALSE(merge.keepsHere);
 }
 
+TEST(NoteFilePairs, AnEngineCopyNamesItsNoteAndDevice) {
+  struct Case {
+    const char* name;
+    int number;  // 0: no copy
+    const char* device;
+    bool dat;
+  };
+  const Case cases[] = {
+      {"Label7.sync-conflict-20261215-101010-ABCDEFG.da2", 7, "ABCDEFG", false},
+      {"label12.SYNC-CONFLICT-20261215-101010-abcdefg.DAT", 12, "ABCDEFG", true},
+      {"Label7-LAPTOP.dat", 7, "LAPTOP", true},
+      {"Label7 (LAPTOP's conflicted copy 2026-12-15).da2", 7, "LAPTOP", false},
+      {"LABEL7 (LAPTOP'S CONFLICTED COPY 2026-12-15).DAT", 7, "LAPTOP", true},
+      // The user's own doing, or no note's name at all.
+      {"Label5-削除-20261214-090000.dat", 0, "", false},
+      {"Label5.dat", 0, "", false},
+      {"Label05-LAPTOP.dat", 0, "", false},
+      {"Label-LAPTOP.dat", 0, "", false},
+      {"Label7-LAPTOP.txt", 0, "", false},
+      {"Label7.sync-conflict-2026121-101010-A.dat", 0, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<EngineCopy> copy = EngineCopyOf(c.name);
+    ASSERT_EQ(copy.has_value(), c.number != 0);
+    if (!copy) continue;
+    EXPECT_EQ(copy->number, c.number);
+    EXPECT_EQ(copy->device, c.device);
+    EXPECT_EQ(copy->dat, c.dat);
+  }
+}
+
 TEST(NoteFilePairs, EveryDatFindsItsDa2AndALoneCopyIsNamed) {
   NoteFilePairs pairs = PairNoteFiles({
       "Label1.dat",
