@@ -65,6 +65,10 @@ NEW_NOTE_MOVE = (0, 120)
 # program's 2 s of quiet before it reads a pair and its wait of about 30 s
 # before it makes a half pair whole, on each PC in turn, with room to spare.
 SETTLE_DEADLINE = 240
+# A program tells of copies and lone files about 30 s after they came, so
+# that a copy the PC which wrote it merges meanwhile is never told: a box
+# about what came when B came back online, or at a start, has come by then.
+TOLD_WITHIN_S = 45
 NOTE_NAME = re.compile(r"^Label(\d+)\.(dat|da2)$")
 DA2_FIELDS = ("left", "width", "top", "height", "flags", "timer", "colour", "link", "key", "icon width",
               "icon height")
@@ -208,6 +212,7 @@ class TwoPcsPairsTest(TwoPcsCase):
                 self.addCleanup(watch.close)
                 self.addCleanup(self.keep_events, pc)
             self.engines.bring_online(self.engines.b)
+            self.boxes_due = time.monotonic() + TOLD_WITHIN_S
         self.wait_settled()
         screenshot(a, "settled-a")
         screenshot(b, "settled-b")
@@ -229,6 +234,7 @@ class TwoPcsPairsTest(TwoPcsCase):
         self.end("B")
         self.start("A")
         self.start("B")
+        self.boxes_due = time.monotonic() + TOLD_WITHIN_S
         for name, check in checks:
             with self.subTest("after both started again: " + name):
                 check()
@@ -492,8 +498,14 @@ class TwoPcsPairsTest(TwoPcsCase):
             self.assertEqual(len(notes(program)), len(self.listed(pc)), "note windows on PC %s" % pc)
 
     def check_no_box(self):
-        for pc in self.pcs:
-            self.answer_boxes(pc)
+        # That no box comes can only be seen by looking until one would have
+        # come: the programs are watched until boxes_due.
+        while True:
+            for pc in self.pcs:
+                self.answer_boxes(pc)
+            if time.monotonic() >= self.boxes_due:
+                break
+            time.sleep(1)
         shown = ["PC %s: %s" % (pc, text) for pc, boxes in self.boxes.items() for text in boxes.values()]
         if shown:
             self.fail("message boxes the programs showed:\n" + "\n".join(shown))
