@@ -19,6 +19,9 @@ constexpr char kFoldersName[] = "folders";
 constexpr char kFolderPathName[] = "folder.txt";
 constexpr char kNumbersName[] = "numbers.txt";
 constexpr char kToldName[] = "told.txt";
+// Each note's two files: what it took, and this PC's writes since.
+constexpr char kTakenExtension[] = ".taken";
+constexpr char kOwnExtension[] = ".own";
 // A record holds both files of a note, each at most 4 MB, and its digests.
 constexpr std::uint64_t kMaxRecordBytes = 9u << 20;
 
@@ -39,6 +42,13 @@ class RecordReader {
   explicit RecordReader(std::string_view text) : rest_(text) {}
   bool Heading() { return Skip(kRecordHeading); }
   bool AtEnd() const { return rest_.empty(); }
+  // label, then 64 characters to the line's end.
+  bool Line(std::string_view label, std::string& value) {
+    if (!Skip(label) || rest_.size() < 65 || rest_[64] != '\n') return false;
+    value = std::string(rest_.substr(0, 64));
+    rest_.remove_prefix(65);
+    return true;
+  }
   bool Bytes(std::string_view label, std::optional<std::string>& bytes) {
     if (!Skip(label) || !Skip(" ")) return false;
     if (Skip("-\n")) {
@@ -104,25 +114,73 @@ bool FolderKnowledge::MakeDir() {
   return dirMade_;
 }
 
-std::string FolderKnowledge::RecordPath(const std::string& key) const {
-  return dir_ + "note-" + Digest(key).substr(0, 24) + ".txt";
+std::string FolderKnowledge::RecordPath(const std::string& key, const char* extension) const {
+  return dir_ + "note-" + Digest(key).substr(0, 24) + extension;
 }
+
+namespace {
+// What a note's take holds, its larger part, written only at a take.
+std::string TakenText(const std::string& key, const NoteKnown& known) {
+  std::string text(kRecordHeading);
+  PutBytes(text, "key", key);
+  PutBytes(text, "dat", known.dat);
+  PutBytes(text, "da2", known.da2);
+  PutBytes(text, "priorDat", known.priorDat);
+  PutBytes(text, "priorDa2", known.priorDa2);
+  return text;
+}
+
+// This PC's writes since, small, written at each of them; bound to its take
+// by the take's digest, and written before a new take's file: a stop between
+// the two leaves the take before, which the writes then follow, named as the
+// take before theirs.
+std::string OwnText(const std::string& takenDigest, const std::string& priorDigest,
+                    const NoteKnown& known) {
+  std::string text = std::string(kRecordHeading) + "take " + takenDigest + "\n" + "prior " +
+                     (priorDigest.empty() ? std::string(64, '-') : priorDigest) + "\n";
+  for (const std::string& digest : known.ownWrites) text += "own " + digest + "\n";
+  for (const std::string& digest : known.priorOwnWrites) text += "priorOwn " + digest + "\n";
+  return text;
+}
+}  // namespace
 
 const NoteKnown* FolderKnowledge::Of(const std::string& key) {
   auto found = records_.find(key);
   if (found == records_.end()) {
     std::optional<NoteKnown> known;
     if (Persists()) try {
-      std::string text = files_.ReadAtMost(RecordPath(key), kMaxRecordBytes);
+      std::string text = files_.ReadAtMost(RecordPath(key, kTakenExtension), kMaxRecordBytes);
       RecordReader reader(text);
       NoteKnown read;
       std::optional<std::string> storedKey;
       if (reader.Heading() && reader.Bytes("key", storedKey) && storedKey == key &&
           reader.Bytes("dat", read.dat) && reader.Bytes("da2", read.da2) &&
-          reader.Digests(read.ownWrites) && reader.Bytes("priorDat", read.priorDat) &&
-          reader.Bytes("priorDa2", read.priorDa2) &&
-          reader.Digests(read.priorOwnWrites, "priorOwn ") && reader.AtEnd()) {
+          reader.Bytes("priorDat", read.priorDat) && reader.Bytes("priorDa2", read.priorDa2) &&
+          reader.AtEnd()) {
         read.taken = true;
+        std::string takenDigest = Digest(text);
+        takenDigests_[key] = takenDigest;
+        try {
+          std::string own = files_.ReadAtMost(RecordPath(key, kOwnExtension), kMaxRecordBytes);
+          RecordReader ownReader(own);
+          NoteKnown writes;
+          std::optional<std::string> unused;
+          std::string take, prior;
+          if (ownReader.Heading() && ownReader.Line("take ", take) &&
+              ownReader.Line("prior ", prior) && ownReader.Digests(writes.ownWrites) &&
+              ownReader.Digests(writes.priorOwnWrites, "priorOwn ") && ownReader.AtEnd()) {
+            if (take == takenDigest) {
+              read.ownWrites = std::move(writes.ownWrites);
+              read.priorOwnWrites = std::move(writes.priorOwnWrites);
+            } else if (prior == takenDigest) {
+              // Stopped before the new take was kept: the writes before it
+              // follow the take that is.
+              read.ownWrites = std::move(writes.priorOwnWrites);
+            }
+          }
+        } catch (const FileError&) {
+          // No writes since the take, or lost: none known.
+        }
         known = std::move(read);
       } else {
         lost_.insert(key);
@@ -138,18 +196,23 @@ const NoteKnown* FolderKnowledge::Of(const std::string& key) {
 void FolderKnowledge::Store(const std::string& key, const NoteKnown& known) {
   std::optional<NoteKnown>& slot = records_[key];
   if (slot == known) return;
+  bool takeChanged = !slot || slot->dat != known.dat || slot->da2 != known.da2 ||
+                     slot->priorDat != known.priorDat || slot->priorDa2 != known.priorDa2 ||
+                     !takenDigests_.count(key);
   slot = known;
   if (!Persists() || !MakeDir()) return;
-  std::string text(kRecordHeading);
-  PutBytes(text, "key", key);
-  PutBytes(text, "dat", known.dat);
-  PutBytes(text, "da2", known.da2);
-  for (const std::string& digest : known.ownWrites) text += "own " + digest + "\n";
-  PutBytes(text, "priorDat", known.priorDat);
-  PutBytes(text, "priorDa2", known.priorDa2);
-  for (const std::string& digest : known.priorOwnWrites) text += "priorOwn " + digest + "\n";
   try {
-    files_.WriteAtomic(RecordPath(key), text);
+    if (!takeChanged) {
+      files_.WriteAtomic(RecordPath(key, kOwnExtension),
+                         OwnText(takenDigests_[key], priorDigests_[key], known));
+      return;
+    }
+    std::string taken = TakenText(key, known);
+    std::string before = takenDigests_.count(key) ? takenDigests_[key] : std::string();
+    takenDigests_[key] = Digest(taken);
+    priorDigests_[key] = before;
+    files_.WriteAtomic(RecordPath(key, kOwnExtension), OwnText(takenDigests_[key], before, known));
+    files_.WriteAtomic(RecordPath(key, kTakenExtension), taken);
   } catch (const FileError&) {
     // A cache: what is not kept is known in this run and taken again later.
   }
@@ -220,7 +283,11 @@ bool FolderKnowledge::WroteHere(const std::string& key, const std::string& bytes
 void FolderKnowledge::Forget(const std::string& key) {
   if (Of(key) == nullptr) return;
   records_[key].reset();
-  if (Persists()) files_.Delete(RecordPath(key));
+  takenDigests_.erase(key);
+  priorDigests_.erase(key);
+  if (!Persists()) return;
+  files_.Delete(RecordPath(key, kOwnExtension));
+  files_.Delete(RecordPath(key, kTakenExtension));
 }
 
 void FolderKnowledge::LoadNumbers() {

@@ -9,8 +9,9 @@
 //
 // It is a cache. A record that is missing or cannot be read counts as no
 // knowledge (the safe side: nothing deleted, nothing merged), and is written
-// afresh by the next take or write. Each note has a small file of its own, so
-// a save writes one record, replaced whole.
+// afresh by the next take or write. Each note has two files of its own: what
+// it took (written at a take) and the digests of this PC's writes since
+// (small, written at each save), each replaced whole.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -110,7 +111,7 @@ class FolderKnowledge {
                     const std::function<bool(const std::string& name)>& present);
 
  private:
-  std::string RecordPath(const std::string& key) const;
+  std::string RecordPath(const std::string& key, const char* extension) const;
   void Store(const std::string& key, const NoteKnown& known);
   bool MakeDir();
   void LoadNumbers();
@@ -123,6 +124,8 @@ class FolderKnowledge {
   // Records read or written in this run, by key.
   std::map<std::string, std::optional<NoteKnown>> records_;
   std::set<std::string> lost_;
+  // The digest of each take's file as written, which its writes name.
+  std::map<std::string, std::string> takenDigests_, priorDigests_;
   std::optional<int> highestSeen_;
   std::optional<std::set<ToldFile>> told_;
 };

@@ -157,14 +157,21 @@ void TfrmMain::SplitClash(TfrmTavlo& kept, const format::EngineCopy& copy, const
   if (da2Copy.empty() || !kept.FOnDisk.da2) return;
   os::FileSystem& files = Services().files;
   // This PC's note, its ".dat" copy with the kept ".da2", under a number
-  // past every note file; its window opens from the follow.
-  ReserveUnloadedNoteNumbers();
-  int number = NextNoteNumber();
-  files.WriteAtomic(NoteFileName(number, format::kDa2Extension), *kept.FOnDisk.da2);
-  files.WriteAtomic(NoteFileName(number, format::kDatExtension), bytes);
-  NoteFilesChanged(ExtractFileName(NoteFileName(number, format::kDatExtension)));
+  // past every note file; its window opens from the follow. A split stopped
+  // before its end finds that note already there, and does not make it twice.
+  bool made = false;
+  for (const TfrmTavlo* note : FNoteList)
+    made = made || (note != copyNote && note != &kept && note->FOnDisk.dat == bytes);
+  if (!made) {
+    ReserveUnloadedNoteNumbers();
+    int number = NextNoteNumber();
+    files.WriteAtomic(NoteFileName(number, format::kDa2Extension), *kept.FOnDisk.da2);
+    files.WriteAtomic(NoteFileName(number, format::kDatExtension), bytes);
+    NoteFilesChanged(ExtractFileName(NoteFileName(number, format::kDatExtension)));
+  }
   // Only then the kept pair becomes the other note whole.
-  files.WriteAtomic(NotePath(kept, format::kDa2Extension), da2CopyBytes);
+  std::string keptDa2 = NotePath(kept, format::kDa2Extension);
+  if (!files.HoldsExactly(keptDa2, da2CopyBytes)) files.WriteAtomic(keptDa2, da2CopyBytes);
   NoteFilesChanged(PairKey(kept));
   DropEngineCopy(copy, name, copyNote);
   if (std::optional<format::EngineCopy> other = format::EngineCopyOf(da2Copy))

@@ -154,6 +154,8 @@ void TfrmMain::SettleHalfPair(const std::string& key) {
   }
   if (!missing) return;  // nothing to make it whole from: it stays as it is
   std::string missingPath = datThere ? da2Path : datPath;
+  // Not over something else under that name (a folder).
+  if (files.EntryExists(missingPath)) return;
   try {
     files.WriteAtomic(missingPath, *missing);
   } catch (const FileError& error) {
@@ -178,14 +180,21 @@ void TfrmMain::SettleHalfPair(const std::string& key) {
 void TfrmMain::RecycleLoneFile(const std::string& path, int number) {
   os::FileSystem& files = Services().files;
   std::string extension = path.substr(path.size() - std::string_view(format::kDa2Extension).size());
-  std::string name = store::RecycledNoteName(number, Services().clock.Now(), 1, extension);
+  // A name no file holds here or among the deleted notes: two copies of one
+  // note may go in the same second.
+  std::string deleted = DeletedNotesDir();
+  TDateTime now = Services().clock.Now();
+  std::string name;
+  for (int attempt = 1;; ++attempt) {
+    name = store::RecycledNoteName(number, now, attempt, extension);
+    if (!files.EntryExists(FProgramDir + name) && !files.EntryExists(deleted + name)) break;
+  }
   if (files.HasRecycleBin(FProgramDir)) {
     std::string renamed = FProgramDir + name;
     std::string going = files.Rename(path, renamed) ? renamed : path;
     if (files.MoveToRecycleBin({going})) return;
     if (going != path && !files.Rename(going, path)) return;
   }
-  std::string deleted = DeletedNotesDir();
   files.MakeFolder(deleted.substr(0, deleted.size() - 1));
   files.Rename(path, deleted + name);
 }
@@ -210,6 +219,9 @@ void TfrmMain::WriteHalfPairsWhole() {
 }
 
 void TfrmMain::LoadedHalfPair(TfrmTavlo& note, bool knewFolder) {
+  // Something under the .da2's name that is no note file (a folder): the
+  // note keeps it as it is, and is never made whole over it.
+  if (Services().files.EntryExists(NotePath(note, format::kDa2Extension))) return;
   const knowledge::NoteKnown* known = FKnowledge->Of(PairKey(note));
   // Without knowledge of it (a new PC, a lost cache), the safe side: made
   // whole from what it shows. A pair this PC never held waits for its .da2.
@@ -270,8 +282,7 @@ void TfrmMain::TellLoneDa2Copies(const std::vector<std::string>& names) {
 
 void TfrmMain::TellCopyOpened(const std::string& datName) {
   // A pair restored from the Recycle Bin is the user's own doing.
-  if (store::RecycledNoteStamp(datName)) return;
-  TellFile(datName, kCopyOpenedTold);
+  if (format::EngineCopyOf(datName)) TellFile(datName, kCopyOpenedTold);
 }
 
 void TfrmMain::TellFile(const std::string& name, const std::string& what) {
@@ -302,6 +313,10 @@ void TfrmMain::TellFilesNow() {
   for (const pairs::FileToTell& file : pending) {
     std::string path = FProgramDir + file.name;
     if (!files.Exists(path)) continue;  // gone meanwhile
+    // A note's own .da2 whose .dat came meanwhile is a note again.
+    if (int number = format::OwnNoteNumber(file.name);
+        number > 0 && files.Exists(NoteFileName(number, format::kDatExtension)))
+      continue;
     told.push_back({file.name, files.FileSize(path).value_or(0), files.ModifiedTime(path).value_or(0)});
     list += "\n" + file.name + "\n    " + file.what;
   }

@@ -189,6 +189,8 @@ void TfrmMain::FollowTimerTick() {
   // While the notes load, what the watch reports waits: the numbers are
   // not yet the notes' own.
   if (App().InNestedLoop() || FLoading) return;
+  // What this tick lists, it lists afresh.
+  FFollow->listedThisTick.clear();
   if (FFollow->compareAfterLoad) {
     FFollow->compareAfterLoad = false;
     CompareFolderInFull();
@@ -243,20 +245,30 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     // engine's copy, only the files of its note's stem are listed.
     std::optional<format::EngineCopy> copy = format::EngineCopyOf(key);
     std::string pattern = copy ? format::NoteFileName(copy->number, "*") : format::kNoteFilesPattern;
-    format::NoteFilePairs pairs = format::PairNoteFiles(files.List(FProgramDir, pattern));
+    auto [listed, fresh] = FFollow->listedThisTick.try_emplace(pattern);
+    if (fresh) {
+      format::NoteFilePairs pairs = format::PairNoteFiles(files.List(FProgramDir, pattern));
+      for (format::NoteFilePair& found : pairs.notes) {
+        std::string datKey = store::FolderFollow::PendingKey(found.dat);
+        if (found.da2Found)
+          listed->second.pairs.emplace(store::FolderFollow::PendingKey(found.da2), found);
+        listed->second.pairs.emplace(std::move(datKey), std::move(found));
+      }
+      for (std::string& lone : pairs.loneDa2Copies)
+        listed->second.loneDa2Copies.emplace(store::FolderFollow::PendingKey(lone), std::move(lone));
+    }
+    const store::FolderFollow::StemListing& stem = listed->second;
     std::string wanted = UpperCase(key);
-    auto found = std::find_if(pairs.notes.begin(), pairs.notes.end(), [&](const auto& p) {
-      return UpperCase(p.dat) == wanted || (p.da2Found && UpperCase(p.da2) == wanted);
-    });
-    if (found == pairs.notes.end()) {
-      for (const std::string& lone : pairs.loneDa2Copies)
-        if (store::FolderFollow::PendingKey(lone) == wanted) {
-          EngineCopyFound(lone);
-          if (files.Exists(FProgramDir + lone)) TellLoneDa2Copies({lone});
-        }
+    auto found = stem.pairs.find(wanted);
+    if (found == stem.pairs.end()) {
+      if (auto lone = stem.loneDa2Copies.find(wanted); lone != stem.loneDa2Copies.end()) {
+        std::string name = lone->second;
+        EngineCopyFound(name);
+        if (files.Exists(FProgramDir + name)) TellLoneDa2Copies({name});
+      }
       return;
     }
-    pair = *found;
+    pair = found->second;
     note = NoteOfFile(pair.dat);
   }
   if (pair.ownName && FNumbers->Blocked(pair.number)) return;

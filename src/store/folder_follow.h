@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/note_file_names.h"
+
 namespace tavlo::ui {
 class Timer;
 }
@@ -64,6 +66,16 @@ class FolderFollow {
   bool compareAfterLoad = false;
   // ".da2" copies without a ".dat" the user has been told of (keys).
   std::set<std::string> toldLoneCopies;
+
+  // The files under a name of their own, listed once a tick for all the
+  // pairs of one note's stem that settle in it (an engine may bring a
+  // thousand copies of one note at once): each pair and lone ".da2" copy by
+  // its key (PendingKey).
+  struct StemListing {
+    std::map<std::string, format::NoteFilePair> pairs;
+    std::map<std::string, std::string> loneDa2Copies;
+  };
+  std::map<std::string, StemListing> listedThisTick;
 
  private:
   // The ticks each waiting pair has been quiet.

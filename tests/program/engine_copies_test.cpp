@@ -179,5 +179,51 @@ TEST(EngineCopies, ANumberMadeOnTwoPCsWhoseFilesLostOnDifferentPCsEndsAsTwoWhole
   });
 }
 
+TEST(EngineCopies, ASplitStoppedAtAnyMomentEndsAsTwoWholeNotesAtTheNextStart) {
+  const char datCopy[] = "Label2.sync-conflict-20261215-101010-AAAAAAA.dat";
+  const char da2Copy[] = "Label2.sync-conflict-20261215-101011-BBBBBBB.da2";
+  // This PC made note 2 and ended; the other PC made its own note 2, and
+  // the engine let each file lose on a different PC.
+  auto prepare = [&](const ProgramFolder& folder, const ProgramFolder& data) {
+    folder.Write("Label1.da2", NoteDa2(10, 10));
+    folder.Write("Label1.dat", LabelStream("one"));
+    {
+      SharedRun pc(folder, data);
+      pc.run.Run([&](TfrmMain& main) { NewNote(main, "A's"); });
+    }
+    folder.Write(datCopy, folder.Read("Label2.dat"));
+    folder.Write("Label2.dat", LabelStream("B's"));
+    folder.Write(da2Copy, NoteDa2(300, 300));
+  };
+  int whole = 0;
+  // The first run is never stopped: it counts the changes a split makes.
+  for (int stop = -1; stop < 0 || stop <= whole; ++stop) {
+    SCOPED_TRACE(stop);
+    ProgramFolder folder, data;
+    prepare(folder, data);
+    {
+      SharedRun pc(folder, data);
+      StoppingFileSystem disk(stop);
+      pc.run.files = &disk;
+      pc.run.Run([&](TfrmMain&) { pc.run.backend.Advance(kSettle + 2 * kTick); });
+      if (stop < 0) whole = disk.changes;
+    }
+    SharedRun pc(folder, data);
+    pc.run.Run([&](TfrmMain& main) {
+      for (int i = 0; i < 3; ++i) pc.run.backend.Advance(kSettle + 2 * kTick);
+      std::multimap<std::string, int> shown;
+      for (const TfrmTavlo* note : main.FNoteList)
+        shown.emplace(note->lbNaiyou.Caption(), note->Left());
+      EXPECT_EQ(shown.size(), 3u);
+      EXPECT_EQ(shown.count("A's\n"), 1u);
+      ASSERT_EQ(shown.count("B's"), 1u);
+      EXPECT_EQ(shown.find("B's")->second, 300);
+    });
+    EXPECT_FALSE(folder.Exists(datCopy));
+    EXPECT_FALSE(folder.Exists(da2Copy));
+  }
+  EXPECT_GT(whole, 2);
+}
+
 }  // namespace
 }  // namespace tavlo::testing
