@@ -13,9 +13,12 @@ PC B goes offline by stopping its engine. Meanwhile:
   note 1  is deleted on A, and its text is edited on B;
   note 2  is deleted on A, and its colour is set on B by a script (tavlo-cmd
           color writes the .da2 alone);
-  note 3  gets a colour on A by a script, and is moved on B;
+  note 3  gets a colour on A by a script, and then is moved on B: the engine
+          keeps B's .da2 and A's in a copy, which A is to merge;
   note 4  is touched by neither;
-  and each PC makes a new note, both numbered 5: A types its text, then B
+  note 5  is moved on B, and then gets a colour on A: the copy is B's, and
+          B is to merge it;
+  and each PC makes a new note, both numbered 6: A types its text, then B
   makes its note and types, then A moves its own, so that the engine keeps
   B's .dat and A's .da2 and makes a copy of each of the others.
 The notes are deleted, edited, moved and made with the real mouse and
@@ -53,14 +56,18 @@ SEEDS = [
     {"left": 40, "top": 180, "width": 200, "height": 50, "key": "memo-2", "text": "消されて色が変わる付箋"},
     {"left": 40, "top": 300, "width": 200, "height": 50, "text": "色と場所が変わる付箋"},
     {"left": 40, "top": 420, "width": 200, "height": 50, "text": "誰も触らない付箋"},
+    {"left": 40, "top": 540, "width": 200, "height": 50, "text": "場所と色が変わる付箋"},
 ]
+# The number both PCs give the note each makes apart.
+CLASH = len(SEEDS) + 1
 REWRITTEN_ON_B = "Bで書き直した"
 MADE_ON = {"A": "Aの新しい付箋", "B": "Bの新しい付箋"}
 # #FFC0C0 as the files keep a colour (0x00BBGGRR) and as the screen shows it.
 PINK = 0xC0C0FF
 PINK_RGB = bytes([0xFF, 0xC0, 0xC0])
-NOTE_3_MOVE = (250, 10)
-NEW_NOTE_MOVE = (0, 120)
+# Notes 3 and 5 are moved on B by this much; a new note on A to the right.
+MOVE = (250, 10)
+NEW_NOTE_MOVE = (200, 0)
 # Two rounds of the engines carrying a change (a few seconds each), the
 # program's 2 s of quiet before it reads a pair and its wait of about 30 s
 # before it makes a half pair whole, on each PC in turn, with room to spare.
@@ -100,6 +107,12 @@ def describe(name, data):
         return "%s with %s" % (name, ", ".join("%s %s" % pair for pair in zip(DA2_FIELDS, lines)))
     except (ValueError, AssertionError) as error:
         return "%s unreadable (%s): %r" % (name, error, data[:60])
+
+
+def moved(seed):
+    """The rectangle of a seed moved on B."""
+    return [seed["left"] + MOVE[0], seed["top"] + MOVE[1],
+            seed["left"] + seed["width"] + MOVE[0], seed["top"] + seed["height"] + MOVE[1]]
 
 
 def place(rect):
@@ -189,6 +202,20 @@ class TwoPcsPairsTest(TwoPcsCase):
         self.assertEqual(len(name), 1, name)
         return {"rect": window["rect"], "number": int(NOTE_NAME.match(name[0]).group(1))}
 
+    def colour_on_a(self, number):
+        self.client["A"].ok("color", self.ref_by_number("A", number), "#FFC0C0")
+        self.wait_file("A", "Label%d.da2" % number, note_da2(SEEDS[number - 1], color=PINK), "note %d pink" % number)
+
+    def move_on_b(self, number):
+        seed = SEEDS[number - 1]
+        drag_note(self.b, rect_of(seed), *MOVE)
+        self.wait_file("B", "Label%d.da2" % number, note_da2(seed, left=seed["left"] + MOVE[0],
+                                                             top=seed["top"] + MOVE[1]), "note %d moved" % number)
+
+    @property
+    def clash_names(self):
+        return ["Label%d.dat" % CLASH, "Label%d.da2" % CLASH]
+
     def wait_file(self, pc, name, data, what):
         wait_for(lambda: label_files(self.pcs[pc].folder).get(name) == data, what="%s on PC %s" % (what, pc))
 
@@ -220,7 +247,8 @@ class TwoPcsPairsTest(TwoPcsCase):
         checks = [("1: a delete on A against a text edit on B", self.check_delete_against_text),
                   ("2: a delete on A against a colour set on B", self.check_delete_against_colour),
                   ("3: a colour on A against a move on B", self.check_colour_against_move),
-                  ("4: a note 5 made on each PC", self.check_clash_of_creates),
+                  ("3': a move on B against a colour on A", self.check_move_against_colour),
+                  ("4: a note %d made on each PC" % CLASH, self.check_clash_of_creates),
                   ("the note no one touched", self.check_untouched),
                   ("no copy, lone file or other note left", self.check_nothing_else),
                   ("no message box", self.check_no_box)]
@@ -255,29 +283,28 @@ class TwoPcsPairsTest(TwoPcsCase):
         self.delete_with_menu("A", SEEDS[1])
         wait_for(lambda: not {"Label1.dat", "Label1.da2", "Label2.dat", "Label2.da2"} & set(a.files()),
                  what="the deleted notes' files gone on PC A")
-        self.client["A"].ok("color", self.ref_by_number("A", 3), "#FFC0C0")
-        self.wait_file("A", "Label3.da2", note_da2(SEEDS[2], color=PINK), "note 3 pink")
+        self.colour_on_a(3)
         self.made = {"A": self.make_note("A", MADE_ON["A"])}
 
+        for number in (3, 5):
+            self.move_on_b(number)
         self.edit_text("B", rect_of(SEEDS[0]), REWRITTEN_ON_B)
         wait_for(lambda: dat_values(b.read("Label1.dat")).get("Caption") == (REWRITTEN_ON_B + "\n").encode("cp932"),
                  what="B's text in PC B's Label1.dat")
         self.client["B"].ok("color", self.ref_by_number("B", 2), "#80C0FF")
         self.wait_file("B", "Label2.da2", note_da2(SEEDS[1], color=LIGHT_BLUE), "note 2 light blue")
-        drag_note(b, rect_of(SEEDS[2]), *NOTE_3_MOVE)
-        self.wait_file("B", "Label3.da2", note_da2(SEEDS[2], left=SEEDS[2]["left"] + NOTE_3_MOVE[0],
-                                                   top=SEEDS[2]["top"] + NOTE_3_MOVE[1]), "note 3 moved")
         self.made["B"] = self.make_note("B", MADE_ON["B"])
-        self.assertEqual((self.made["A"]["number"], self.made["B"]["number"]), (5, 5),
+        self.assertEqual((self.made["A"]["number"], self.made["B"]["number"]), (CLASH, CLASH),
                          "the numbers the two PCs gave their new notes, apart")
+        self.colour_on_a(5)
 
         made = self.made["A"]
         shown = made["rect"]
         made["rect"] = drag_note(a, shown, *NEW_NOTE_MOVE)
-        wait_for(lambda: split_lines(a.read("Label5.da2"))[2] == str(made["rect"][1]).encode(),
-                 what="A's new note's new place in PC A's Label5.da2")
+        wait_for(lambda: split_lines(a.read("Label%d.da2" % CLASH))[0] == str(made["rect"][0]).encode(),
+                 what="A's new note's new place in PC A's Label%d.da2" % CLASH)
         self.written = {"A": label_files(a.folder), "B": label_files(b.folder)}
-        self.engines.wait_scanned(self.engines.a, sorted(set(self.original) | {"Label5.dat", "Label5.da2"}))
+        self.engines.wait_scanned(self.engines.a, sorted(set(self.original) | set(self.clash_names)))
         screenshot(a, "apart-a")
         screenshot(b, "apart-b")
 
@@ -314,15 +341,17 @@ class TwoPcsPairsTest(TwoPcsCase):
         """{scenario: [what is wrong]} of one PC's Label files."""
         return {"1": self.pair_problems(files, 1, self.written["B"]["Label1.dat"], self.original["Label1.da2"]),
                 "2": self.pair_problems(files, 2, self.original["Label2.dat"], self.written["B"]["Label2.da2"]),
-                "3": self.pair_problems(files, 3, self.original["Label3.dat"], self.merged_3()),
+                "3": self.pair_problems(files, 3, self.original["Label3.dat"], self.merged(3)),
+                "5": self.pair_problems(files, 5, self.original["Label5.dat"], self.merged(5)),
                 "4": self.clash_problems(files),
                 "untouched": self.pair_problems(files, 4, self.original["Label4.dat"], self.original["Label4.da2"]),
                 "strays": self.stray_problems(files)}
 
-    def merged_3(self):
-        """Note 3 as both changes leave it: B's place and A's colour."""
-        return note_da2(SEEDS[2], left=SEEDS[2]["left"] + NOTE_3_MOVE[0], top=SEEDS[2]["top"] + NOTE_3_MOVE[1],
-                        color=PINK)
+    @staticmethod
+    def merged(number):
+        """Note 3 or 5 as both changes leave it: B's place and A's colour."""
+        seed = SEEDS[number - 1]
+        return note_da2(seed, left=seed["left"] + MOVE[0], top=seed["top"] + MOVE[1], color=PINK)
 
     @staticmethod
     def pair_problems(files, number, dat, da2):
@@ -339,7 +368,7 @@ class TwoPcsPairsTest(TwoPcsCase):
         apart, its text and its place}."""
         found = {}
         for pc in self.made:
-            dat, da2 = self.written[pc]["Label5.dat"], self.written[pc]["Label5.da2"]
+            dat, da2 = (self.written[pc][name] for name in self.clash_names)
             found[pc] = [number for number in self.numbers(files)
                          if files.get("Label%d.da2" % number) == da2 and "Label%d.dat" % number in files
                          and self.same_values(files["Label%d.dat" % number], dat)]
@@ -389,8 +418,9 @@ class TwoPcsPairsTest(TwoPcsCase):
         new notes under the numbers its folder gives them."""
         rows = {1: (place(rect_of(SEEDS[0])), "memo-1", REWRITTEN_ON_B),
                 2: (place(rect_of(SEEDS[1])), "memo-2", SEEDS[1]["text"]),
-                3: (place([r + d for r, d in zip(rect_of(SEEDS[2]), NOTE_3_MOVE * 2)]), "", SEEDS[2]["text"]),
-                4: (place(rect_of(SEEDS[3])), "", SEEDS[3]["text"])}
+                3: (place(moved(SEEDS[2])), "", SEEDS[2]["text"]),
+                4: (place(rect_of(SEEDS[3])), "", SEEDS[3]["text"]),
+                5: (place(moved(SEEDS[4])), "", SEEDS[4]["text"])}
         for maker, numbers in self.made_numbers(label_files(self.pcs[pc].folder)).items():
             if len(numbers) == 1:
                 rows[numbers[0]] = (place(self.made[maker]["rect"]), "", MADE_ON[maker])
@@ -457,31 +487,40 @@ class TwoPcsPairsTest(TwoPcsCase):
 
     def check_colour_against_move(self):
         # One .da2 changed on both sides: the engine kept one version and a
-        # copy of the other; merged, both changes stay and the copy goes.
-        self.assertTrue(self.copies_made("Label3", "da2"), "the engine made no copy of Label3.da2")
-        self.check_files("3")
-        self.check_shown({3}, {SEEDS[2]["text"]})
-        moved = [r + d for r, d in zip(rect_of(SEEDS[2]), NOTE_3_MOVE * 2)]
-        self.check_colour(moved, PINK_RGB, "note 3 pink at B's place")
-        self.assertEqual(self.versions().get("Label3.dat"), self.before.get("Label3.dat"),
-                         "Label3.dat written though no one changed its text")
+        # copy of the other; merged by the PC whose change the copy holds,
+        # both changes stay and the copy goes.
+        self.check_colour_and_move(3)
+
+    def check_move_against_colour(self):
+        self.check_colour_and_move(5)
+
+    def check_colour_and_move(self, number):
+        self.assertTrue(self.copies_made("Label%d" % number, "da2"), "the engine made no copy of Label%d.da2" % number)
+        self.check_files(str(number))
+        seed = SEEDS[number - 1]
+        self.check_shown({number}, {seed["text"]})
+        self.check_colour(moved(seed), PINK_RGB, "note %d pink at B's place" % number)
+        dat = "Label%d.dat" % number
+        self.assertEqual(self.versions().get(dat), self.before.get(dat), "%s written though no one changed it" % dat)
+        da2 = "Label%d.da2" % number
         kept_aside = [name for pc, program in self.pcs.items() for name, data in program.recycle_bin().items()
-                      if data in (self.written["A"]["Label3.da2"], self.written["B"]["Label3.da2"])]
+                      if data in (self.written["A"][da2], self.written["B"][da2])]
         self.assertTrue(kept_aside, "the merged copy is in neither PC's Recycle Bin")
 
     def check_clash_of_creates(self):
         # Each file of the two notes 5 lost on another PC: two whole notes,
         # each with its own text and its own place. The note whose .dat the
         # engine kept keeps its number and that file.
-        dat_copies, da2_copies = self.copies_made("Label5", "dat"), self.copies_made("Label5", "da2")
+        stem = "Label%d" % CLASH
+        dat_copies, da2_copies = self.copies_made(stem, "dat"), self.copies_made(stem, "da2")
         self.assertTrue(dat_copies and da2_copies and dat_copies != da2_copies,
-                        "the engine's copies of Label5: .dat by %r, .da2 by %r" % (dat_copies, da2_copies))
+                        "the engine's copies of %s: .dat by %r, .da2 by %r" % (stem, dat_copies, da2_copies))
         self.check_files("4")
         found = self.made_numbers(label_files(self.a.folder))
         self.check_shown({number for numbers in found.values() for number in numbers}, set(MADE_ON.values()))
-        self.assertEqual(found["B"], [5], "the number of B's note, whose Label5.dat the engine kept")
-        self.assertEqual(self.last_changed_by("Label5.dat"), self.engines.b.short_id,
-                         "Label5.dat written again after B's text (the engine's last writer)")
+        self.assertEqual(found["B"], [CLASH], "the number of B's note, whose %s.dat the engine kept" % stem)
+        self.assertEqual(self.last_changed_by(stem + ".dat"), self.engines.b.short_id,
+                         "%s.dat written again after B's text (the engine's last writer)" % stem)
 
     def check_untouched(self):
         self.check_files("untouched")
