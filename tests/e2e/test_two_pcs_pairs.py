@@ -343,7 +343,7 @@ class TwoPcsPairsTest(TwoPcsCase):
                 "2": self.pair_problems(files, 2, self.original["Label2.dat"], self.written["B"]["Label2.da2"]),
                 "3": self.pair_problems(files, 3, self.original["Label3.dat"], self.merged(3)),
                 "5": self.pair_problems(files, 5, self.original["Label5.dat"], self.merged(5)),
-                "4": self.clash_problems(files),
+                "clash": self.clash_problems(files),
                 "untouched": self.pair_problems(files, 4, self.original["Label4.dat"], self.original["Label4.da2"]),
                 "strays": self.stray_problems(files)}
 
@@ -515,7 +515,7 @@ class TwoPcsPairsTest(TwoPcsCase):
         dat_copies, da2_copies = self.copies_made(stem, "dat"), self.copies_made(stem, "da2")
         self.assertTrue(dat_copies and da2_copies and dat_copies != da2_copies,
                         "the engine's copies of %s: .dat by %r, .da2 by %r" % (stem, dat_copies, da2_copies))
-        self.check_files("4")
+        self.check_files("clash")
         found = self.made_numbers(label_files(self.a.folder))
         self.check_shown({number for numbers in found.values() for number in numbers}, set(MADE_ON.values()))
         self.assertEqual(found["B"], [CLASH], "the number of B's note, whose %s.dat the engine kept" % stem)
