@@ -190,12 +190,30 @@ def text_point(note):
     return (left + right) // 2, (top + bottom) // 2
 
 
+def drag_note(program, rect, dx, dy):
+    """Drags the note shown at rect by its text, dx and dy pixels, with the
+    real mouse, and waits until it shows at its new place; returns that
+    rectangle. The button is held while the note follows, the last pixel a
+    move of its own: Wine may map a quick move against where the note was."""
+    moved = [rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy]
+    x, y = text_point(wait_note_at(program, rect))
+    program.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1, "sleep", 0.05,
+                    "mousemove", x + dx // 2, y + dy // 2, "sleep", 0.05, "mousemove", x + dx - 1, y + dy - 1)
+    try:
+        wait_for(lambda: note_at(program, rect, children=False) is None, what="the note to leave %r" % (rect,))
+        program.xdotool("mousemove", x + dx, y + dy)
+        wait_note_at(program, moved, children=False)
+    finally:
+        program.xdotool("mouseup", 1)
+    return moved
+
+
 # --- a prepared program folder ---------------------------------------------------
 
 def write_folder(program, notes, **settings):
     """Writes the settings, default font and colour, and the notes: each a
     dict with left, top, width, height, text and optionally flags, color,
-    file_name (a link, Unix or Windows path as the program should see it).
+    key, file_name (a link, Unix or Windows path as the program should see it).
     Note N of the list becomes Label<N>.*, which is also the number the
     program gives it when it loads them. The main window goes to the top
     right corner, out of the notes' way, unless settings say otherwise."""
@@ -218,7 +236,7 @@ def note_da2(note, **changes):
     return note_lines(note["left"], note["width"], note["top"], note["height"], flags=note.get("flags", 0),
                       color=note.get("color", DEFAULT_NOTE_COLOR),
                       file_name=line_bytes(file_name) if file_name != " " else " ",
-                      icon_height=note.get("icon_height", 32))
+                      key=note.get("key", " "), icon_height=note.get("icon_height", 32))
 
 
 def rect_of(note):

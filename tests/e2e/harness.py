@@ -211,11 +211,19 @@ class FolderWatch:
             os.close(self._fd)
             raise HarnessError("inotify_add_watch: %s" % os.strerror(error))
         self._events = []
+        self._seen_at = []
         _open_resources.append(self)
 
     def events(self):
         self._drain()
         return list(self._events)
+
+    def timed_events(self):
+        """(seconds since the epoch, event, name) of each event, the time
+        being when this watch read it: as close to the event as the test
+        asked for events often."""
+        self._drain()
+        return [(seen, event, name) for seen, (event, name) in zip(self._seen_at, self._events)]
 
     def _drain(self):
         while self._fd >= 0 and select.select([self._fd], [], [], 0)[0]:
@@ -231,6 +239,7 @@ class FolderWatch:
                 for bit, name in self._MASKS:
                     if mask & bit:
                         self._events.append((name, raw.decode("utf-8", "replace")))
+                        self._seen_at.append(time.time())
 
     def close(self):
         if self._fd >= 0:

@@ -187,7 +187,8 @@ class Engine:
     # the process
 
     def start(self, log_path):
-        self._log = open(log_path, "wb")
+        # Appended to: an engine stopped and started again keeps one log.
+        self._log = open(log_path, "ab")
         # A group of its own: the engine runs as a monitor process and the
         # engine proper, and stop() ends both.
         self._process = subprocess.Popen(
@@ -306,10 +307,13 @@ class EnginePair:
     def engines(self):
         return [(self.a, self.b), (self.b, self.a)]
 
+    def _log_path(self, engine):
+        return os.path.join(self.artifacts, "syncthing-%s.log" % ("a" if engine is self.a else "b"))
+
     def start(self):
         """Starts both engines and waits until they are connected and in sync."""
-        self.a.start(os.path.join(self.artifacts, "syncthing-a.log"))
-        self.b.start(os.path.join(self.artifacts, "syncthing-b.log"))
+        self.a.start(self._log_path(self.a))
+        self.b.start(self._log_path(self.b))
         self.a.wait_ready()
         self.b.wait_ready()
         self.wait_connected()
@@ -413,6 +417,20 @@ class EnginePair:
         """Resumes both engines and waits until they are connected again."""
         self.a.resume()
         self.b.resume()
+        self.wait_connected()
+
+    def take_offline(self, engine):
+        """Stops one engine, as a PC taken off the network (or shut down with
+        the engine) is: what its program writes meanwhile waits in its folder,
+        unseen, until bring_online()."""
+        engine.stop()
+
+    def bring_online(self, engine):
+        """Starts a stopped engine again and waits until the two are
+        connected; it scans its folder as it starts, so what changed there
+        meanwhile meets the other side's changes as the engine settles them."""
+        engine.start(self._log_path(engine))
+        engine.wait_ready()
         self.wait_connected()
 
     def close(self):

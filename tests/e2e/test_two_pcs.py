@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import note_at, note_da2, notes, rect_of, text_point, wait_note_at, write_folder  # noqa: E402
+from actions import drag_note, note_at, note_da2, notes, rect_of, wait_note_at, write_folder  # noqa: E402
 from harness import HarnessError, shared_session, wait_for  # noqa: E402
 from notefiles import read_component_stream, split_lines, text_of  # noqa: E402
 from syncthing import EnginePair  # noqa: E402
@@ -105,6 +105,16 @@ class TwoPcsCase(unittest.TestCase):
         self.process[pc] = self.pcs[pc].start()
         self.pcs[pc].wait_for_window("TfrmMain")
 
+    def start_both(self):
+        """Starts both PCs' programs and waits until each shows every seed
+        and the engines are in sync."""
+        self.start("A")
+        self.start("B")
+        for seed in self.seeds:
+            wait_note_at(self.a, rect_of(seed), children=False)
+            wait_note_at(self.b, rect_of(seed), children=False)
+        self.engines.wait_in_sync("the folders once both programs run")
+
     def end(self, pc):
         self.pcs[pc].click_button("終")
         self.pcs[pc].wait_clean_exit(self.process[pc], "tavlo.exe on PC " + pc)
@@ -185,31 +195,13 @@ class TwoPcsTest(TwoPcsCase):
     def test_two_pcs_share_one_folder_and_every_note_stays_once(self):
         a, b = self.a, self.b
         texts = [seed["text"] for seed in SEEDS]
-        self.start("A")
-        self.start("B")
-        for seed in SEEDS:
-            wait_note_at(a, rect_of(seed), children=False)
-            wait_note_at(b, rect_of(seed), children=False)
-        self.engines.wait_in_sync("the folders once both programs run")
+        self.start_both()
 
         with self.subTest("a: a note dragged on PC A moves on PC B"):
             before = self.versions()
             seed = SEEDS[0]
             moved = dict(seed, left=seed["left"] + 240, top=seed["top"] + 20)
-            window = wait_note_at(a, rect_of(seed))
-            x, y = text_point(window)
-            # Held while the note follows, the last pixel a move of its own
-            # (as the drag tests do): Wine may map a quick move against where
-            # the note was.
-            a.xdotool("mousemove", x, y, "sleep", 0.05, "mousedown", 1, "sleep", 0.05,
-                      "mousemove", x + 120, y + 10, "sleep", 0.05, "mousemove", x + 239, y + 19)
-            try:
-                wait_for(lambda: note_at(a, rect_of(seed), children=False) is None,
-                         what="the note to leave its place on PC A")
-                a.xdotool("mousemove", x + 240, y + 20)
-                wait_note_at(a, rect_of(moved), children=False)
-            finally:
-                a.xdotool("mouseup", 1)
+            drag_note(a, rect_of(seed), 240, 20)
             wait_for(lambda: a.read("Label1.da2") == note_da2(moved), what="PC A's Label1.da2 with the new place")
 
             self.engines.wait_in_sync("the moved note's file on PC B")

@@ -71,12 +71,7 @@ class TwoPcsEditTest(GateCase):
         typed = "B で書いた文章"
         theirs = "A が変えた文章"
         self.addCleanup(bind_keys(b, typed).close)
-        self.start("A")
-        self.start("B")
-        for s in SEEDS:
-            wait_note_at(a, rect_of(s), children=False)
-            wait_note_at(b, rect_of(s), children=False)
-        self.engines.wait_in_sync("the folders once both programs run")
+        self.start_both()
 
         with self.subTest("B types into the note's editor"):
             double_click(b, *text_point(wait_note_at(b, rect_of(seed))))
