@@ -19,6 +19,9 @@ constexpr char kFoldersName[] = "folders";
 constexpr char kFolderPathName[] = "folder.txt";
 constexpr char kNumbersName[] = "numbers.txt";
 constexpr char kToldName[] = "told.txt";
+constexpr char kIndexName[] = "index.txt";
+constexpr std::string_view kIndexHeading = "Tavlo note knowledge index 1\n";
+constexpr char kNoFile[] = "-";
 // Each note's two files: what it took, and this PC's writes since.
 constexpr char kTakenExtension[] = ".taken";
 constexpr char kOwnExtension[] = ".own";
@@ -99,6 +102,62 @@ FolderKnowledge::FolderKnowledge(os::FileSystem& files, std::string localDataDir
   localDataDir_ = std::move(localDataDir);
 }
 
+FolderKnowledge::~FolderKnowledge() { KeepIndex(); }
+
+namespace {
+std::string DigestOrNone(const std::optional<std::string>& bytes) {
+  return bytes ? Digest(*bytes) : std::string(kNoFile);
+}
+}  // namespace
+
+void FolderKnowledge::LoadIndex() {
+  if (index_) return;
+  index_.emplace();
+  if (!Persists()) return;
+  try {
+    std::string text = files_.ReadAtMost(dir_ + kIndexName, kMaxRecordBytes);
+    std::string_view rest = text;
+    if (!rest.starts_with(kIndexHeading)) return;
+    rest.remove_prefix(kIndexHeading.size());
+    // "<dat digest> <da2 digest> <key>" lines; a line of another form is
+    // left out, and its note's record read when it is needed.
+    while (!rest.empty()) {
+      size_t end = rest.find('\n');
+      if (end == std::string_view::npos) break;
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      size_t first = line.find(' ');
+      size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+      if (second == std::string_view::npos || second + 1 >= line.size()) continue;
+      (*index_)[std::string(line.substr(second + 1))] =
+          IndexEntry{std::string(line.substr(0, first)),
+                     std::string(line.substr(first + 1, second - first - 1))};
+    }
+  } catch (const FileError&) {
+    // None yet, or unreadable: every note's record is read as it is needed.
+  }
+}
+
+bool FolderKnowledge::IndexHolds(const std::string& key, const std::optional<std::string>& dat,
+                                 const std::optional<std::string>& da2) {
+  LoadIndex();
+  auto entry = index_->find(key);
+  if (entry == index_->end()) return false;
+  return (!dat || Digest(*dat) == entry->second.dat) && (!da2 || Digest(*da2) == entry->second.da2);
+}
+
+void FolderKnowledge::KeepIndex() {
+  if (!indexChanged_ || !index_ || !Persists() || !MakeDir()) return;
+  std::string text(kIndexHeading);
+  for (const auto& [key, entry] : *index_) text += entry.dat + " " + entry.da2 + " " + key + "\n";
+  try {
+    files_.WriteAtomic(dir_ + kIndexName, text);
+    indexChanged_ = false;
+  } catch (const FileError&) {
+    // A cache: the records themselves are read where it is not kept.
+  }
+}
+
 bool FolderKnowledge::MakeDir() {
   if (dirMade_) return true;
   std::string folders = localDataDir_ + kFoldersName;
@@ -149,45 +208,45 @@ const NoteKnown* FolderKnowledge::Of(const std::string& key) {
   if (found == records_.end()) {
     std::optional<NoteKnown> known;
     if (Persists()) try {
-      std::string text = files_.ReadAtMost(RecordPath(key, kTakenExtension), kMaxRecordBytes);
-      RecordReader reader(text);
-      NoteKnown read;
-      std::optional<std::string> storedKey;
-      if (reader.Heading() && reader.Bytes("key", storedKey) && storedKey == key &&
-          reader.Bytes("dat", read.dat) && reader.Bytes("da2", read.da2) &&
-          reader.Bytes("priorDat", read.priorDat) && reader.Bytes("priorDa2", read.priorDa2) &&
-          reader.AtEnd()) {
-        read.taken = true;
-        std::string takenDigest = Digest(text);
-        takenDigests_[key] = takenDigest;
-        try {
-          std::string own = files_.ReadAtMost(RecordPath(key, kOwnExtension), kMaxRecordBytes);
-          RecordReader ownReader(own);
-          NoteKnown writes;
-          std::optional<std::string> unused;
-          std::string take, prior;
-          if (ownReader.Heading() && ownReader.Line("take ", take) &&
-              ownReader.Line("prior ", prior) && ownReader.Digests(writes.ownWrites) &&
-              ownReader.Digests(writes.priorOwnWrites, "priorOwn ") && ownReader.AtEnd()) {
-            if (take == takenDigest) {
-              read.ownWrites = std::move(writes.ownWrites);
-              read.priorOwnWrites = std::move(writes.priorOwnWrites);
-            } else if (prior == takenDigest) {
-              // Stopped before the new take was kept: the writes before it
-              // follow the take that is.
-              read.ownWrites = std::move(writes.priorOwnWrites);
+        std::string text = files_.ReadAtMost(RecordPath(key, kTakenExtension), kMaxRecordBytes);
+        RecordReader reader(text);
+        NoteKnown read;
+        std::optional<std::string> storedKey;
+        if (reader.Heading() && reader.Bytes("key", storedKey) && storedKey == key &&
+            reader.Bytes("dat", read.dat) && reader.Bytes("da2", read.da2) &&
+            reader.Bytes("priorDat", read.priorDat) && reader.Bytes("priorDa2", read.priorDa2) &&
+            reader.AtEnd()) {
+          read.taken = true;
+          std::string takenDigest = Digest(text);
+          takenDigests_[key] = takenDigest;
+          try {
+            std::string own = files_.ReadAtMost(RecordPath(key, kOwnExtension), kMaxRecordBytes);
+            RecordReader ownReader(own);
+            NoteKnown writes;
+            std::optional<std::string> unused;
+            std::string take, prior;
+            if (ownReader.Heading() && ownReader.Line("take ", take) &&
+                ownReader.Line("prior ", prior) && ownReader.Digests(writes.ownWrites) &&
+                ownReader.Digests(writes.priorOwnWrites, "priorOwn ") && ownReader.AtEnd()) {
+              if (take == takenDigest) {
+                read.ownWrites = std::move(writes.ownWrites);
+                read.priorOwnWrites = std::move(writes.priorOwnWrites);
+              } else if (prior == takenDigest) {
+                // Stopped before the new take was kept: the writes before it
+                // follow the take that is.
+                read.ownWrites = std::move(writes.priorOwnWrites);
+              }
             }
+          } catch (const FileError&) {
+            // No writes since the take, or lost: none known.
           }
-        } catch (const FileError&) {
-          // No writes since the take, or lost: none known.
+          known = std::move(read);
+        } else {
+          lost_.insert(key);
         }
-        known = std::move(read);
-      } else {
-        lost_.insert(key);
+      } catch (const FileError&) {
+        // None yet, or unreadable: no knowledge, rebuilt by the next take.
       }
-    } catch (const FileError&) {
-      // None yet, or unreadable: no knowledge, rebuilt by the next take.
-    }
     found = records_.emplace(key, std::move(known)).first;
   }
   return found->second ? &*found->second : nullptr;
@@ -213,6 +272,12 @@ void FolderKnowledge::Store(const std::string& key, const NoteKnown& known) {
     priorDigests_[key] = before;
     files_.WriteAtomic(RecordPath(key, kOwnExtension), OwnText(takenDigests_[key], before, known));
     files_.WriteAtomic(RecordPath(key, kTakenExtension), taken);
+    // The index is kept after the load and at the end; one a stop left
+    // behind names an older take, which the start's files then differ from
+    // (and the record is read), unless they went back to those very bytes.
+    LoadIndex();
+    (*index_)[key] = IndexEntry{DigestOrNone(known.dat), DigestOrNone(known.da2)};
+    indexChanged_ = true;
   } catch (const FileError&) {
     // A cache: what is not kept is known in this run and taken again later.
   }
@@ -235,7 +300,7 @@ void FolderKnowledge::Took(const std::string& key, const std::optional<std::stri
 }
 
 std::optional<TakenFiles> FolderKnowledge::BaseOfOwnWrite(const std::string& key,
-                                                                     const std::string& bytes) {
+                                                          const std::string& bytes) {
   const NoteKnown* known = Of(key);
   if (!known) return std::nullopt;
   std::string digest = Digest(bytes);
@@ -249,8 +314,11 @@ std::optional<TakenFiles> FolderKnowledge::BaseOfOwnWrite(const std::string& key
 
 void FolderKnowledge::Saw(const std::string& key, const std::optional<std::string>& dat,
                           const std::optional<std::string>& da2) {
+  // The files as this PC took them: no news, and no record to read.
+  if (!records_.count(key) && IndexHolds(key, dat, da2)) return;
   const NoteKnown* known = Of(key);
-  auto news = [&](const std::optional<std::string>& bytes, const std::optional<std::string>& taken) {
+  auto news = [&](const std::optional<std::string>& bytes,
+                  const std::optional<std::string>& taken) {
     return bytes && bytes != taken && !WroteHere(key, *bytes);
   };
   if (known && !news(dat, known->dat) && !news(da2, known->da2)) return;
@@ -286,6 +354,8 @@ void FolderKnowledge::Forget(const std::string& key) {
   takenDigests_.erase(key);
   priorDigests_.erase(key);
   if (!Persists()) return;
+  LoadIndex();
+  if (index_->erase(key) > 0) indexChanged_ = true;
   files_.Delete(RecordPath(key, kOwnExtension));
   files_.Delete(RecordPath(key, kTakenExtension));
 }

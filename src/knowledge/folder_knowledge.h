@@ -67,6 +67,8 @@ class FolderKnowledge {
   // localDataDir: this PC's own folder with a trailing separator, or empty
   // for none: then what this run learns is known for this run only.
   FolderKnowledge(os::FileSystem& files, std::string localDataDir, const std::string& programDir);
+  // Keeps the index of the takes, when it changed.
+  ~FolderKnowledge();
 
   // Whether the knowledge outlives the run (kept in this PC's data folder).
   bool Persists() const { return !dir_.empty(); }
@@ -99,6 +101,10 @@ class FolderKnowledge {
   // The note is gone from the folder: nothing of it is kept.
   void Forget(const std::string& key);
 
+  // Writes the index of every note's take (what a start compares the
+  // folder's files with, one file for all notes) when it changed since.
+  void KeepIndex();
+
   // The highest note number this PC has seen in the folder (0: none).
   int HighestNumberSeen();
   void SawNumber(int number);
@@ -116,6 +122,11 @@ class FolderKnowledge {
   bool MakeDir();
   void LoadNumbers();
   void LoadTold();
+  void LoadIndex();
+  // Whether the index says these are the files this PC last took of the
+  // pair (a file not there is no news): then its record need not be read.
+  bool IndexHolds(const std::string& key, const std::optional<std::string>& dat,
+                  const std::optional<std::string>& da2);
 
   os::FileSystem& files_;
   std::string localDataDir_, programDir_;
@@ -126,6 +137,14 @@ class FolderKnowledge {
   std::set<std::string> lost_;
   // The digest of each take's file as written, which its writes name.
   std::map<std::string, std::string> takenDigests_, priorDigests_;
+  // For each note, the digests of the two files of its take ("-" for a
+  // file not there): a start over a folder of notes this PC took as they are
+  // reads this one file rather than a record per note.
+  struct IndexEntry {
+    std::string dat, da2;
+  };
+  std::optional<std::map<std::string, IndexEntry>> index_;
+  bool indexChanged_ = false;
   std::optional<int> highestSeen_;
   std::optional<std::set<ToldFile>> told_;
 };

@@ -446,6 +446,8 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     SaveHeldNotes();
     // Engines' copies this PC can merge, now that every note is open.
     for (const std::string& name : names) EngineCopyFound(name);
+    // What this start took, for the next one to compare with.
+    FKnowledge->KeepIndex();
     return;
   }
   try {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "knowledge/folder_knowledge.h"
+#include "os/posix/posix_file_system.h"
 #include "pairs/half_pairs.h"
 #include "store/folder_follow.h"
 #include "support/program_fixture.h"
@@ -73,7 +75,8 @@ TEST(Knowledge, AKnowledgeLostOrDamagedLosesNoNote) {
     for (const std::string& path : kept) {
       if (loss == Loss::Gone) std::remove(path.c_str());
       if (loss == Loss::Emptied) std::filesystem::resize_file(path, 0);
-      if (loss == Loss::Damaged) std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+      if (loss == Loss::Damaged)
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
     }
     // A note halved meanwhile: with nothing known, it is made whole.
     std::remove((folder.Path() + "Label3.da2").c_str());
@@ -88,6 +91,40 @@ TEST(Knowledge, AKnowledgeLostOrDamagedLosesNoNote) {
     EXPECT_TRUE(folder.Exists("Label3.da2"));
     EXPECT_TRUE(pc.run.posixFiles.bin.empty());
   }
+}
+
+// The paths of the knowledge's note records read.
+class RecordReads : public os::PosixFileSystem {
+ public:
+  int taken = 0;
+  std::string ReadAtMost(const std::string& path, std::uint64_t limit) override {
+    if (path.ends_with(".taken")) ++taken;
+    return os::PosixFileSystem::ReadAtMost(path, limit);
+  }
+};
+
+TEST(Knowledge, AStartReadsTheRecordOnlyOfANoteChangedSinceThisPCTookIt) {
+  // A start over a shared folder compares each note with one index of what
+  // this PC took; only a note that changed meanwhile has its record read,
+  // and is taken anew.
+  ProgramFolder folder, data;
+  WriteNotes(folder, 3);
+  TavloRun(folder).Run();  // the settings, written once
+  for (int run = 0; run < 2; ++run) {
+    SharedRun pc(folder, data);
+    pc.run.Run();
+  }
+  folder.Write("Label2.da2", NoteDa2(55, 55));
+  RecordReads files;
+  SharedRun pc(folder, data);
+  pc.run.files = &files;
+  pc.run.Run([&](TfrmMain& main) {
+    EXPECT_EQ(files.taken, 1);
+    TfrmTavlo& changed = *main.FNoteList.at(1);
+    const knowledge::NoteKnown* known = main.FKnowledge->Of(main.PairKey(changed));
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->da2, folder.Read("Label2.da2"));
+  });
 }
 
 }  // namespace
