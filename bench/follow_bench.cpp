@@ -67,28 +67,17 @@ void FollowNote_floor(benchmark::State& state) {
   testing::ProgramFolder notes(BenchBaseDir()), empty(BenchBaseDir());
   WriteNoteFolder(notes, kNotes, false);
   empty.Write("tavlo.xxx", SettingsBytes());
-  auto start = [&](const testing::ProgramFolder& folder, double& seconds, double& cpuSeconds) {
-    ProgramRun run;
-    double begin = SecondsNow(), beginCpu = CpuSecondsNow();
-    size_t loaded = 0;
-    run.Run(folder, [&](TfrmMain& main) {
-      seconds = SecondsNow() - begin;
-      cpuSeconds = CpuSecondsNow() - beginCpu;
-      loaded = main.FNoteList.size();
-    });
-    return loaded;
-  };
   double cpu = 0, fullSum = 0, bareSum = 0;
   for (auto _ : state) {
-    double full = 0, fullCpu = 0, bare = 0, bareCpu = 0;
-    if (start(notes, full, fullCpu) != kNotes || start(empty, bare, bareCpu) != 0) {
+    TimedStart full = TimeStart(notes), bare = TimeStart(empty);
+    if (full.notes != kNotes || bare.notes != 0) {
       state.SkipWithError("not every note was loaded");
       return;
     }
-    state.SetIterationTime((full - bare) / kNotes);
-    cpu += (fullCpu - bareCpu) / kNotes;
-    fullSum += full;
-    bareSum += bare;
+    state.SetIterationTime((full.seconds - bare.seconds) / kNotes);
+    cpu += (full.cpuSeconds - bare.cpuSeconds) / kNotes;
+    fullSum += full.seconds;
+    bareSum += bare.seconds;
   }
   state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   // The two starts themselves, in seconds.
