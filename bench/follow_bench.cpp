@@ -43,9 +43,11 @@ void FollowNote(benchmark::State& state) {
       double start = SecondsNow(), startCpu = CpuSecondsNow();
       run.folderWatch.Report({name + ".da2", name + ".dat"});
       // The timer's messages, as the message loop hands them on; the
-      // settle time itself is waiting, not work.
-      for (int tick = 0; timer.Enabled() && tick < 4 * store::FolderFollow::kSettleTicks; ++tick)
+      // settle time itself is waiting, not work: the clock skips it.
+      for (int tick = 0; timer.Enabled() && tick < 100; ++tick) {
+        run.clock.skipped += timer.Interval();
         timer.Tick();
+      }
       double end = SecondsNow();
       cpu += CpuSecondsNow() - startCpu;
 

@@ -22,6 +22,7 @@
 #include "os/folder_listing.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
+#include "ui/timer.h"
 
 namespace tavlo {
 
@@ -33,17 +34,46 @@ std::string FolderFollow::PendingKey(std::string_view fileName) {
 
 std::string FolderFollow::PendingKey(int number) { return format::PairKeyOf(number); }
 
-std::vector<std::string> FolderFollow::TakeSettled() {
-  std::vector<std::string> settled;
-  for (auto it = unsettled_.begin(); it != unsettled_.end();) {
-    if (++it->second >= kSettleTicks) {
-      settled.push_back(it->first);
-      it = unsettled_.erase(it);
-    } else {
-      ++it;
-    }
+void FolderFollow::Changed(const std::string& key, std::uint32_t now) {
+  Forget(key);
+  waiting_[key] = changes_.insert(changes_.end(), Change{key, now});
+}
+
+void FolderFollow::Forget(const std::string& key) {
+  auto it = waiting_.find(key);
+  if (it == waiting_.end()) return;
+  changes_.erase(it->second);
+  waiting_.erase(it);
+}
+
+void FolderFollow::ForgetAll() {
+  waiting_.clear();
+  changes_.clear();
+}
+
+std::optional<std::string> FolderFollow::TakeSettled(std::uint32_t now) {
+  // The tick count wraps after 49 days: the difference is right across it.
+  if (changes_.empty() || now - changes_.front().at < kSettleMs) return std::nullopt;
+  std::string key = std::move(changes_.front().key);
+  waiting_.erase(key);
+  changes_.pop_front();
+  return key;
+}
+
+void FolderFollow::SetTimer(std::uint32_t now, bool putOff) {
+  if (!timer) return;
+  if (changes_.empty() && !compareOnTimer) {
+    timer->SetEnabled(false);
+    return;
   }
-  return settled;
+  unsigned in = kTickMs;
+  if (!putOff && !changes_.empty()) {
+    std::uint32_t quiet = now - changes_.front().at;
+    unsigned due = quiet >= kSettleMs ? kAgainMs : static_cast<unsigned>(kSettleMs - quiet);
+    in = compareOnTimer ? std::min(in, due) : due;
+  }
+  timer->SetInterval(in);
+  timer->SetEnabled(true);
 }
 
 FolderFollow::Slice FolderFollow::NextSlice(size_t count) {
@@ -84,7 +114,7 @@ void TfrmMain::StartFollowingFolder() {
   // Without a watch, nothing tells of a change but the folder itself: it is
   // compared a slice at a time, on the timer.
   FFollow->compareOnTimer = !StartWatch();
-  FFollow->timer->SetEnabled(FFollow->compareOnTimer);
+  FFollow->SetTimer(Services().clock.TickCount(), false);
 }
 
 bool TfrmMain::StartWatch() {
@@ -102,8 +132,10 @@ void TfrmMain::StopFollowingFolder() {
 
 void TfrmMain::NoteFilesChanged(const std::string& key) {
   // A change restarts the wait; nothing is read until the pair is quiet.
-  FFollow->Changed(UpperCase(key));
-  if (FFollow->timer) FFollow->timer->SetEnabled(true);
+  std::uint32_t now = Services().clock.TickCount();
+  FFollow->Changed(UpperCase(key), now);
+  // A running timer is due for an earlier pair, or finds this one waiting.
+  if (FFollow->timer && !FFollow->timer->Enabled()) FFollow->SetTimer(now, false);
 }
 
 void TfrmMain::WMFolderChanged() {
@@ -120,7 +152,7 @@ void TfrmMain::WMFolderChanged() {
     watch->Stop();
     if (!StartWatch()) {
       FFollow->compareOnTimer = true;
-      FFollow->timer->SetEnabled(true);
+      FFollow->SetTimer(Services().clock.TickCount(), false);
     }
     FFollow->compareAfterLoad = FLoading;
     if (!FLoading) CompareFolderInFull();
@@ -186,15 +218,24 @@ void TfrmMain::FollowTimerTick() {
   // hold a note or walk the note list: the changes wait until it returns.
   // While the notes load, what the watch reports waits: the numbers are
   // not yet the notes' own.
-  if (App().InNestedLoop() || FLoading) return;
+  os::Clock& clock = Services().clock;
+  std::uint32_t now = clock.TickCount();
+  if (App().InNestedLoop() || FLoading) {
+    FFollow->SetTimer(now, true);
+    return;
+  }
   if (FFollow->compareAfterLoad) {
     FFollow->compareAfterLoad = false;
     CompareFolderInFull();
   }
   if (FFollow->compareOnTimer) CompareFolderSlice();
-  for (const std::string& key : FFollow->TakeSettled()) FollowNoteFiles(key);
-  if (!FFollow->AnyWaiting() && FFollow->timer && !FFollow->compareOnTimer)
-    FFollow->timer->SetEnabled(false);
+  // The pairs due now, a slice of them: whatever arrived at once, the tick
+  // lets the message loop run again after its share of work.
+  while (std::optional<std::string> key = FFollow->TakeSettled(now)) {
+    FollowNoteFiles(*key);
+    if (clock.TickCount() - now >= store::FolderFollow::kSliceMs) break;
+  }
+  FFollow->SetTimer(clock.TickCount(), false);
 }
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {

@@ -5,8 +5,11 @@
 // The main window does the work with the notes (store/folder_follow.cpp);
 // this is its state, in one place.
 #include <cstddef>
+#include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,12 +23,19 @@ namespace tavlo::store {
 
 class FolderFollow {
  public:
-  // A pair is read once neither of its files changed for kSettleMs; the
-  // timer counts the quiet time in ticks, and whatever the timer's phase when
-  // the change came, at least the settle time passes.
-  static constexpr unsigned kTickMs = 250;
+  // A pair is read once neither of its files changed for kSettleMs, counted
+  // from its last change by the clock's tick count; the timer is set to fire
+  // when the earliest waiting pair is due.
   static constexpr unsigned kSettleMs = 2000;
-  static constexpr int kSettleTicks = kSettleMs / kTickMs + 1;
+  // The timer's period where it cannot wait for a due time: while the folder
+  // is compared without a watch, and while a dialog or the load puts the
+  // follow off.
+  static constexpr unsigned kTickMs = 250;
+  // A tick follows settled pairs until it has worked this long, and leaves
+  // the rest to the next tick, kAgainMs later: in between the message loop
+  // answers the user and other programs, however much arrived at once.
+  static constexpr unsigned kSliceMs = 50;
+  static constexpr unsigned kAgainMs = 10;
   // Where no watch can run, the folder is compared this many notes a tick.
   static constexpr size_t kCompareSlice = 64;
 
@@ -37,15 +47,20 @@ class FolderFollow {
   static std::string PendingKey(int number);
 
   bool Following() const { return timer != nullptr; }
-  // A file of the pair changed: its wait begins again.
-  void Changed(const std::string& key) { unsettled_[key] = 0; }
-  bool Waiting(const std::string& key) const { return unsettled_.count(key) > 0; }
-  bool AnyWaiting() const { return !unsettled_.empty(); }
-  void Forget(const std::string& key) { unsettled_.erase(key); }
-  void ForgetAll() { unsettled_.clear(); }
-  // One tick: the pairs that have now been quiet for the settle time, which
-  // no longer wait.
-  std::vector<std::string> TakeSettled();
+  // A file of the pair changed at the tick count now: its wait begins again.
+  void Changed(const std::string& key, std::uint32_t now);
+  bool Waiting(const std::string& key) const { return waiting_.count(key) > 0; }
+  bool AnyWaiting() const { return !waiting_.empty(); }
+  void Forget(const std::string& key);
+  void ForgetAll();
+  // The pair that has waited longest, when it has been quiet for the settle
+  // time at now: it no longer waits. Empty when no pair is due.
+  std::optional<std::string> TakeSettled(std::uint32_t now);
+  // Sets the timer for its next tick after one at now: off when nothing
+  // waits and no comparison runs; kAgainMs when settled pairs were left
+  // over; kTickMs when the tick was put off or a comparison runs; else when
+  // the earliest waiting pair is due.
+  void SetTimer(std::uint32_t now, bool putOff);
 
   // The next slice of a comparison in full over count notes: [begin, end),
   // and whether a round begins with it (when the folder is listed too).
@@ -66,8 +81,14 @@ class FolderFollow {
   std::set<std::string> toldLoneCopies;
 
  private:
-  // The ticks each waiting pair has been quiet.
-  std::map<std::string, int> unsettled_;
+  struct Change {
+    std::string key;
+    std::uint32_t at = 0;  // the tick count
+  };
+  // The waiting pairs in the order of their last change, earliest first, and
+  // where each one is in it.
+  std::list<Change> changes_;
+  std::map<std::string, std::list<Change>::iterator> waiting_;
   size_t compareAt_ = 0;
 };
 
