@@ -1,7 +1,8 @@
 // Many files arriving at once while the program follows its folder: 1,000
 // Syncthing copies of one note (".dat" and ".da2" each), and 10,000 new files
-// (5,000 notes). The watch names them all in one report, and the follow
-// timer ticks until every pair is shown. Two figures beside the total: the
+// (5,000 notes). The watch names them all in one report, or, beside 1,000
+// open notes, says it lost count; the follow timer ticks until every pair is
+// shown. Two figures beside the total: the
 // longest time the UI thread is held at once (the report's handling or one
 // tick; between two of them the user's input and the commands of other
 // programs are answered), and how many times it is held.
@@ -23,7 +24,12 @@ namespace {
 enum class Arrival {
   Copies,    // Syncthing copies of Label1, each a pair under one name
   NewNotes,  // new pairs under numbers no note holds
+  // New pairs beside 1,000 open notes, more than the watch can count: on
+  // Windows its buffer holds about 1,500 names, and it reports that it lost
+  // count.
+  NewNotesOverflow,
 };
+constexpr int kOpenBeforeOverflow = 1000;
 
 struct File {
   std::string name, bytes;
@@ -41,10 +47,11 @@ std::vector<File> ArrivingFiles(Arrival arrival, int count) {
                     i / 60 % 60, i % 60);
       stem = name;
     } else {
-      stem = "Label" + std::to_string(1 + i);
+      int first = arrival == Arrival::NewNotes ? 1 : kOpenBeforeOverflow;
+      stem = "Label" + std::to_string(first + i);
     }
-    files.push_back({stem + ".da2", NoteDa2(1 + i, false)});
-    files.push_back({stem + ".dat", NoteDat(1 + i)});
+    files.push_back({stem + ".da2", NoteDa2(i, false)});
+    files.push_back({stem + ".dat", NoteDat(i)});
   }
   return files;
 }
@@ -57,7 +64,8 @@ void FollowArrival(benchmark::State& state, Arrival arrival) {
   double longestSum = 0, holdsSum = 0;
   for (auto _ : state) {
     testing::ProgramFolder folder(BenchBaseDir());
-    WriteNoteFolder(folder, 1, false);
+    const int open = arrival == Arrival::NewNotesOverflow ? kOpenBeforeOverflow : 1;
+    WriteNoteFolder(folder, open, false);
     ProgramRun run;
     double total = 0, longest = 0;
     int holds = 0;
@@ -75,7 +83,12 @@ void FollowArrival(benchmark::State& state, Arrival arrival) {
         longest = std::max(longest, seconds);
         ++holds;
       };
-      held([&] { run.folderWatch.Report(names); });
+      held([&] {
+        if (arrival == Arrival::NewNotesOverflow)
+          run.folderWatch.Overflow();
+        else
+          run.folderWatch.Report(names);
+      });
       ui::Timer& timer = *main.FFollow->timer;
       // The timer's messages, as the message loop hands them on. The time
       // between them is waiting, not work: the clock skips it.
@@ -83,7 +96,7 @@ void FollowArrival(benchmark::State& state, Arrival arrival) {
         run.clock.skipped += timer.Interval();
         held([&] { timer.Tick(); });
       }
-      if (timer.Enabled() || main.FNoteList.size() != static_cast<size_t>(1 + count))
+      if (timer.Enabled() || main.FNoteList.size() != static_cast<size_t>(open + count))
         state.SkipWithError("not every pair that arrived was shown");
     });
     state.SetIterationTime(total);
@@ -121,6 +134,7 @@ const bool registered = [] {
   const Kind kinds[] = {
       {"FollowCopies", "FollowCopies_floor", Arrival::Copies, 1000},
       {"FollowNewFiles", "FollowNewFiles_floor", Arrival::NewNotes, 5000},
+      {"FollowNewFilesOverflow", "FollowNewFilesOverflow_floor", Arrival::NewNotesOverflow, 5000},
   };
   for (const Kind& kind : kinds) {
     // Each iteration starts the program afresh: a fixed count keeps the run short.

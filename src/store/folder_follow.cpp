@@ -49,6 +49,8 @@ void FolderFollow::Forget(const std::string& key) {
 void FolderFollow::ForgetAll() {
   waiting_.clear();
   changes_.clear();
+  toCompare_.clear();
+  compareNext_ = 0;
 }
 
 std::optional<std::string> FolderFollow::TakeSettled(std::uint32_t now) {
@@ -60,14 +62,29 @@ std::optional<std::string> FolderFollow::TakeSettled(std::uint32_t now) {
   return key;
 }
 
+void FolderFollow::CompareInFull(std::vector<std::intptr_t> notes) {
+  toCompare_ = std::move(notes);
+  compareNext_ = 0;
+}
+
+std::optional<std::intptr_t> FolderFollow::NextToCompare() {
+  if (compareNext_ < toCompare_.size()) return toCompare_[compareNext_++];
+  toCompare_.clear();
+  compareNext_ = 0;
+  return std::nullopt;
+}
+
 void FolderFollow::SetTimer(std::uint32_t now, bool putOff) {
   if (!timer) return;
-  if (changes_.empty() && !compareOnTimer) {
+  bool comparing = compareAfterLoad || compareNext_ < toCompare_.size();
+  if (changes_.empty() && !compareOnTimer && !comparing) {
     timer->SetEnabled(false);
     return;
   }
   unsigned in = kTickMs;
-  if (!putOff && !changes_.empty()) {
+  if (!putOff && comparing) {
+    in = kAgainMs;
+  } else if (!putOff && !changes_.empty()) {
     std::uint32_t quiet = now - changes_.front().at;
     unsigned due = quiet >= kSettleMs ? kAgainMs : static_cast<unsigned>(kSettleMs - quiet);
     in = compareOnTimer ? std::min(in, due) : due;
@@ -155,14 +172,23 @@ void TfrmMain::WMFolderChanged() {
       FFollow->SetTimer(Services().clock.TickCount(), false);
     }
     FFollow->compareAfterLoad = FLoading;
-    if (!FLoading) CompareFolderInFull();
+    if (FLoading)
+      FFollow->SetTimer(Services().clock.TickCount(), true);
+    else
+      CompareFolderInFull();
   }
 }
 
 void TfrmMain::CompareFolderInFull() {
   if (!FFollow->Following()) return;
+  // The listing at once, the notes' files a slice of time a tick: there may
+  // be thousands.
   ComparePairsNoNoteHolds();
-  for (TfrmTavlo* note : FNoteList) CompareNoteFiles(*note);
+  std::vector<std::intptr_t> notes;
+  notes.reserve(FNoteList.size());
+  for (TfrmTavlo* note : FNoteList) notes.push_back(reinterpret_cast<std::intptr_t>(note));
+  FFollow->CompareInFull(std::move(notes));
+  FFollow->SetTimer(Services().clock.TickCount(), false);
 }
 
 void TfrmMain::ComparePairsNoNoteHolds() {
@@ -229,11 +255,19 @@ void TfrmMain::FollowTimerTick() {
     CompareFolderInFull();
   }
   if (FFollow->compareOnTimer) CompareFolderSlice();
-  // The pairs due now, a slice of them: whatever arrived at once, the tick
-  // lets the message loop run again after its share of work.
-  while (std::optional<std::string> key = FFollow->TakeSettled(now)) {
+  // A slice of the work due now: whatever arrived at once, the tick lets the
+  // message loop run again after its share of time. A comparison in full
+  // first, so that what it finds waits from the moment it is found.
+  auto sliceUsed = [&] { return clock.TickCount() - now >= store::FolderFollow::kSliceMs; };
+  while (!sliceUsed()) {
+    std::optional<std::intptr_t> next = FFollow->NextToCompare();
+    if (!next) break;
+    if (TfrmTavlo* note = FindNote(*next)) CompareNoteFiles(*note);
+  }
+  while (!sliceUsed()) {
+    std::optional<std::string> key = FFollow->TakeSettled(now);
+    if (!key) break;
     FollowNoteFiles(*key);
-    if (clock.TickCount() - now >= store::FolderFollow::kSliceMs) break;
   }
   FFollow->SetTimer(clock.TickCount(), false);
 }

@@ -56,10 +56,16 @@ class FolderFollow {
   // The pair that has waited longest, when it has been quiet for the settle
   // time at now: it no longer waits. Empty when no pair is due.
   std::optional<std::string> TakeSettled(std::uint32_t now);
+  // A comparison in full of these notes' files (by the reference FindNote
+  // takes), which the ticks go on with a slice of time at a time; and the
+  // next note of it.
+  void CompareInFull(std::vector<std::intptr_t> notes);
+  std::optional<std::intptr_t> NextToCompare();
   // Sets the timer for its next tick after one at now: off when nothing
-  // waits and no comparison runs; kAgainMs when settled pairs were left
-  // over; kTickMs when the tick was put off or a comparison runs; else when
-  // the earliest waiting pair is due.
+  // waits and no comparison runs; kAgainMs when a tick left work over
+  // (settled pairs, a comparison in full); kTickMs when the tick was put off
+  // or the folder is compared without a watch; else when the earliest
+  // waiting pair is due.
   void SetTimer(std::uint32_t now, bool putOff);
 
   // The next slice of a comparison in full over count notes: [begin, end),
@@ -74,8 +80,8 @@ class FolderFollow {
   std::unique_ptr<ui::Timer> timer;
   // No watch runs: the folder is compared on the timer, a slice a tick.
   bool compareOnTimer = false;
-  // The watch lost count: every note's files are compared once, after the
-  // load when the notes are loading.
+  // The watch lost count while the notes load: every note's files are
+  // compared once after the load.
   bool compareAfterLoad = false;
   // ".da2" copies without a ".dat" the user has been told of (keys).
   std::set<std::string> toldLoneCopies;
@@ -89,6 +95,8 @@ class FolderFollow {
   // where each one is in it.
   std::list<Change> changes_;
   std::map<std::string, std::list<Change>::iterator> waiting_;
+  std::vector<std::intptr_t> toCompare_;
+  size_t compareNext_ = 0;
   size_t compareAt_ = 0;
 };
 

@@ -128,7 +128,7 @@ TEST(FolderFollow, EachPairIsShownTheSettleTimeAfterItsOwnLastChange) {
   });
 }
 
-TEST(FolderFollow, ManyPairsArrivingAtOnceAreFollowedASliceOfTimeATick) {
+TEST(FolderFollow, WhatArrivesAtOnceIsFollowedASliceOfTimeATick) {
   constexpr int kPairs = 40;
   ProgramFolder folder;
   TavloRun run(folder);
@@ -159,6 +159,21 @@ TEST(FolderFollow, ManyPairsArrivingAtOnceAreFollowedASliceOfTimeATick) {
     for (int n = 1; n <= kPairs; ++n) expected.push_back(n);
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, expected);
+    EXPECT_FALSE(main.FFollow->timer->Enabled());
+
+    // So is the comparison of every note after the watch lost count.
+    for (int n = 1; n <= kPairs; ++n) WriteElsewhere(folder, n, "changed", NoteDa2(n, 20));
+    run.folderWatch.Overflow();
+    run.backend.Advance(store::FolderFollow::kAgainMs);
+    auto found = [&] {
+      int count = 0;
+      for (int n = 1; n <= kPairs; ++n) count += main.FFollow->Waiting(store::FolderFollow::PendingKey(n));
+      return count;
+    };
+    EXPECT_GT(found(), 0);
+    EXPECT_LT(found(), kPairs) << "every note compared in one go";
+    run.backend.Advance(kSettle + kPairs * store::FolderFollow::kAgainMs);
+    for (const TfrmTavlo* note : main.FNoteList) EXPECT_EQ(note->lbNaiyou.Caption(), "changed");
     EXPECT_FALSE(main.FFollow->timer->Enabled());
   });
 }
@@ -300,8 +315,9 @@ TEST(FolderFollow, AWatchThatLostCountReadsEveryNoteOnceAndWatchesAgain) {
     WriteElsewhere(folder, 4, "four\n", NoteDa2(41, 42));
     disk.reads.clear();
     run.folderWatch.Overflow();
-    // The files of every note read, by their bytes (a size or a time can
-    // miss a change), and none twice.
+    // The files of every note read, on the timer's next tick, by their
+    // bytes (a size or a time can miss a change), and none twice.
+    run.backend.Advance(store::FolderFollow::kAgainMs);
     std::vector<std::string> read = disk.reads;
     std::sort(read.begin(), read.end());
     EXPECT_EQ(std::adjacent_find(read.begin(), read.end()), read.end());
