@@ -31,9 +31,10 @@ class FolderFollow {
   // is compared without a watch, and while a dialog or the load puts the
   // follow off.
   static constexpr unsigned kTickMs = 250;
-  // A tick follows settled pairs until it has worked this long, and leaves
-  // the rest to the next tick, kAgainMs later: in between the message loop
-  // answers the user and other programs, however much arrived at once.
+  // A tick compares notes' files after a lost count and follows settled
+  // pairs until it has worked this long (one note or pair more at most), and
+  // leaves the rest to the next tick, kAgainMs later: in between the message
+  // loop answers the user and other programs, however much arrived at once.
   static constexpr unsigned kSliceMs = 50;
   static constexpr unsigned kAgainMs = 10;
   // Where no watch can run, the folder is compared this many notes a tick.
@@ -68,8 +69,9 @@ class FolderFollow {
   // waiting pair is due.
   void SetTimer(std::uint32_t now, bool putOff);
 
-  // The next slice of a comparison in full over count notes: [begin, end),
-  // and whether a round begins with it (when the folder is listed too).
+  // Where no watch runs, the next slice of the comparison that goes round
+  // count notes: [begin, end), and whether a round begins with it (when the
+  // folder is listed too).
   struct Slice {
     size_t begin = 0, end = 0;
     bool roundBegins = false;
