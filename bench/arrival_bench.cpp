@@ -1,8 +1,8 @@
 // Many files arriving at once while the program follows its folder: 1,000
-// Syncthing copies of one note (".dat" and ".da2" each), and 10,000 new files
-// (5,000 notes). The watch names them all in one report, or, beside 1,000
-// open notes, says it lost count; the follow timer ticks until every pair is
-// shown. Two figures beside the total: the
+// Syncthing copies of one note (".dat" and ".da2" each), 10,000 new files
+// (5,000 notes), and another version of each of 5,000 open notes. The watch
+// names them all in one report, or, for new files beside 1,000 open notes,
+// says it lost count; the follow timer ticks until every pair is shown. Two figures beside the total: the
 // longest time the UI thread is held at once (the report's handling or one
 // tick; between two of them the user's input and the commands of other
 // programs are answered), and how many times it is held.
@@ -28,6 +28,9 @@ enum class Arrival {
   // Windows its buffer holds about 1,500 names, and it reports that it lost
   // count.
   NewNotesOverflow,
+  // Other versions of every open note, as an engine brings them after a PC
+  // was away.
+  Changes,
 };
 constexpr int kOpenBeforeOverflow = 1000;
 
@@ -46,12 +49,15 @@ std::vector<File> ArrivingFiles(Arrival arrival, int count) {
       std::snprintf(name, sizeof name, "Label1.sync-conflict-20261215-%02d%02d%02d-ABCDEFG", i / 3600,
                     i / 60 % 60, i % 60);
       stem = name;
+    } else if (arrival == Arrival::Changes) {
+      stem = "Label" + std::to_string(i);
     } else {
       int first = arrival == Arrival::NewNotes ? 1 : kOpenBeforeOverflow;
       stem = "Label" + std::to_string(first + i);
     }
-    files.push_back({stem + ".da2", NoteDa2(i, false)});
-    files.push_back({stem + ".dat", NoteDat(i)});
+    int version = arrival == Arrival::Changes ? count + i : i;
+    files.push_back({stem + ".da2", NoteDa2(version, false)});
+    files.push_back({stem + ".dat", NoteDat(version)});
   }
   return files;
 }
@@ -64,7 +70,10 @@ void FollowArrival(benchmark::State& state, Arrival arrival) {
   double longestSum = 0, holdsSum = 0;
   for (auto _ : state) {
     testing::ProgramFolder folder(BenchBaseDir());
-    const int open = arrival == Arrival::NewNotesOverflow ? kOpenBeforeOverflow : 1;
+    const int open = arrival == Arrival::NewNotesOverflow ? kOpenBeforeOverflow
+                     : arrival == Arrival::Changes        ? count
+                                                          : 1;
+    const size_t shown = static_cast<size_t>(arrival == Arrival::Changes ? count : open + count);
     WriteNoteFolder(folder, open, false);
     ProgramRun run;
     double total = 0, longest = 0;
@@ -96,7 +105,11 @@ void FollowArrival(benchmark::State& state, Arrival arrival) {
         run.clock.skipped += timer.Interval();
         held([&] { timer.Tick(); });
       }
-      if (timer.Enabled() || main.FNoteList.size() != static_cast<size_t>(open + count))
+      // The last note's text ends with the number of the version it shows.
+      const std::string last = main.FNoteList.back()->lbNaiyou.Caption();
+      const std::string version = std::to_string(arrival == Arrival::Changes ? 2 * count : count);
+      if (timer.Enabled() || main.FNoteList.size() != shown ||
+          last.compare(last.size() - std::min(last.size(), version.size()), std::string::npos, version) != 0)
         state.SkipWithError("not every pair that arrived was shown");
     });
     state.SetIterationTime(total);
@@ -135,6 +148,7 @@ const bool registered = [] {
       {"FollowCopies", "FollowCopies_floor", Arrival::Copies, 1000},
       {"FollowNewFiles", "FollowNewFiles_floor", Arrival::NewNotes, 5000},
       {"FollowNewFilesOverflow", "FollowNewFilesOverflow_floor", Arrival::NewNotesOverflow, 5000},
+      {"FollowChanges", "FollowChanges_floor", Arrival::Changes, 5000},
   };
   for (const Kind& kind : kinds) {
     // Each iteration starts the program afresh: a fixed count keeps the run short.

@@ -3,6 +3,7 @@
 over 1,000 notes and another writer changes its folder.
 
   python3 bench/wine/follow_probe.py arrival [--seconds 150] [--exe tavlo.exe]
+  python3 bench/wine/follow_probe.py changes [--seconds 60] [--exe tavlo.exe]
   python3 bench/wine/follow_probe.py bursts [--notes 1000] [--exe tavlo.exe]
   python3 bench/wine/follow_probe.py idle [--notes 1000] [--exe tavlo.exe]
 
@@ -10,6 +11,7 @@ arrival  10,000 new files (5,000 notes) written at once; meanwhile another
          process asks the program for its version every 10 ms
          (tavlo-bench-driver --probe): the longest wait for an answer, the
          waits over 100 ms, and the windows at the end
+changes  the same while another version of every note arrives at once
 bursts   two bursts of 100 changed notes (place and text), one after the
          other once the first is shown, after the machine has been quiet
          for 10 s (the desktop process works long after a start, see
@@ -109,7 +111,7 @@ def shown(program, numbers, top):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["arrival", "bursts", "idle"])
+    parser.add_argument("what", choices=["arrival", "changes", "bursts", "idle"])
     parser.add_argument("--seconds", type=int, default=0)
     parser.add_argument("--notes", type=int, default=1000)
     parser.add_argument("--exe", default=None)
@@ -122,8 +124,9 @@ def main():
         for n in range(1, notes + 1):
             program.write("Label%d.da2" % n, note_lines(10 + n % 800, 177, 20 + n % 600, 33, key="key-%d" % n))
             program.write("Label%d.dat" % n, note_label_file("付箋 %d" % n, n))
-        seconds = args.seconds or {"arrival": 150, "bursts": 1000, "idle": 900}[args.what]
-        every = 10 if args.what == "arrival" else 1000
+        seconds = args.seconds or {"arrival": 150, "changes": 60, "bursts": 1000, "idle": 900}[args.what]
+        probing = args.what in ("arrival", "changes")
+        every = 10 if probing else 1000
         # Files, not pipes: the wine server and the desktop process that the
         # driver's start brings up inherit its standard handles and keep a
         # pipe open after it ends.
@@ -142,6 +145,10 @@ def main():
             for n in range(notes + 1, notes + 5001):
                 write_note(program, n, "届いた付箋 %d" % n, 10 + n % 800, 30 + n % 600)
             print("10,000 files written in %.1f s" % (time.monotonic() - began), flush=True)
+        elif args.what == "changes":
+            for n in range(1, notes + 1):
+                write_note(program, n, "変わった付箋 %d" % n, 10 + n % 800, 40 + n % 600)
+            print("%d files written in %.1f s" % (2 * notes, time.monotonic() - began), flush=True)
         elif args.what == "idle":
             sample_cpu(processes_of(program.prefix), 170, "after the start", until_quiet=True)
         else:
@@ -157,7 +164,7 @@ def main():
                 print("burst %d shown %.1f s after it was written" % (burst, time.monotonic() - written),
                       flush=True)
                 sample_cpu(pids, 12, "after burst %d" % burst)
-        if args.what != "arrival":
+        if not probing:
             # Only the processor time counts here: the program ends with the prefix.
             driver.kill()
             driver.wait()
