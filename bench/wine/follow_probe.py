@@ -4,6 +4,7 @@ over 1,000 notes and another writer changes its folder.
 
   python3 bench/wine/follow_probe.py arrival [--seconds 150] [--exe tavlo.exe]
   python3 bench/wine/follow_probe.py changes [--seconds 60] [--exe tavlo.exe]
+  python3 bench/wine/follow_probe.py copies [--seconds 120] [--exe tavlo.exe]
   python3 bench/wine/follow_probe.py bursts [--notes 1000] [--exe tavlo.exe]
   python3 bench/wine/follow_probe.py idle [--notes 1000] [--exe tavlo.exe]
 
@@ -12,6 +13,7 @@ arrival  10,000 new files (5,000 notes) written at once; meanwhile another
          (tavlo-bench-driver --probe): the longest wait for an answer, the
          waits over 100 ms, and the windows at the end
 changes  the same while another version of every note arrives at once
+copies   the same while 1,000 Syncthing copies of note 1 arrive at once
 bursts   two bursts of 100 changed notes (place and text), one after the
          other once the first is shown, after the machine has been quiet
          for 10 s (the desktop process works long after a start, see
@@ -43,10 +45,11 @@ from notefiles import note_label_file, note_lines, settings_file  # noqa: E402
 DRIVER = os.path.join(REPO, "build", "windows", "bench", "wine", "tavlo-bench-driver.exe")
 
 
-def write_note(program, number, text, left, top):
+def write_note(program, number, text, left, top, stem=None):
     # A temporary file renamed into place, as sync engines write.
-    for name, data in (("Label%d.da2" % number, note_lines(left, 177, top, 33, key="key-%d" % number)),
-                       ("Label%d.dat" % number, note_label_file(text, number))):
+    stem = stem or "Label%d" % number
+    for name, data in ((stem + ".da2", note_lines(left, 177, top, 33, key="key-%d" % number)),
+                       (stem + ".dat", note_label_file(text, number))):
         temporary = program.path(".syncthing.%s.tmp" % name)
         with open(temporary, "wb") as f:
             f.write(data)
@@ -111,7 +114,7 @@ def shown(program, numbers, top):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["arrival", "changes", "bursts", "idle"])
+    parser.add_argument("what", choices=["arrival", "changes", "copies", "bursts", "idle"])
     parser.add_argument("--seconds", type=int, default=0)
     parser.add_argument("--notes", type=int, default=1000)
     parser.add_argument("--exe", default=None)
@@ -124,8 +127,8 @@ def main():
         for n in range(1, notes + 1):
             program.write("Label%d.da2" % n, note_lines(10 + n % 800, 177, 20 + n % 600, 33, key="key-%d" % n))
             program.write("Label%d.dat" % n, note_label_file("付箋 %d" % n, n))
-        seconds = args.seconds or {"arrival": 150, "changes": 60, "bursts": 1000, "idle": 900}[args.what]
-        probing = args.what in ("arrival", "changes")
+        seconds = args.seconds or {"arrival": 150, "changes": 60, "copies": 120, "bursts": 1000, "idle": 900}[args.what]
+        probing = args.what in ("arrival", "changes", "copies")
         every = 10 if probing else 1000
         # Files, not pipes: the wine server and the desktop process that the
         # driver's start brings up inherit its standard handles and keep a
@@ -149,6 +152,12 @@ def main():
             for n in range(1, notes + 1):
                 write_note(program, n, "変わった付箋 %d" % n, 10 + n % 800, 40 + n % 600)
             print("%d files written in %.1f s" % (2 * notes, time.monotonic() - began), flush=True)
+        elif args.what == "copies":
+            # One device's copies, a second apart, as a clash met again and again.
+            for i in range(1, 1001):
+                stem = "Label1.sync-conflict-20261215-%02d%02d%02d-ABCDEFG" % (i // 3600, i // 60 % 60, i % 60)
+                write_note(program, notes + i, "写し %d" % i, 10 + i % 800, 50 + i % 600, stem)
+            print("2000 files written in %.1f s" % (time.monotonic() - began), flush=True)
         elif args.what == "idle":
             sample_cpu(processes_of(program.prefix), 170, "after the start", until_quiet=True)
         else:
