@@ -74,7 +74,7 @@ TDateTime LocalClock::Now() { return LocalNow(); }
 std::uint32_t LocalClock::TickCount() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+  return static_cast<std::uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000) + skipped;
 }
 
 bool PlainReadIfAny(const std::string& path, std::string& data) {

@@ -31,7 +31,11 @@ void WriteNoteFolder(const testing::ProgramFolder& folder, int count, bool timer
 class LocalClock : public os::Clock {
  public:
   TDateTime Now() override;
+  // The system's milliseconds, plus those skipped.
   std::uint32_t TickCount() override;
+  // Milliseconds a benchmark skipped over: a wait that is not the program's
+  // work (a settle time) passes at once.
+  std::uint32_t skipped = 0;
 };
 TDateTime LocalNow();
 

@@ -44,9 +44,11 @@ void FollowNote(benchmark::State& state) {
       double start = SecondsNow(), startCpu = CpuSecondsNow();
       run.folderWatch.Report({name + ".da2", name + ".dat"});
       // The timer's messages, as the message loop hands them on; the
-      // settle time itself is waiting, not work.
-      for (int tick = 0; timer.Enabled() && tick < 4 * store::FolderFollow::kSettleTicks; ++tick)
+      // settle time itself is waiting, not work: the clock skips it.
+      for (int tick = 0; timer.Enabled() && tick < 100; ++tick) {
+        run.clock.skipped += timer.Interval();
         timer.Tick();
+      }
       double end = SecondsNow();
       cpu += CpuSecondsNow() - startCpu;
 
@@ -76,28 +78,17 @@ void FollowNote_floor(benchmark::State& state) {
     ProgramRun first;
     first.Run(*folder, [](TfrmMain&) {});
   }
-  auto start = [&](const testing::ProgramFolder& folder, double& seconds, double& cpuSeconds) {
-    ProgramRun run;
-    double begin = SecondsNow(), beginCpu = CpuSecondsNow();
-    size_t loaded = 0;
-    run.Run(folder, [&](TfrmMain& main) {
-      seconds = SecondsNow() - begin;
-      cpuSeconds = CpuSecondsNow() - beginCpu;
-      loaded = main.FNoteList.size();
-    });
-    return loaded;
-  };
   double cpu = 0, fullSum = 0, bareSum = 0;
   for (auto _ : state) {
-    double full = 0, fullCpu = 0, bare = 0, bareCpu = 0;
-    if (start(notes, full, fullCpu) != kNotes || start(empty, bare, bareCpu) != 0) {
+    TimedStart full = TimeStart(notes), bare = TimeStart(empty);
+    if (full.notes != kNotes || bare.notes != 0) {
       state.SkipWithError("not every note was loaded");
       return;
     }
-    state.SetIterationTime((full - bare) / kNotes);
-    cpu += (fullCpu - bareCpu) / kNotes;
-    fullSum += full;
-    bareSum += bare;
+    state.SetIterationTime((full.seconds - bare.seconds) / kNotes);
+    cpu += (full.cpuSeconds - bare.cpuSeconds) / kNotes;
+    fullSum += full.seconds;
+    bareSum += bare.seconds;
   }
   state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   // The two starts themselves, in seconds.

@@ -39,4 +39,22 @@ struct ProgramRun {
   }
 };
 
+// A start of the program over folder: the time from the launch until the
+// message loop runs, wall and processor, and the notes it loaded.
+struct TimedStart {
+  double seconds = 0, cpuSeconds = 0;
+  size_t notes = 0;
+};
+inline TimedStart TimeStart(const testing::ProgramFolder& folder) {
+  ProgramRun run;
+  TimedStart timed;
+  double begin = SecondsNow(), beginCpu = CpuSecondsNow();
+  run.Run(folder, [&](TfrmMain& main) {
+    timed.seconds = SecondsNow() - begin;
+    timed.cpuSeconds = CpuSecondsNow() - beginCpu;
+    timed.notes = main.FNoteList.size();
+  });
+  return timed;
+}
+
 }  // namespace tavlo::bench

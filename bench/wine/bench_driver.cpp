@@ -7,6 +7,7 @@
 //
 //   tavlo-bench-driver start <program.exe> <key> [--resources]
 //                            [--commands <count>] [--bare <count>] [--pause <file>]
+//                            [--probe <seconds> <every ms>]
 //
 // A key of "-" waits only for the command window (the idle floor has no notes).
 // --commands: <count> round trips each of command 0 (version), 2 (bounds of
@@ -17,6 +18,12 @@
 // is made, and the driver waits until <file>.go exists before anything else:
 // the caller counts every process's processor time at that moment, so that
 // the start-up and the commands are measured apart.
+// --probe: once the note is there, prints "ready" on its standard error, then
+// for <seconds> asks for the version every <every ms>, as a script polling
+// the program would, and reports the longest wait for an answer and the
+// waits longer than 100 ms (when, from "ready", and how long): the time the
+// program answered no one while a script (follow_probe.py) changed its
+// folder.
 // clang-format off
 #include <windows.h>
 #include <psapi.h>
@@ -184,20 +191,49 @@ double RoundTrips(Client& client, int count, tavlo_int32 code, Prepare prepare) 
   return count / (Seconds() - started);
 }
 
+// The version asked for every everyMs for seconds: the longest round trip
+// and those over 100 ms, as JSON members.
+std::string Probe(Client& client, int seconds, int everyMs) {
+  // The line before the JSON, for the script waiting to change the folder.
+  std::fprintf(stderr, "ready\n");
+  std::fflush(stderr);
+  double begun = Seconds(), longest = 0;
+  int asked = 0;
+  std::string slow;
+  while (Seconds() - begun < seconds) {
+    double asking = Seconds();
+    client.Send(TAVLO_CMD_VERSION);
+    double waited = Seconds() - asking;
+    ++asked;
+    if (waited > longest) longest = waited;
+    if (waited > 0.1) {
+      char entry[64];
+      std::snprintf(entry, sizeof entry, "%s[%.3f, %.3f]", slow.empty() ? "" : ", ", asking - begun,
+                    waited);
+      slow += entry;
+    }
+    Sleep(static_cast<DWORD>(everyMs));
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "\"asked\": %d, \"longest_wait\": %.3f, \"slow_waits\": [", asked,
+                longest);
+  return text + slow + "]";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4 || std::strcmp(argv[1], "start") != 0) {
     std::fprintf(stderr,
                  "usage: tavlo-bench-driver start <program.exe> <key> [--resources] "
-                 "[--commands <count>] [--bare <count>] [--pause <file>]\n");
+                 "[--commands <count>] [--bare <count>] [--pause <file>] [--probe <seconds> <every ms>]\n");
     return 2;
   }
   const char* program = argv[2];
   const char* key = argv[3];
   const bool noNote = std::strcmp(key, "-") == 0;
   bool resources = false;
-  int commands = 0, bare = 0;
+  int commands = 0, bare = 0, probeSeconds = 0, probeEveryMs = 0;
   std::string pause;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--resources") == 0)
@@ -208,6 +244,10 @@ int main(int argc, char** argv) {
       bare = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--pause") == 0 && i + 1 < argc)
       pause = argv[++i];
+    else if (std::strcmp(argv[i], "--probe") == 0 && i + 2 < argc) {
+      probeSeconds = std::atoi(argv[++i]);
+      probeEveryMs = std::atoi(argv[++i]);
+    }
     else
       return 2;
   }
@@ -257,6 +297,10 @@ int main(int argc, char** argv) {
   }
   if (bare > 0)
     std::printf(", \"bare_per_second\": %.1f", RoundTrips(client, bare, kIgnoredCode, [](int) {}));
+  if (probeSeconds > 0) {
+    std::string report = Probe(client, probeSeconds, probeEveryMs);
+    std::printf(", %s, \"windows\": %d", report.c_str(), CountWindows(process.dwProcessId));
+  }
   std::printf("}\n");
   std::fflush(stdout);
 

@@ -225,6 +225,9 @@ class TfrmMain : public ui::Form {
   // A note file changed (key: store::FolderFollow::PendingKey of its name):
   // its pair is read once it has settled.
   void NoteFilesChanged(const std::string& key);
+  // Sets the follow's timer for what waits at now: changed pairs, a
+  // comparison, the half pairs.
+  void SetFollowTimer(std::uint32_t now, bool putOff);
   void FollowTimerTick();
   // Every pair in the folder and every note's files against what the
   // program last knew of them; what differs waits to settle like a change.

@@ -5,6 +5,7 @@
 // to an edit elsewhere. A half pair is shown and not written until it has
 // stayed half for kSettleMs with nothing else arriving for it; then the main
 // window decides (pairs/pair_reconcile.cpp). This is its state, in one place.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,10 +19,9 @@ namespace tavlo::pairs {
 class HalfPairs {
  public:
   // How long a pair must stay half before this PC acts on it: longer than an
-  // engine takes between the two files of one note, counted in the follow's
-  // ticks.
+  // engine takes between the two files of one note, counted by the clock's
+  // tick count from the wait's beginning.
   static constexpr unsigned kSettleMs = 30000;
-  static constexpr int kSettleTicks = kSettleMs / store::FolderFollow::kTickMs + 1;
 
   struct Waiting {
     // The file that is there, as it was when the wait began (or last
@@ -34,19 +34,24 @@ class HalfPairs {
     // False for a pair this PC never held (a ".dat" that came alone): it
     // writes nothing until its pair is whole, whatever the wait.
     bool mayWrite = true;
-    int quietTicks = 0;
+    // The tick count when the wait began (or began again), and whether it
+    // has been decided.
+    std::uint32_t since = 0;
+    bool decided = false;
   };
 
   // The pair of key is half now: its wait begins, or begins again when what
   // is there changed since. True when the wait (re)began.
-  bool Half(const std::string& key, Waiting waiting);
+  bool Half(const std::string& key, Waiting waiting, std::uint32_t now);
   bool IsWaiting(const std::string& key) const { return waiting_.count(key) > 0; }
   const Waiting* Of(const std::string& key) const;
-  bool AnyTicking() const;
+  // In how many milliseconds from now the next wait ends; none when no pair
+  // that may write waits.
+  std::optional<unsigned> DueIn(std::uint32_t now) const;
   void End(const std::string& key) { waiting_.erase(key); }
-  // One follow tick: the pairs that have now been half for the settle time
-  // and may be written. A pair that may not write stays waiting, untimed.
-  std::vector<std::string> TakeSettled();
+  // The pairs that have now been half for the settle time and may be
+  // written. A pair that may not write stays waiting, untimed.
+  std::vector<std::string> TakeSettled(std::uint32_t now);
   std::vector<std::string> Keys() const;
 
  private:

@@ -71,8 +71,8 @@ void TfrmMain::HalfPairSeen(TfrmTavlo& note, bool mayWrite) {
   }
   waiting.shown = NoteBytes(note);
   waiting.mayWrite = mayWrite;
-  if (FHalfPairs->Half(PairKey(note), std::move(waiting)) && FFollow->timer)
-    FFollow->timer->SetEnabled(true);
+  std::uint32_t now = Services().clock.TickCount();
+  if (FHalfPairs->Half(PairKey(note), std::move(waiting), now)) SetFollowTimer(now, FLoading);
 }
 
 void TfrmMain::HalfPairWithoutNote(int number, std::string remaining) {
@@ -80,8 +80,9 @@ void TfrmMain::HalfPairWithoutNote(int number, std::string remaining) {
   pairs::HalfPairs::Waiting waiting;
   waiting.datThere = false;
   waiting.remaining = std::move(remaining);
-  if (FHalfPairs->Half(format::PairKeyOf(number), std::move(waiting)) && FFollow->timer)
-    FFollow->timer->SetEnabled(true);
+  std::uint32_t now = Services().clock.TickCount();
+  if (FHalfPairs->Half(format::PairKeyOf(number), std::move(waiting), now))
+    SetFollowTimer(now, FLoading);
 }
 
 bool TfrmMain::HalfPairChangedHere(TfrmTavlo& note) {
@@ -220,6 +221,9 @@ void TfrmMain::LoadedHalfPair(TfrmTavlo& note, bool knewFolder) {
   // Something under the .da2's name that is no note file (a folder): the
   // note keeps it as it is, and is never made whole over it.
   if (Services().files.EntryExists(NotePath(note, format::kDa2Extension))) return;
+  // An engine's copy of one file is no note that lost the other: it stays as
+  // it is, told once, for the PC that made it to merge.
+  if (!note.FOwnDat.empty() && format::EngineCopyOf(note.FOwnDat)) return;
   const knowledge::NoteKnown* known = FKnowledge->Of(PairKey(note));
   // Without knowledge of it (a new PC, a lost cache), the safe side: made
   // whole from what it shows. A pair this PC never held waits for its .da2.

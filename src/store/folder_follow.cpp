@@ -24,6 +24,7 @@
 #include "pairs/half_pairs.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
+#include "ui/timer.h"
 
 namespace tavlo {
 
@@ -35,17 +36,68 @@ std::string FolderFollow::PendingKey(std::string_view fileName) {
 
 std::string FolderFollow::PendingKey(int number) { return format::PairKeyOf(number); }
 
-std::vector<std::string> FolderFollow::TakeSettled() {
-  std::vector<std::string> settled;
-  for (auto it = unsettled_.begin(); it != unsettled_.end();) {
-    if (++it->second >= kSettleTicks) {
-      settled.push_back(it->first);
-      it = unsettled_.erase(it);
-    } else {
-      ++it;
-    }
+void FolderFollow::Changed(const std::string& key, std::uint32_t now) {
+  Forget(key);
+  waiting_[key] = changes_.insert(changes_.end(), Change{key, now});
+}
+
+void FolderFollow::Forget(const std::string& key) {
+  auto it = waiting_.find(key);
+  if (it == waiting_.end()) return;
+  changes_.erase(it->second);
+  waiting_.erase(it);
+}
+
+void FolderFollow::ForgetAll() {
+  waiting_.clear();
+  changes_.clear();
+  toCompare_.clear();
+  compareNext_ = 0;
+}
+
+std::optional<std::string> FolderFollow::TakeSettled(std::uint32_t now) {
+  // The tick count wraps after 49 days: the difference is right across it.
+  if (changes_.empty() || now - changes_.front().at < kSettleMs) return std::nullopt;
+  std::string key = std::move(changes_.front().key);
+  waiting_.erase(key);
+  changes_.pop_front();
+  return key;
+}
+
+void FolderFollow::CompareInFull(std::vector<std::intptr_t> notes) {
+  toCompare_ = std::move(notes);
+  compareNext_ = 0;
+}
+
+std::optional<std::intptr_t> FolderFollow::NextToCompare() {
+  if (compareNext_ < toCompare_.size()) return toCompare_[compareNext_++];
+  toCompare_.clear();
+  compareNext_ = 0;
+  return std::nullopt;
+}
+
+void FolderFollow::SetTimer(std::uint32_t now, bool putOff, std::optional<unsigned> alsoDueIn) {
+  if (!timer) return;
+  bool comparing = compareAfterLoad || compareNext_ < toCompare_.size();
+  if (changes_.empty() && !compareOnTimer && !comparing && !alsoDueIn) {
+    timer->SetEnabled(false);
+    return;
   }
-  return settled;
+  unsigned in = kTickMs;
+  if (!putOff && comparing) {
+    in = kAgainMs;
+  } else if (!putOff && !changes_.empty()) {
+    std::uint32_t quiet = now - changes_.front().at;
+    unsigned due = quiet >= kSettleMs ? kAgainMs : static_cast<unsigned>(kSettleMs - quiet);
+    in = compareOnTimer ? std::min(in, due) : due;
+  }
+  if (!putOff && alsoDueIn) {
+    unsigned other = std::max(*alsoDueIn, kAgainMs);
+    bool onlyOther = changes_.empty() && !compareOnTimer && !comparing;
+    in = onlyOther ? other : std::min(in, other);
+  }
+  timer->SetInterval(in);
+  timer->SetEnabled(true);
 }
 
 FolderFollow::Slice FolderFollow::NextSlice(size_t count) {
@@ -86,7 +138,7 @@ void TfrmMain::StartFollowingFolder() {
   // Without a watch, nothing tells of a change but the folder itself: it is
   // compared a slice at a time, on the timer.
   FFollow->compareOnTimer = !StartWatch();
-  FFollow->timer->SetEnabled(FFollow->compareOnTimer);
+  SetFollowTimer(Services().clock.TickCount(), false);
 }
 
 bool TfrmMain::StartWatch() {
@@ -104,8 +156,11 @@ void TfrmMain::StopFollowingFolder() {
 
 void TfrmMain::NoteFilesChanged(const std::string& key) {
   // A change restarts the wait; nothing is read until the pair is quiet.
-  FFollow->Changed(UpperCase(key));
-  if (FFollow->timer) FFollow->timer->SetEnabled(true);
+  std::uint32_t now = Services().clock.TickCount();
+  FFollow->Changed(UpperCase(key), now);
+  // Due for the pair that has waited longest, this one or an earlier one;
+  // a timer set for a half pair's longer wait is brought forward.
+  SetFollowTimer(now, false);
 }
 
 void TfrmMain::WMFolderChanged() {
@@ -122,17 +177,26 @@ void TfrmMain::WMFolderChanged() {
     watch->Stop();
     if (!StartWatch()) {
       FFollow->compareOnTimer = true;
-      FFollow->timer->SetEnabled(true);
+      SetFollowTimer(Services().clock.TickCount(), false);
     }
     FFollow->compareAfterLoad = FLoading;
-    if (!FLoading) CompareFolderInFull();
+    if (FLoading)
+      SetFollowTimer(Services().clock.TickCount(), true);
+    else
+      CompareFolderInFull();
   }
 }
 
 void TfrmMain::CompareFolderInFull() {
   if (!FFollow->Following()) return;
+  // The listing at once, the notes' files a slice of time a tick: there may
+  // be thousands.
   ComparePairsNoNoteHolds();
-  for (TfrmTavlo* note : FNoteList) CompareNoteFiles(*note);
+  std::vector<std::intptr_t> notes;
+  notes.reserve(FNoteList.size());
+  for (TfrmTavlo* note : FNoteList) notes.push_back(reinterpret_cast<std::intptr_t>(note));
+  FFollow->CompareInFull(std::move(notes));
+  SetFollowTimer(Services().clock.TickCount(), false);
 }
 
 void TfrmMain::ComparePairsNoNoteHolds() {
@@ -188,7 +252,12 @@ void TfrmMain::FollowTimerTick() {
   // hold a note or walk the note list: the changes wait until it returns.
   // While the notes load, what the watch reports waits: the numbers are
   // not yet the notes' own.
-  if (App().InNestedLoop() || FLoading) return;
+  os::Clock& clock = Services().clock;
+  std::uint32_t now = clock.TickCount();
+  if (App().InNestedLoop() || FLoading) {
+    SetFollowTimer(now, true);
+    return;
+  }
   // What this tick lists, it lists afresh.
   FFollow->listedThisTick.clear();
   if (FFollow->compareAfterLoad) {
@@ -196,11 +265,27 @@ void TfrmMain::FollowTimerTick() {
     CompareFolderInFull();
   }
   if (FFollow->compareOnTimer) CompareFolderSlice();
-  for (const std::string& key : FFollow->TakeSettled()) FollowNoteFiles(key);
-  for (const std::string& key : FHalfPairs->TakeSettled()) SettleHalfPair(key);
-  if (!FFollow->AnyWaiting() && !FHalfPairs->AnyTicking() && FFollow->timer &&
-      !FFollow->compareOnTimer)
-    FFollow->timer->SetEnabled(false);
+  // A slice of the work due now: whatever arrived at once, the tick lets the
+  // message loop run again after its share of time. A comparison in full
+  // first, so that what it finds waits from the moment it is found.
+  auto sliceUsed = [&] { return clock.TickCount() - now >= store::FolderFollow::kSliceMs; };
+  while (!sliceUsed()) {
+    std::optional<std::intptr_t> next = FFollow->NextToCompare();
+    if (!next) break;
+    if (TfrmTavlo* note = FindNote(*next)) CompareNoteFiles(*note);
+  }
+  while (!sliceUsed()) {
+    std::optional<std::string> key = FFollow->TakeSettled(now);
+    if (!key) break;
+    FollowNoteFiles(*key);
+  }
+  // Half pairs are few: each settled one is decided in this tick.
+  for (const std::string& key : FHalfPairs->TakeSettled(now)) SettleHalfPair(key);
+  SetFollowTimer(clock.TickCount(), false);
+}
+
+void TfrmMain::SetFollowTimer(std::uint32_t now, bool putOff) {
+  FFollow->SetTimer(now, putOff, FHalfPairs->DueIn(now));
 }
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {

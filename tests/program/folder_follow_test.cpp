@@ -63,9 +63,10 @@ TEST(FolderFollow, ANoteChangedElsewhereIsShownOnceItsPairIsQuiet) {
     run.backend.Advance(kSettle / 2);
     // The engine brings the ".dat" a moment later: the wait starts again.
     run.folderWatch.Report({"~Label1.dat.tmp", "Label1.dat"});
-    run.backend.Advance(kSettle);
+    run.backend.Advance(kSettle - 1);
     EXPECT_EQ(note.lbNaiyou.Caption(), "here\n") << "read before the pair was quiet";
-    run.backend.Advance(kTick);
+    // Shown the moment the pair has been quiet for the settle time.
+    run.backend.Advance(1);
     ExpectNote(note, {"from elsewhere\n", 300, 200, 177, 33, 65280, flags, 45000.75, " ", "key"},
                "followed");
     // Hidden elsewhere: listed under 表示; its layer shows it, as at a start.
@@ -95,6 +96,85 @@ TEST(FolderFollow, ANoteChangedElsewhereIsShownOnceItsPairIsQuiet) {
     UserDrag(note.lbNaiyou, {{0, 0}, {5, 0}});
     EXPECT_EQ(log.written, std::vector<std::string>{"Label1.da2"});
     EXPECT_EQ(format::LineList::Parse(folder.Read("Label1.da2")).Get(8), "key");
+  });
+}
+
+TEST(FolderFollow, EachPairIsShownTheSettleTimeAfterItsOwnLastChange) {
+  // Milliseconds after the first report that each note's pair changed: the
+  // timer's phase and the other pairs' waits shift none of them.
+  const std::vector<unsigned> changedAt = {0, 1, 130, 249, 250, 251, 1999, 2000};
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    for (size_t i = 0; i < changedAt.size(); ++i) NewNote(main, "here");
+    std::vector<int> shownAt(changedAt.size(), -1);
+    for (unsigned t = 0; t <= changedAt.back() + kSettle; ++t) {
+      for (size_t i = 0; i < changedAt.size(); ++i) {
+        int number = static_cast<int>(i) + 1;
+        if (changedAt[i] == t) {
+          WriteElsewhere(folder, number, "there\n", NoteDa2(number, 10));
+          run.folderWatch.Report({"Label" + std::to_string(number) + ".dat",
+                                  "Label" + std::to_string(number) + ".da2"});
+        }
+        if (shownAt[i] < 0 && main.FNoteList[i]->lbNaiyou.Caption() == "there\n")
+          shownAt[i] = static_cast<int>(t);
+      }
+      run.backend.Advance(1);
+    }
+    for (size_t i = 0; i < changedAt.size(); ++i)
+      EXPECT_EQ(shownAt[i], static_cast<int>(changedAt[i] + kSettle)) << "note " << i + 1;
+    // Nothing waits: the timer is off.
+    EXPECT_FALSE(main.FFollow->timer->Enabled());
+  });
+}
+
+TEST(FolderFollow, WhatArrivesAtOnceIsFollowedASliceOfTimeATick) {
+  constexpr int kPairs = 40;
+  ProgramFolder folder;
+  TavloRun run(folder);
+  run.Run([&](TfrmMain& main) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= kPairs; ++n) {
+      WriteElsewhere(folder, n, "made there " + std::to_string(n), NoteDa2(n, 10));
+      names.push_back("Label" + std::to_string(n) + ".dat");
+      names.push_back("Label" + std::to_string(n) + ".da2");
+    }
+    run.folderWatch.Report(names);
+    // From here on, time passes while the program works.
+    run.clock.tickPerReading = 7;
+    run.backend.Advance(kSettle);
+    size_t first = main.FNoteList.size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, static_cast<size_t>(kPairs)) << "every pair in one tick";
+    // The rest follows tick by tick, soon after, each pair once.
+    std::vector<size_t> perTick = {first};
+    while (main.FFollow->AnyWaiting() && perTick.size() < kPairs) {
+      size_t before = main.FNoteList.size();
+      run.backend.Advance(store::FolderFollow::kAgainMs);
+      perTick.push_back(main.FNoteList.size() - before);
+    }
+    EXPECT_GT(perTick.size(), 2u);
+    for (size_t count : perTick) EXPECT_LE(count, first) << "a tick took more than its slice";
+    std::vector<int> expected, numbers = Numbers(main);
+    for (int n = 1; n <= kPairs; ++n) expected.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, expected);
+    EXPECT_FALSE(main.FFollow->timer->Enabled());
+
+    // So is the comparison of every note after the watch lost count.
+    for (int n = 1; n <= kPairs; ++n) WriteElsewhere(folder, n, "changed", NoteDa2(n, 20));
+    run.folderWatch.Overflow();
+    run.backend.Advance(store::FolderFollow::kAgainMs);
+    auto found = [&] {
+      int count = 0;
+      for (int n = 1; n <= kPairs; ++n) count += main.FFollow->Waiting(store::FolderFollow::PendingKey(n));
+      return count;
+    };
+    EXPECT_GT(found(), 0);
+    EXPECT_LT(found(), kPairs) << "every note compared in one go";
+    run.backend.Advance(kSettle + kPairs * store::FolderFollow::kAgainMs);
+    for (const TfrmTavlo* note : main.FNoteList) EXPECT_EQ(note->lbNaiyou.Caption(), "changed");
+    EXPECT_FALSE(main.FFollow->timer->Enabled());
   });
 }
 
@@ -235,8 +315,9 @@ TEST(FolderFollow, AWatchThatLostCountReadsEveryNoteOnceAndWatchesAgain) {
     WriteElsewhere(folder, 4, "four\n", NoteDa2(41, 42));
     disk.reads.clear();
     run.folderWatch.Overflow();
-    // The files of every note read, by their bytes (a size or a time can
-    // miss a change), and none twice.
+    // The files of every note read, on the timer's next tick, by their
+    // bytes (a size or a time can miss a change), and none twice.
+    run.backend.Advance(store::FolderFollow::kAgainMs);
     std::vector<std::string> read = disk.reads;
     std::sort(read.begin(), read.end());
     EXPECT_EQ(std::adjacent_find(read.begin(), read.end()), read.end());

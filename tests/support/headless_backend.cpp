@@ -125,6 +125,7 @@ void HeadlessBackend::TimerChanged(ui::Timer& timer) {
 
 void HeadlessBackend::Advance(unsigned ms) {
   for (unsigned step = 0; step < ms; ++step) {
+    if (tickCount) ++*tickCount;
     std::vector<ui::Timer*> due;
     for (auto& [timer, state] : timers_)
       if (++state.elapsed >= timer->Interval()) {

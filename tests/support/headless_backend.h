@@ -86,8 +86,10 @@ class HeadlessBackend : public ui::Backend {
   std::vector<ui::Form*> forms;
 
   // ---- Time ----
-  // Moves time on; every enabled timer ticks once per full interval passed.
+  // Moves time on; every enabled timer ticks once per full interval passed,
+  // and the clock's tick count, when one is given, moves with it.
   void Advance(unsigned ms);
+  std::uint32_t* tickCount = nullptr;
 
   // ---- Backend ----
   std::unique_ptr<ui::ControlPeer> CreatePeer(ui::Control& control) override;
@@ -213,6 +215,8 @@ class FakeClock : public os::Clock {
   TDateTime now = 45000.5;       // 2023-03-15 12:00
   TDateTime stepPerReading = 0;
   std::uint32_t tick = 3600000;  // an hour after the system started
+  // Milliseconds each reading of the tick count moves it on.
+  std::uint32_t tickPerReading = 0;
   int readings = 0;
   TDateTime Now() override {
     ++readings;
@@ -220,7 +224,11 @@ class FakeClock : public os::Clock {
     now += stepPerReading;
     return read;
   }
-  std::uint32_t TickCount() override { return tick; }
+  std::uint32_t TickCount() override {
+    std::uint32_t read = tick;
+    tick += tickPerReading;
+    return read;
+  }
 };
 
 class RecordingShell : public os::Shell {

@@ -129,6 +129,7 @@ int TavloRun::Run(const std::function<void(TfrmMain&)>& script) {
   backend.userScript = [&](ui::Application& app) {
     if (script) script(static_cast<TfrmMain&>(*app.MainForm()));
   };
+  backend.tickCount = &clock.tick;
   os::Services services{*files, clock, shell, sharedMemory, ExePath()};
   services.folderWatch = &folderWatch;
   services.folderKind = &folderKind;
