@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import parts, screenshot  # noqa: E402
+from actions import screenshot  # noqa: E402
 from harness import ProgramTestCase, wait_for  # noqa: E402
 from test_command import Client  # noqa: E402
 
@@ -29,10 +29,9 @@ class AccessibilityTest(ProgramTestCase):
         self.assertEqual(answer["found"], 0, "AccessibleObjectFromWindow: %r" % answer)
         return answer["name"]
 
-    def note_text(self):
-        """The window that shows the only note's text."""
-        note = self.tavlo.wait_for_window("TfrmTavlo", children=True)[0]
-        return parts(note)["text"]
+    def note_window(self):
+        """The only note's window: it paints the note's text, and names itself by it."""
+        return self.tavlo.wait_for_window("TfrmTavlo")[0]
 
     def test_the_main_windows_buttons_are_read_by_what_they_do(self):
         self.tavlo.start()
@@ -53,9 +52,10 @@ class AccessibilityTest(ProgramTestCase):
                 if change is not None:
                     client.ok("text", reference, change)
                 wanted = client.text(reference)
-                text = wait_for(lambda: (lambda t: t if t["text"] == wanted else None)(self.note_text()),
-                                what="the note's text window with the text %r" % wanted)
-                self.assertEqual(self.name(text), wanted)
+                window = self.note_window()
+                wait_for(lambda: self.name(window) == wanted,
+                         what="the note window read as %r" % wanted)
+                self.assertEqual(window["text"], "frmTavlo", "the window's own text")
         screenshot(self.tavlo, "note")
 
 

@@ -13,13 +13,20 @@ namespace {
 
 class HeadlessPeer : public ui::ControlPeer {
  public:
-  HeadlessPeer(ui::Control& control, int& live, std::vector<ui::Form*>& forms)
-      : control_(control), live_(live), forms_(forms) {
+  HeadlessPeer(ui::Control& control, int& live, std::vector<ui::Form*>& forms,
+               ui::WindowBudget& windows)
+      : control_(control), live_(live), forms_(forms), windows_(windows) {
     ++live_;
-    if (control.Kind() == ui::ControlKind::Form) forms_.push_back(static_cast<ui::Form*>(&control));
+    if (control.Kind() == ui::ControlKind::Form) {
+      forms_.push_back(static_cast<ui::Form*>(&control));
+      // A window of its own, as on Windows; the controls in it are not
+      // counted (most have no window until they show).
+      windows_.Took();
+    }
   }
   ~HeadlessPeer() override {
     --live_;
+    if (control_.Kind() == ui::ControlKind::Form) windows_.Gave();
     forms_.erase(std::remove(forms_.begin(), forms_.end(), &control_), forms_.end());
   }
   void Changed(ui::Change what) override {
@@ -34,6 +41,7 @@ class HeadlessPeer : public ui::ControlPeer {
   ui::Control& control_;
   int& live_;
   std::vector<ui::Form*>& forms_;
+  ui::WindowBudget& windows_;
 };
 
 }  // namespace
@@ -51,7 +59,7 @@ ui::Size HeadlessBackend::OuterSizeFor(const ui::Form& form, int clientWidth, in
 
 std::unique_ptr<ui::ControlPeer> HeadlessBackend::CreatePeer(ui::Control& control) {
   app_ = &control.App();
-  return std::make_unique<HeadlessPeer>(control, livePeers, forms);
+  return std::make_unique<HeadlessPeer>(control, livePeers, forms, windows_);
 }
 
 void HeadlessBackend::RunMessageLoop() {
