@@ -49,8 +49,11 @@ class FormPeer final : public Win32Peer {
   void Show(ui::Change what) override;
   void ReportBounds();
   void ReportPendingClientSize();
-  // The labels it paints (PaintsOnParent): the one on top at a point of the
-  // client area, and their painting over the form's colour.
+  // The labels it paints (PaintsOnParent): each visible one (or every one)
+  // in turn, the one on top at a point of the client area, and their
+  // painting over the form's colour.
+  template <class Visit>
+  void ForPaintedChildren(bool visibleOnly, Visit visit) const;
   Win32Peer* PaintedChildAt(POINT client) const;
   bool AnyPaintedChild() const;
   void EraseBackground(HDC dc);
@@ -58,7 +61,7 @@ class FormPeer final : public Win32Peer {
   // The painted child that takes this mouse message: the one that took the
   // press while a button is held, else the one under the pointer; none for
   // any other message, or over the form itself.
-  Win32Peer* MouseTarget(UINT msg, LPARAM lp) const;
+  Win32Peer* MouseTarget(UINT msg, LPARAM lp);
   LRESULT AccessibleObject(WPARAM wp, LPARAM lp);
 
   bool boundsPending_ = false;  // hidden: bounds not yet given to the window
@@ -67,36 +70,38 @@ class FormPeer final : public Win32Peer {
   Win32Peer* pressed_ = nullptr;
 };
 
+template <class Visit>
+void FormPeer::ForPaintedChildren(bool visibleOnly, Visit visit) const {
+  for (ui::Control* child : control_.Children())
+    if (auto* peer = static_cast<Win32Peer*>(child->Peer());
+        peer && peer->PaintsOnParent() && (child->Visible() || !visibleOnly))
+      visit(*peer);
+}
+
 Win32Peer* FormPeer::PaintedChildAt(POINT client) const {
-  const std::vector<ui::Control*>& children = control_.Children();
-  // A later sibling lies above an earlier one.
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    auto* peer = static_cast<Win32Peer*>((*it)->Peer());
-    const ui::Control& c = **it;
-    if (!peer || !peer->PaintsOnParent() || !c.Visible()) continue;
-    if (client.x >= c.Left() && client.x < c.Left() + DrawnWidth(c) && client.y >= c.Top() &&
-        client.y < c.Top() + DrawnHeight(c))
-      return peer;
-  }
-  return nullptr;
+  // A later sibling lies above an earlier one: the last one there wins.
+  Win32Peer* found = nullptr;
+  ForPaintedChildren(true, [&](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
+    if (PtInRect(&bounds, client)) found = &peer;
+  });
+  return found;
 }
 
 bool FormPeer::AnyPaintedChild() const {
-  for (ui::Control* child : control_.Children())
-    if (auto* peer = static_cast<Win32Peer*>(child->Peer()); peer && peer->PaintsOnParent())
-      return true;
-  return false;
+  bool any = false;
+  ForPaintedChildren(false, [&](Win32Peer&) { any = true; });
+  return any;
 }
 
 void FormPeer::EraseBackground(HDC dc) {
   // Where a label paints its own background, the form's would only flicker
   // before it.
   int saved = SaveDC(dc);
-  for (ui::Control* child : control_.Children())
-    if (auto* peer = static_cast<Win32Peer*>(child->Peer());
-        peer && peer->PaintsOnParent() && child->Visible())
-      ExcludeClipRect(dc, child->Left(), child->Top(), child->Left() + DrawnWidth(*child),
-                      child->Top() + DrawnHeight(*child));
+  ForPaintedChildren(true, [dc](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
+    ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  });
   RECT r;
   GetClientRect(hwnd_, &r);
   UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(control_.Color())));
@@ -109,33 +114,38 @@ void FormPeer::PaintChildren() {
   HDC dc = paint.get();
   RECT due{};
   GetClipBox(dc, &due);
-  for (ui::Control* child : control_.Children()) {
-    auto* peer = static_cast<Win32Peer*>(child->Peer());
-    if (!peer || !peer->PaintsOnParent() || !child->Visible()) continue;
-    RECT bounds{child->Left(), child->Top(), child->Left() + DrawnWidth(*child),
-                child->Top() + DrawnHeight(*child)};
+  ForPaintedChildren(true, [&](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
     RECT overlap;
-    if (!IntersectRect(&overlap, &bounds, &due)) continue;
+    if (!IntersectRect(&overlap, &bounds, &due)) return;
     int saved = SaveDC(dc);
     IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    peer->PaintOn(dc);
+    peer.PaintOn(dc);
     RestoreDC(dc, saved);
-  }
+  });
 }
 
-Win32Peer* FormPeer::MouseTarget(UINT msg, LPARAM lp) const {
+Win32Peer* FormPeer::MouseTarget(UINT msg, LPARAM lp) {
   if (msg < WM_MOUSEFIRST || msg > WM_MBUTTONDBLCLK) return nullptr;
-  return pressed_ ? pressed_ : PaintedChildAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+  if (pressed_) {
+    // Still one of its labels: a control may go while it has the mouse.
+    bool still = false;
+    ForPaintedChildren(false, [&](Win32Peer& peer) { still = still || &peer == pressed_; });
+    if (still) return pressed_;
+    pressed_ = nullptr;
+  }
+  return PaintedChildAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
 }
 
 LRESULT FormPeer::AccessibleObject(WPARAM wp, LPARAM lp) {
   if (static_cast<DWORD>(lp) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
   // The form's text names it for the program ("frmTavlo"); a reader reads
   // the text its labels paint.
-  for (ui::Control* child : control_.Children())
-    if (auto* peer = static_cast<Win32Peer*>(child->Peer()); peer && peer->PaintsOnParent())
-      return AccessibleObjectNamed(hwnd_, wp, AccessibleText(child->Caption()));
-  return 0;
+  const ui::Control* label = nullptr;
+  ForPaintedChildren(false, [&](Win32Peer& peer) {
+    if (!label) label = &peer.Control();
+  });
+  return label ? AccessibleObjectNamed(hwnd_, wp, AccessibleText(label->Caption())) : 0;
 }
 
 HWND FormPeer::MakeWindow() {

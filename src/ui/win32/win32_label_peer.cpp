@@ -69,10 +69,7 @@ class PaintedLabelPeer final : public Win32Peer {
 
  private:
   HWND MakeWindow() override { return nullptr; }
-  RECT Bounds() const {
-    return {control_.Left(), control_.Top(), control_.Left() + DrawnWidth(control_),
-            control_.Top() + DrawnHeight(control_)};
-  }
+  RECT Bounds() const { return DrawnBounds(control_); }
   // The form's window, when it has one; never made for a label's sake.
   HWND FormWindow() const {
     auto* parent = static_cast<Win32Peer*>(control_.Parent()->Peer());

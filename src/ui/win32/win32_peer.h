@@ -22,6 +22,11 @@ inline int DrawnWidth(const ui::Control& control) {
 inline int DrawnHeight(const ui::Control& control) {
   return control.Height() < 0 ? 0 : control.Height();
 }
+// Where the control lies in its parent's client area, as drawn.
+inline RECT DrawnBounds(const ui::Control& control) {
+  return {control.Left(), control.Top(), control.Left() + DrawnWidth(control),
+          control.Top() + DrawnHeight(control)};
+}
 
 // The text a window holds now.
 std::wstring WindowText(HWND hwnd);
