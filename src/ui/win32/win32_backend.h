@@ -30,6 +30,12 @@ class Win32Backend : public ui::Backend {
   // each tooltip window is a topmost window, and every window made later is
   // placed beneath all of them.
   Win32Hints& Hints() { return *hints_; }
+  // Forgets a peer that goes: it is no longer the control whose hint waits
+  // or shows. Nothing once the back end itself is going.
+  void Forget(const Win32Peer& peer) {
+    if (createdOnShow_ == &peer) createdOnShow_ = nullptr;
+    if (hints_) hints_->Forget(peer);
+  }
   // The system refused to make a window: told once, later, from the message
   // loop (not from inside the code that wanted the window).
   void WindowFailed(DWORD systemError);
@@ -82,9 +88,6 @@ class Win32Backend : public ui::Backend {
   // windows already; the next BringToFront of that form has nothing to do,
   // unless a message or another window operation came in between.
   void CreatedOnShow(Win32Peer& peer) { createdOnShow_ = &peer; }
-  void Forget(const Win32Peer& peer) {
-    if (createdOnShow_ == &peer) createdOnShow_ = nullptr;
-  }
 
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
