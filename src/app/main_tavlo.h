@@ -341,13 +341,17 @@ class TfrmMain : public ui::Form {
   // ---- Note windows (note/) ----
   int CreateNote(format::NoteRecord& record);
   // CreateNote for callers that go on with the note: the note made, or none
-  // when it was closed while pending events ran.
+  // when it was closed while pending events ran, or when the system's windows
+  // would not hold it (RoomForNote).
   // ownNumber: the number the note keeps (its own files' at start-up), instead
   // of the next one (NextNoteNumber). label: a label read from the note's
   // file, put on the note before it is shown, so that its window is made and
   // painted once, with its own text.
   TfrmTavlo* MakeNote(format::NoteRecord& record, int ownNumber = 0,
                       const store::NoteLabelStream* label = nullptr);
+  // Whether the program's windows hold one note more; when not, the user is
+  // told once, with the system's limit, and nothing is made.
+  bool RoomForNote();
   int NextNoteNumber() const;
   // Gives a new note its number: the window's and its label's Tag, and the hint.
   void NumberNote(TfrmTavlo& note, int number);

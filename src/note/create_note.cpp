@@ -1,5 +1,6 @@
 // Turning a note record into a note on the desktop.
 #include <algorithm>
+#include <string>
 
 #include "app/main_tavlo.h"
 #include "base/convert.h"
@@ -9,12 +10,21 @@
 #include "store/folder_follow.h"
 #include "store/note_label.h"
 #include "store/note_numbers.h"
+#include "ui/backend.h"
 
 namespace tavlo {
 
 int TfrmMain::CreateNote(format::NoteRecord& record) {
   MakeNote(record);
   return 0;
+}
+
+bool TfrmMain::RoomForNote() {
+  ui::WindowBudget& windows = App().GetBackend().Windows();
+  if (windows.HasRoomFor(1)) return true;
+  if (std::string told = windows.RefusalToTell(); !told.empty())
+    App().ShowMessageBox(told, kAppTitle, ui::mbOK | ui::mbIconWarning);
+  return false;
 }
 
 int TfrmMain::NextNoteNumber() const {
@@ -57,6 +67,7 @@ TfrmTavlo* TfrmMain::MakeNote(format::NoteRecord& record, int ownNumber,
                               const store::NoteLabelStream* label) {
   // Where other computers make notes too, a new note goes past every note
   // file there is now, theirs included.
+  if (!RoomForNote()) return nullptr;
   if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
   int number = ownNumber > 0 ? ownNumber : NextNoteNumber();

@@ -11,7 +11,9 @@ ui::FormStyle NoteStyle() {
   return {.border = ui::BorderStyle::None,
           .sizingFrame = true,
           .minimizeBox = false,
-          .systemMenu = false};
+          .systemMenu = false,
+          // One window per note: its text is painted by the note window.
+          .paintsLabels = true};
 }
 
 // Made once, not for every note: the default font's name and the editor's

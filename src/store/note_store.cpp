@@ -411,6 +411,12 @@ void TfrmMain::LoadAllNotes(const os::FolderListing& listing) {
     // under that name is no note's and never a target.
     store::NotePieces pieces = store::TakeNotePieces(std::move(read));
 
+    if (!RoomForNote()) {
+      // The system's windows are spent: the note waits in its files, and no
+      // note made before it takes its number.
+      LeaveNoteFiles(datName, {});
+      continue;
+    }
     TfrmTavlo* made = MakeNote(record, inPlace ? ownNumber : 0, &pieces.label);
     if (!made) continue;  // closed at once: its files stay for the next start
     TfrmTavlo& note = *made;

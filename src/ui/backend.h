@@ -10,6 +10,7 @@
 #include "base/font.h"
 #include "ui/monitors.h"
 #include "ui/short_cut.h"
+#include "ui/window_budget.h"
 
 namespace tavlo::ui {
 
@@ -113,6 +114,13 @@ class Backend {
   virtual bool RunFontDialog(Font& font) = 0;
   virtual bool RunColorDialog(std::int32_t& color) = 0;
   virtual bool RunOpenDialog(std::string& fileName) = 0;
+
+  // The windows the program holds and the system's limit on them: each back
+  // end counts what it makes.
+  WindowBudget& Windows() { return windows_; }
+
+ protected:
+  WindowBudget windows_;
 };
 
 }  // namespace tavlo::ui

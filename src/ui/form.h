@@ -23,6 +23,11 @@ struct FormStyle {
   bool minimizeBox = true;
   // Without a system menu there is no close box either.
   bool systemMenu = true;
+  // Its labels have no windows of their own: the form paints them and hands
+  // them the mouse, as the platform's graphic controls are made. A window
+  // less per label, where a program shows thousands of such forms; screen
+  // readers read the labels' text as the form's name.
+  bool paintsLabels = false;
 };
 
 // The first message number a program may give a meaning of its own (WM_USER).

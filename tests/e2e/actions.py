@@ -162,30 +162,33 @@ def wait_note_at(program, rect, children=True):
 
 
 def parts(note):
-    """The child windows of a note by their role: "text" (the label that
-    paints the text), "icon" (the linked file's icon), "splitter", "button"
-    (the launch button) and "editor", each None when absent. The text label
-    and the icon share a class; the icon is the one at the left edge beside
-    the text. A control the note has never shown has no window yet."""
-    children = note["children"]
-    labels = sorted((c for c in children if c["class"] == "TLabel"), key=lambda c: c["pos"][0])
+    """The parts of a note by their role: "text" (where the note window paints
+    its text), "icon" (the linked file's icon), "splitter", "button" (the
+    launch button) and "editor", each None when absent. All but the text are
+    child windows; a control the note has never shown has no window yet.
+    The text has no window of its own: it fills the client area right of the
+    link controls, and shows unless the editor covers it."""
     found = {"text": None, "icon": None, "splitter": None, "button": None, "editor": None}
-    if len(labels) == 1:
-        found["text"] = labels[0]
-    elif len(labels) == 2:
-        found["icon"], found["text"] = labels
-    for c in children:
-        if c["class"] == "TSplitter":
+    for c in note["children"]:
+        if c["class"] == "TLabel":
+            found["icon"] = c
+        elif c["class"] == "TSplitter":
             found["splitter"] = c
         elif c["class"] == "Button":
             found["button"] = c
         elif c["class"] == "Edit":
             found["editor"] = c
+    if "client_origin" in note:
+        left, top = note["client_origin"]
+        width, height = note["client_size"]
+        links = [found[k]["rect"][2] for k in ("icon", "splitter", "button") if found[k] and found[k]["visible"]]
+        editing = bool(found["editor"] and found["editor"]["visible"])
+        found["text"] = {"rect": [max([left] + links), top, left + width, top + height], "visible": not editing}
     return found
 
 
 def text_point(note):
-    """A point inside the text label of a note, away from its edges."""
+    """A point inside the text of a note, away from its edges."""
     left, top, right, bottom = parts(note)["text"]["rect"]
     return (left + right) // 2, (top + bottom) // 2
 

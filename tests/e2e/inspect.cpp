@@ -19,6 +19,12 @@
 //   inspect.exe accname <hwnd>              the name a screen reader reads for the
 //                                           window (its accessible object's name)
 //   inspect.exe foreground                  the foreground window
+//   inspect.exe namechanges <image> <ready-file> <ms> <count>
+//                                           the accessible names that change in
+//                                           those processes' windows, as a screen
+//                                           reader hears of them: writes ready-file
+//                                           once listening, then one line per
+//                                           change until count or ms
 //
 // Exit code 0 when the command ran (an empty answer is not an error), 2 on a
 // usage error.
@@ -374,6 +380,46 @@ int CmdAccName(HWND window) {
   return 0;
 }
 
+struct NameChanges {
+  std::vector<DWORD> pids;
+  int seen = 0;
+};
+NameChanges* g_nameChanges = nullptr;
+
+void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                           DWORD) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (!g_nameChanges || !Contains(g_nameChanges->pids, pid)) return;
+  ++g_nameChanges->seen;
+  Emit(Object().Int("hwnd", Handle(window)).Int("object", object).Int("child", child));
+}
+
+int CmdNameChanges(const wchar_t* image, const wchar_t* readyFile, const wchar_t* ms,
+                   const wchar_t* count) {
+  long long timeout = 0, wanted = 0;
+  if (!ParseNumber(ms, timeout) || !ParseNumber(count, wanted))
+    return Usage("namechanges <image> <ready-file> <ms> <count>");
+  NameChanges changes;
+  changes.pids = ProcessesNamed(image);
+  g_nameChanges = &changes;
+  // Out of context: the events come to this thread's message loop.
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+                                       OnNameChange, 0, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) return Usage("SetWinEventHook failed");
+  UniqueFileHandle ready(CreateFileW(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeout);
+  while (changes.seen < wanted && GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  UnhookWinEvent(hook);
+  g_nameChanges = nullptr;
+  return 0;
+}
+
 int CmdForeground() {
   Emit(Object().Int("hwnd", Handle(GetForegroundWindow())));
   return 0;
@@ -395,6 +441,8 @@ int Run(int argc, wchar_t** argv) {
     return CmdMessage(command == L"send", argv + 2);
   if (command == L"accname" && argc == 3) return CmdAccName(WindowArgument(argv[2]));
   if (command == L"foreground" && argc == 2) return CmdForeground();
+  if (command == L"namechanges" && argc == 6)
+    return CmdNameChanges(argv[2], argv[3], argv[4], argv[5]);
   return Usage("unknown command or wrong number of arguments");
 }
 

@@ -8,12 +8,13 @@ Run by hand: python3 tests/e2e/test_accessibility.py [-v] [AccessibilityTest.tes
 
 import os
 import sys
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from actions import parts, screenshot  # noqa: E402
-from harness import ProgramTestCase, wait_for  # noqa: E402
+from actions import screenshot  # noqa: E402
+from harness import ProgramTestCase, wait_for, wine_path  # noqa: E402
 from test_command import Client  # noqa: E402
 
 # Left to right: the caption each button shows, and the name it is read by.
@@ -29,10 +30,9 @@ class AccessibilityTest(ProgramTestCase):
         self.assertEqual(answer["found"], 0, "AccessibleObjectFromWindow: %r" % answer)
         return answer["name"]
 
-    def note_text(self):
-        """The window that shows the only note's text."""
-        note = self.tavlo.wait_for_window("TfrmTavlo", children=True)[0]
-        return parts(note)["text"]
+    def note_window(self):
+        """The only note's window: it paints the note's text, and names itself by it."""
+        return self.tavlo.wait_for_window("TfrmTavlo")[0]
 
     def test_the_main_windows_buttons_are_read_by_what_they_do(self):
         self.tavlo.start()
@@ -53,11 +53,34 @@ class AccessibilityTest(ProgramTestCase):
                 if change is not None:
                     client.ok("text", reference, change)
                 wanted = client.text(reference)
-                text = wait_for(lambda: (lambda t: t if t["text"] == wanted else None)(self.note_text()),
-                                what="the note's text window with the text %r" % wanted)
-                self.assertEqual(self.name(text), wanted)
+                window = self.note_window()
+                wait_for(lambda: self.name(window) == wanted,
+                         what="the note window read as %r" % wanted)
+                self.assertEqual(window["text"], "frmTavlo", "the window's own text")
         screenshot(self.tavlo, "note")
 
+
+    def test_a_screen_reader_hears_of_every_change_of_a_notes_text(self):
+        client = Client(self.tavlo, self.addCleanup)
+        self.tavlo.start()
+        self.tavlo.wait_for_window("TfrmMain")
+        reference = client.ok("create", "--text", "聞こえる付箋")
+        window = self.note_window()
+        ready = os.path.join(self.tavlo.folder, "listening")
+        heard = []
+        listener = threading.Thread(target=lambda: heard.extend(
+            self.tavlo.inspect("namechanges", "tavlo.exe", wine_path(ready), "60000", "2")))
+        listener.start()
+        try:
+            wait_for(lambda: os.path.exists(ready), what="the listener to listen")
+            for text in ("一度目", "二度目"):
+                client.ok("text", reference, text)
+                wait_for(lambda: self.name(window) == text, what="the name %r" % text)
+        finally:
+            listener.join()
+        OBJID_CLIENT = -4
+        self.assertEqual([(e["hwnd"], e["object"], e["child"]) for e in heard],
+                         [(window["hwnd"], OBJID_CLIENT, 0)] * 2, "the name changes heard")
 
     def test_a_notes_hint_shows_as_a_tip_from_the_one_tip_window(self):
         """The pointer resting on a note shows its number as a tip. Every note

@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import ProgramTestCase, wait_for, wine_path  # noqa: E402
+from harness import ProgramTestCase, run_quietly, wait_for, wine_path  # noqa: E402
 from notefiles import (LAYER_NAMES, UTF8_MARK, Ident, WideText, default_color_file,  # noqa: E402
                        default_font_file, line_bytes, note_label_file, note_lines,
                        read_component_stream, settings_file, sjis, split_lines, text_lines)
@@ -203,6 +203,41 @@ class StartupTest(ProgramTestCase):
                 self.assertEqual(label.properties.get("Font.Height"), font_height, label)
                 self.assertEqual(label.properties.get("Color"), color, label)
                 self.assertEqual(label.properties.get("Align"), Ident("alClient"), label)
+
+    def test_notes_beyond_the_systems_window_quota_wait_in_their_files_and_it_is_told_once(self):
+        quota = 300
+        code, text = run_quietly(["wine", "reg", "add", r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Windows",
+                                  "/v", "USERProcessHandleQuota", "/t", "REG_DWORD", "/d", str(quota), "/f"],
+                                 self.tavlo.env)
+        self.assertEqual(code, 0, text)
+        count = 260
+        self.tavlo.write("tavlo.xxx", settings_file())
+        for number in range(1, count + 1):
+            self.tavlo.write("Label%d.da2" % number, note_lines(10 + number, 177, 20 + number, 33))
+            self.tavlo.write("Label%d.dat" % number, note_label_file("付箋 %d" % number, number))
+        before = {name: self.tavlo.read(name) for name in self.tavlo.files() if name.startswith("Label")}
+
+        process = self.tavlo.start()
+        box = wait_for(lambda: self.tavlo.message_boxes("ruvのTavlo Ver1.33"), what="the word on the limit")[0]
+        self.assertIn(str(quota), box["message"])
+        self.tavlo.xdotool("key", "Return")
+        self.tavlo.wait_for_window("TfrmMain")
+        opened = len(self.tavlo.windows_of_class("TfrmTavlo"))
+        self.assertGreater(opened, 0)
+        self.assertLess(opened, count)
+        self.assertEqual(self.tavlo.message_boxes("ruvのTavlo Ver1.33"), [], "told once")
+
+        # Every note is on disk once: those opened under their new numbers,
+        # the others in their files as they were.
+        def texts():
+            return sorted(self.tavlo.note_label(int(name[len("Label"):-len(".dat")])).properties["Caption"]
+                          for name in self.tavlo.files() if name.startswith("Label") and name.endswith(".dat"))
+        wanted = sorted(sjis("付箋 %d" % number) for number in range(1, count + 1))
+        wait_for(lambda: texts() == wanted, what="every note's text on disk once")
+        after = {name: self.tavlo.read(name) for name in self.tavlo.files() if name.startswith("Label")}
+        unchanged = [name for name in before if after.get(name) == before[name]]
+        self.assertGreaterEqual(len(unchanged), 2 * (count - opened), "the files of the notes not opened")
+        self.assertIsNone(process.poll(), "the program runs on")
 
     def test_a_folder_under_a_notes_name_costs_no_note_and_no_setting(self):
         # A sync tool or an unpacked archive made a folder "Label3.dat"

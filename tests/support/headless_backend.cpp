@@ -17,11 +17,16 @@ class HeadlessPeer : public ui::ControlPeer {
   HeadlessPeer(ui::Control& control, HeadlessBackend& backend)
       : control_(control), backend_(backend) {
     ++backend_.livePeers;
-    if (control.Kind() == ui::ControlKind::Form)
+    if (control.Kind() == ui::ControlKind::Form) {
       backend_.forms.push_back(static_cast<ui::Form*>(&control));
+      // A window of its own, as on Windows; the controls in it are not
+      // counted (most have no window until they show).
+      backend_.Windows().Took();
+    }
   }
   ~HeadlessPeer() override {
     --backend_.livePeers;
+    if (control_.Kind() == ui::ControlKind::Form) backend_.Windows().Gave();
     std::erase(backend_.forms, &control_);
     if (backend_.focused == &control_) backend_.focused = nullptr;
   }

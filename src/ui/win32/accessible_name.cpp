@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "base/win32/text.h"
+
 namespace tavlo::win32 {
 
 namespace {
@@ -109,6 +111,17 @@ class NamedAccessible final : public IAccessible {
 };
 
 }  // namespace
+
+std::wstring AccessibleText(const std::string& utf8) {
+  constexpr size_t kMaxUnits = 32767;
+  std::wstring text = Widen(utf8);
+  if (text.size() > kMaxUnits) {
+    size_t keep = kMaxUnits;
+    if (IS_HIGH_SURROGATE(text[keep - 1])) --keep;
+    text.resize(keep);
+  }
+  return text;
+}
 
 LRESULT AccessibleObjectNamed(HWND hwnd, WPARAM wParam, const std::wstring& name) {
   IAccessible* system = nullptr;

@@ -11,4 +11,9 @@ namespace tavlo::win32 {
 // system then answers with its own.
 LRESULT AccessibleObjectNamed(HWND hwnd, WPARAM wParam, const std::wstring& name);
 
+// A text as a name for readers: the system keeps window texts in a heap that
+// every program of the desktop shares, so a note of a megabyte lends it its
+// beginning only, as much as a reader reads out, with no character cut in two.
+std::wstring AccessibleText(const std::string& utf8);
+
 }  // namespace tavlo::win32

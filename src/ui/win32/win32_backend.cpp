@@ -25,6 +25,23 @@ namespace {
 constexpr wchar_t kAppClass[] = L"TApplication";
 // Posted to the application window to wake the loop for a quit.
 constexpr UINT kWakeMessage = WM_APP + 1;
+// Posted to it when a window could not be made, with the system's error.
+constexpr UINT kWindowFailedMessage = WM_APP + 2;
+
+// The system's limit on the window objects of one process: Windows' quota
+// (USERProcessHandleQuota, 10,000 unless an administrator changed it). Wine
+// keeps no such quota, but its table of window handles ends a program that
+// fills it; the same limit keeps it far from there.
+int UserObjectQuota() {
+  constexpr int kDefaultQuota = 10000;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
+                   L"USERProcessHandleQuota", RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS ||
+      value == 0)
+    return kDefaultQuota;
+  return static_cast<int>(value);
+}
 
 Win32Backend* g_backend = nullptr;
 
@@ -107,23 +124,18 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   // have no taskbar buttons, and it carries the timers.
   appWindow_ = CreateWindowExW(0, kAppClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
                                nullptr, nullptr, instance, nullptr);
+  hints_ = std::make_unique<Win32Hints>(instance, appWindow_);
+  windows_.SetLimit(UserObjectQuota());
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   showRequest_ = RegisterWindowMessageW(kShowMainWindowMessage);
 }
 
-HWND Win32Backend::Tooltip() {
-  if (!tooltip_) {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, appWindow_, nullptr,
-                               instance_, nullptr);
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-  }
-  return tooltip_;
+void Win32Backend::WindowFailed(DWORD systemError) {
+  PostMessageW(appWindow_, kWindowFailedMessage, systemError, 0);
 }
 
 Win32Backend::~Win32Backend() {
-  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
-  tooltip_ = nullptr;
+  hints_.reset();
   RemoveTrayIcon();
   for (auto& [id, timer] : timers_) KillTimer(appWindow_, id);
   if (appWindow_) DestroyWindow(appWindow_);
@@ -341,7 +353,17 @@ void Win32Backend::OnTimer(UINT_PTR id) {
 
 LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_TIMER && g_backend) {
-    g_backend->OnTimer(wp);
+    if (wp == Win32Hints::kTimerId)
+      g_backend->hints_->TimerFired();
+    else
+      g_backend->OnTimer(wp);
+    return 0;
+  }
+  if (msg == kWindowFailedMessage && g_backend) {
+    std::string told = g_backend->windows_.FailureToTell(static_cast<unsigned long>(wp));
+    if (!told.empty())
+      MessageBoxW(nullptr, Widen(told).c_str(), WindowText(hwnd).c_str(),
+                  MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -13,6 +13,7 @@
 #include "base/font.h"
 #include "os/win32/unique_handle.h"
 #include "ui/backend.h"
+#include "ui/win32/win32_hints.h"
 
 namespace tavlo::win32 {
 
@@ -25,13 +26,19 @@ class Win32Backend : public ui::Backend {
 
   HINSTANCE Instance() const { return instance_; }
   HWND ApplicationWindow() const { return appWindow_; }
-  // The one tooltip window of the program, made when a hint is first wanted.
-  // One for all notes: each tooltip window is a topmost window, and every
-  // window made later is placed beneath all of them, at a cost that grew with
-  // each note the pointer had passed over.
-  HWND Tooltip();
-  // The same, or none when it was never made or is gone.
-  HWND TooltipIfMade() const { return tooltip_; }
+  // The hints of every control, in one tip window for the whole program:
+  // each tooltip window is a topmost window, and every window made later is
+  // placed beneath all of them.
+  Win32Hints& Hints() { return *hints_; }
+  // Forgets a peer that goes: it is no longer the control whose hint waits
+  // or shows. Nothing once the back end itself is going.
+  void Forget(const Win32Peer& peer) {
+    if (createdOnShow_ == &peer) createdOnShow_ = nullptr;
+    if (hints_) hints_->Forget(peer);
+  }
+  // The system refused to make a window: told once, later, from the message
+  // loop (not from inside the code that wanted the window).
+  void WindowFailed(DWORD systemError);
   ui::Application* App() const { return app_; }
   // A font handle for this font, made once and kept for the run.
   HFONT FontHandle(const Font& font);
@@ -84,9 +91,6 @@ class Win32Backend : public ui::Backend {
   // windows already; the next BringToFront of that form has nothing to do,
   // unless a message or another window operation came in between.
   void CreatedOnShow(Win32Peer& peer) { createdOnShow_ = &peer; }
-  void Forget(const Win32Peer& peer) {
-    if (createdOnShow_ == &peer) createdOnShow_ = nullptr;
-  }
 
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -106,7 +110,7 @@ class Win32Backend : public ui::Backend {
   UniqueIcon largeIcon_, smallIcon_;
   Win32Peer* createdOnShow_ = nullptr;
   HWND appWindow_ = nullptr;
-  HWND tooltip_ = nullptr;
+  std::unique_ptr<Win32Hints> hints_;
   ui::Application* app_ = nullptr;
   bool quit_ = false;
   bool comInitialized_ = false;

@@ -3,6 +3,7 @@
 #include <windows.h>
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "base/win32/text.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/win32/win32_peer.h"
 #include "ui/win32/win32_peers.h"
@@ -24,7 +26,13 @@ namespace {
 class FormPeer final : public Win32Peer {
  public:
   using Win32Peer::Win32Peer;
-  void Start() override { ReportPendingClientSize(); }
+  void Start() override {
+    // A form's window is counted from the start: a note kept hidden makes
+    // its window when it is first shown, and must find room then.
+    backend_.Windows().Took();
+    counted_ = true;
+    ReportPendingClientSize();
+  }
   HWND EnsureWindow() override {
     if (!hwnd_) CreateControlWindow();
     return hwnd_;
@@ -39,13 +47,106 @@ class FormPeer final : public Win32Peer {
     ReportBounds();
   }
   void Show(ui::Change what) override;
-  // A form shows no hint of its own.
-  void UpdateTooltip() override {}
   void ReportBounds();
   void ReportPendingClientSize();
+  // The labels it paints (PaintsOnParent): each visible one (or every one)
+  // in turn, the one on top at a point of the client area, and their
+  // painting over the form's colour.
+  template <class Visit>
+  void ForPaintedChildren(bool visibleOnly, Visit visit) const;
+  Win32Peer* PaintedChildAt(POINT client) const;
+  bool AnyPaintedChild() const;
+  void EraseBackground(HDC dc);
+  void PaintChildren();
+  // The painted child that takes this mouse message: the one that took the
+  // press while a button is held, else the one under the pointer; none for
+  // any other message, or over the form itself.
+  Win32Peer* MouseTarget(UINT msg, LPARAM lp);
+  LRESULT AccessibleObject(WPARAM wp, LPARAM lp);
 
   bool boundsPending_ = false;  // hidden: bounds not yet given to the window
+  // The painted child that took a button's press: it has the mouse until the
+  // last button is up, as a window with the capture would.
+  Win32Peer* pressed_ = nullptr;
 };
+
+template <class Visit>
+void FormPeer::ForPaintedChildren(bool visibleOnly, Visit visit) const {
+  for (ui::Control* child : control_.Children())
+    if (auto* peer = static_cast<Win32Peer*>(child->Peer());
+        peer && peer->PaintsOnParent() && (child->Visible() || !visibleOnly))
+      visit(*peer);
+}
+
+Win32Peer* FormPeer::PaintedChildAt(POINT client) const {
+  // A later sibling lies above an earlier one: the last one there wins.
+  Win32Peer* found = nullptr;
+  ForPaintedChildren(true, [&](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
+    if (PtInRect(&bounds, client)) found = &peer;
+  });
+  return found;
+}
+
+bool FormPeer::AnyPaintedChild() const {
+  bool any = false;
+  ForPaintedChildren(false, [&](Win32Peer&) { any = true; });
+  return any;
+}
+
+void FormPeer::EraseBackground(HDC dc) {
+  // Where a label paints its own background, the form's would only flicker
+  // before it.
+  int saved = SaveDC(dc);
+  ForPaintedChildren(true, [dc](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
+    ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  });
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(control_.Color())));
+  FillRect(dc, &r, brush.get());
+  RestoreDC(dc, saved);
+}
+
+void FormPeer::PaintChildren() {
+  PaintDC paint(hwnd_);
+  HDC dc = paint.get();
+  RECT due{};
+  GetClipBox(dc, &due);
+  ForPaintedChildren(true, [&](Win32Peer& peer) {
+    RECT bounds = DrawnBounds(peer.Control());
+    RECT overlap;
+    if (!IntersectRect(&overlap, &bounds, &due)) return;
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    peer.PaintOn(dc);
+    RestoreDC(dc, saved);
+  });
+}
+
+Win32Peer* FormPeer::MouseTarget(UINT msg, LPARAM lp) {
+  if (msg < WM_MOUSEFIRST || msg > WM_MBUTTONDBLCLK) return nullptr;
+  if (pressed_) {
+    // Still one of its labels: a control may go while it has the mouse.
+    bool still = false;
+    ForPaintedChildren(false, [&](Win32Peer& peer) { still = still || &peer == pressed_; });
+    if (still) return pressed_;
+    pressed_ = nullptr;
+  }
+  return PaintedChildAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+}
+
+LRESULT FormPeer::AccessibleObject(WPARAM wp, LPARAM lp) {
+  if (static_cast<DWORD>(lp) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
+  // The form's text names it for the program ("frmTavlo"); a reader reads
+  // the text its labels paint.
+  const ui::Control* label = nullptr;
+  ForPaintedChildren(false, [&](Win32Peer& peer) {
+    if (!label) label = &peer.Control();
+  });
+  return label ? AccessibleObjectNamed(hwnd_, wp, AccessibleText(label->Caption())) : 0;
+}
 
 HWND FormPeer::MakeWindow() {
   auto& form = static_cast<ui::Form&>(control_);
@@ -138,13 +239,19 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (form.MinTrackHeight() > 0) info->ptMinTrackSize.y = form.MinTrackHeight();
       return 0;
     }
-    case WM_ERASEBKGND: {
-      RECT r;
-      GetClientRect(hwnd_, &r);
-      UniqueBrush brush(CreateSolidBrush(Win32Backend::ToColorRef(form.Color())));
-      FillRect(reinterpret_cast<HDC>(wp), &r, brush.get());
+    case WM_ERASEBKGND:
+      EraseBackground(reinterpret_cast<HDC>(wp));
       return 1;
-    }
+    case WM_PAINT:
+      if (!AnyPaintedChild()) break;
+      PaintChildren();
+      return 0;
+    case WM_CAPTURECHANGED:
+      pressed_ = nullptr;
+      break;
+    case WM_GETOBJECT:
+      if (LRESULT named = AccessibleObject(wp, lp)) return named;
+      break;
     case WM_CLOSE:
       form.NotifyCloseRequest();
       return 0;
@@ -163,9 +270,16 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
           return result;
       break;
     }
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: {
+      // From the mouse over a painted label: the label's menu first.
+      POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (at.x != -1 || at.y != -1) {
+        ScreenToClient(hwnd_, &at);
+        if (Win32Peer* child = PaintedChildAt(at); child && child->ShowContextMenu(lp)) return 0;
+      }
       if (ShowContextMenu(lp)) return 0;
       break;
+    }
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wp);
       UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -221,6 +335,16 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       // A form holds the focus when none of its controls does.
       if (HandleKey(msg, wp)) break;
+      if (Win32Peer* child = MouseTarget(msg, lp)) {
+        bool press = msg == WM_LBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_RBUTTONDOWN ||
+                     msg == WM_LBUTTONDBLCLK;
+        if (press) pressed_ = child;
+        const ui::Control& c = child->Control();
+        bool handled = child->RouteMouse(hwnd_, {c.Left(), c.Top()}, msg, wp, lp);
+        if ((wp & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0) pressed_ = nullptr;
+        if (handled) return 0;
+        break;  // the right button's release: on to WM_CONTEXTMENU
+      }
       if (HandleMouse(msg, wp, lp)) return 0;
       break;
   }

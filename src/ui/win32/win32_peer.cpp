@@ -110,6 +110,7 @@ void Win32Peer::CreateChildWindows() {
   for (ui::Control* child : control_.Children()) {
     auto* peer = PeerOf(*child);
     if (!peer) continue;
+    if (peer->PaintsOnParent()) continue;  // painted by this window
     if (peer->hwnd_)
       peer->CreateChildWindows();  // a container made earlier, such as a dialog's box
     else if (child->Visible())
@@ -133,7 +134,16 @@ HWND DialogControlPeer::MakeDialogWindow(DWORD exStyle, const wchar_t* windowCla
 
 void Win32Peer::CreateControlWindow() {
   hwnd_ = MakeWindow();
-  if (!hwnd_) return;
+  if (!hwnd_) {
+    // Past the system's limit, or out of its memory: the user hears of it,
+    // rather than meet a note without a window.
+    backend_.WindowFailed(GetLastError());
+    return;
+  }
+  if (!counted_) {
+    backend_.Windows().Took();
+    counted_ = true;
+  }
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   Created();
 }
@@ -151,17 +161,16 @@ void Win32Peer::Created() {
 
 Win32Peer::~Win32Peer() {
   backend_.Forget(*this);
+  if (counted_) backend_.Windows().Gave();
   if (!hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  // The program's tooltip outlives the control: its tool goes with it.
-  if (HWND tip = backend_.TooltipIfMade(); tip && tooltipAdded_) {
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = GetParent(hwnd_);
-    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-  }
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+RECT Win32Peer::HintRect() const {
+  RECT r{};
+  if (hwnd_) GetClientRect(hwnd_, &r);
+  return r;
 }
 
 void Win32Peer::Changed(ui::Change what) {
@@ -205,54 +214,11 @@ void Win32Peer::Show(ui::Change what) {
       EnableWindow(hwnd_, control_.Enabled());
       break;
     case ui::Change::Hint:
-      // A tip not yet made is made with the current hint when the pointer
-      // first comes over the control (ShowTooltipOnHover).
-      if (tooltipAdded_) UpdateTooltip();
+      backend_.Hints().HintChanged(*this);
       break;
     case ui::Change::Focus:
       SetFocus(hwnd_);
       break;
-  }
-}
-
-void Win32Peer::ShowTooltipOnHover(WPARAM wp, LPARAM lp) {
-  // The tooltip window, and its tool for each control, are made only when
-  // first needed.
-  if (tooltipAdded_) return;
-  UpdateTooltip();
-  if (!tooltipAdded_) return;
-  // The tip starts its delay from this move; it sees the following ones
-  // itself.
-  MSG move{};
-  move.hwnd = hwnd_;
-  move.message = WM_MOUSEMOVE;
-  move.wParam = wp;
-  move.lParam = lp;
-  move.time = static_cast<DWORD>(GetMessageTime());
-  GetCursorPos(&move.pt);
-  SendMessageW(backend_.Tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
-}
-
-void Win32Peer::UpdateTooltip() {
-  bool wanted = control_.ShowHint() && !control_.Hint().empty();
-  if (!wanted && !tooltipAdded_) return;
-  HWND tip = backend_.Tooltip();
-  if (!tip) return;
-  std::wstring text = Widen(control_.Hint());
-  TOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = GetParent(hwnd_);
-  ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-  ti.lpszText = text.data();
-  if (!wanted) {
-    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    tooltipAdded_ = false;
-  } else if (tooltipAdded_) {
-    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-  } else {
-    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    tooltipAdded_ = true;
   }
 }
 
@@ -269,15 +235,17 @@ bool Win32Peer::ShowContextMenu(LPARAM lp) {
   return false;
 }
 
-bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
-  int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+bool Win32Peer::RouteMouse(HWND window, POINT origin, UINT msg, WPARAM wp, LPARAM lp) {
+  int x = GET_X_LPARAM(lp) - origin.x, y = GET_Y_LPARAM(lp) - origin.y;
+  constexpr WPARAM kButtons = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON;
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+      backend_.Hints().Pressed();
       // Moves and the release keep coming here while the button is held, also
       // outside the window.
-      SetCapture(hwnd_);
+      SetCapture(window);
       ui::MouseButton b = msg == WM_LBUTTONDOWN   ? ui::MouseButton::Left
                           : msg == WM_MBUTTONDOWN ? ui::MouseButton::Middle
                                                   : ui::MouseButton::Right;
@@ -285,13 +253,16 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
       return true;
     }
     case WM_MOUSEMOVE:
-      ShowTooltipOnHover(wp, lp);
+      backend_.Hints().Moved(this, window, (wp & kButtons) != 0, true);
       control_.NotifyMouseMove(x, y);
+      return true;
+    case WM_MOUSELEAVE:
+      backend_.Hints().Left(window);
       return true;
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP: {
-      if (GetCapture() == hwnd_) ReleaseCapture();
+      if (GetCapture() == window) ReleaseCapture();
       ui::MouseButton b = msg == WM_LBUTTONUP   ? ui::MouseButton::Left
                           : msg == WM_MBUTTONUP ? ui::MouseButton::Middle
                                                 : ui::MouseButton::Right;
@@ -299,10 +270,11 @@ bool Win32Peer::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
       return msg != WM_RBUTTONUP;  // the right release goes on to make WM_CONTEXTMENU
     }
     case WM_LBUTTONDBLCLK:
+      backend_.Hints().Pressed();
       // The second press of a double-click: its release belongs to this
       // control too, even when the double-click put another control under the
       // pointer (the note's editor).
-      SetCapture(hwnd_);
+      SetCapture(window);
       control_.NotifyDblClick();
       return true;
     default:
@@ -366,7 +338,17 @@ LRESULT CALLBACK Win32Peer::SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LP
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
   if (peer->HandleKey(msg, wp)) return peer->keyTaken_ ? 0 : DefSubclassProc(hwnd, msg, wp, lp);
-  if (!peer->ReportsMouse()) return DefSubclassProc(hwnd, msg, wp, lp);
+  if (!peer->ReportsMouse()) {
+    // The system's control keeps its mouse; the program only shows its hint.
+    constexpr WPARAM kButtons = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON;
+    if (msg == WM_MOUSEMOVE)
+      peer->backend_.Hints().Moved(peer, hwnd, (wp & kButtons) != 0, false);
+    else if (msg == WM_MOUSELEAVE)
+      peer->backend_.Hints().Left(hwnd);
+    else if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK)
+      peer->backend_.Hints().Pressed();
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
   return peer->HandlePointer(hwnd, msg, wp, lp);
 }
 
@@ -390,14 +372,18 @@ LRESULT Win32Peer::HandlePointer(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+      backend_.Hints().Pressed();
       // The control's own press first (a button looks pressed, the caret moves).
       LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
       if (IsWindow(hwnd) && FromHandle(hwnd) == peer) control.NotifyMouseDown(button(), x, y);
       return result;
     }
     case WM_MOUSEMOVE:
-      ShowTooltipOnHover(wp, lp);
+      backend_.Hints().Moved(this, hwnd, (wp & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) != 0, false);
       control.NotifyMouseMove(x, y);
+      break;
+    case WM_MOUSELEAVE:
+      backend_.Hints().Left(hwnd);
       break;
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:

@@ -22,6 +22,11 @@ inline int DrawnWidth(const ui::Control& control) {
 inline int DrawnHeight(const ui::Control& control) {
   return control.Height() < 0 ? 0 : control.Height();
 }
+// Where the control lies in its parent's client area, as drawn.
+inline RECT DrawnBounds(const ui::Control& control) {
+  return {control.Left(), control.Top(), control.Left() + DrawnWidth(control),
+          control.Top() + DrawnHeight(control)};
+}
 
 // The text a window holds now.
 std::wstring WindowText(HWND hwnd);
@@ -59,6 +64,20 @@ class Win32Peer : public ui::ControlPeer {
   // The window took the control's new bounds.
   virtual void Moved() {}
 
+  // A control without a window of its own (a note's label): its form paints
+  // it, in PaintOn, and hands it the mouse over its bounds.
+  virtual bool PaintsOnParent() const { return false; }
+  virtual void PaintOn(HDC) {}
+  // Where the control's hint shows: in client coordinates of the window the
+  // control lies in (its own, or its form's for a painted one).
+  virtual RECT HintRect() const;
+  // The right button or the menu key on the control: its menu, or its
+  // parents'; false when none has one.
+  bool ShowContextMenu(LPARAM lp);
+  // The mouse over the control, which lies in `window` at `origin` (in the
+  // window's client coordinates); true when handled.
+  bool RouteMouse(HWND window, POINT origin, UINT msg, WPARAM wp, LPARAM lp);
+
  protected:
   // The control's window; null when it cannot be made.
   virtual HWND MakeWindow() = 0;
@@ -67,10 +86,9 @@ class Win32Peer : public ui::ControlPeer {
   // Shows a change on the window, as most kinds show it.
   virtual void Show(ui::Change what);
   virtual void UpdatePicture() {}
-  virtual void UpdateTooltip();
-  // The program hears the mouse over the system control, shows its hint and
-  // names it for screen readers (SystemControlProc); the other system
-  // controls keep the system's own handling of all that.
+  // The program hears the mouse over the system control and names it for
+  // screen readers (SystemControlProc); the other system controls keep the
+  // system's own handling of the buttons. Every one shows its hint.
   virtual bool ReportsMouse() const { return false; }
   // The right button or the menu key on such a control.
   virtual void ContextMenu(LPARAM lp) { ShowContextMenu(lp); }
@@ -92,20 +110,17 @@ class Win32Peer : public ui::ControlPeer {
   void CreateChildWindows();
   // The window at the control's bounds.
   void Place();
-  // On a mouse move over the control.
-  void ShowTooltipOnHover(WPARAM wp, LPARAM lp);
-  bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+  bool HandleMouse(UINT msg, WPARAM wp, LPARAM lp) { return RouteMouse(hwnd_, {0, 0}, msg, wp, lp); }
   // Raises the control's key event for a key message; false for any other.
   // keyTaken_ tells whether the handler took the key from the control.
   bool HandleKey(UINT msg, WPARAM wp);
-  bool ShowContextMenu(LPARAM lp);
 
   // The window class of labels and images; its procedure is LabelProc.
   static const wchar_t* LabelClass(HINSTANCE instance);
   // For the program's own drawn controls (labels, images, splitters).
   static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  // For the system's own controls (buttons, edits, tabs): keys reach the
-  // program, and where the peer reports it the mouse and the context menu too.
+  // For the system's own controls (buttons, edits, tabs): keys and hints reach
+  // the program, and where the peer reports it the mouse and the context menu too.
   static LRESULT CALLBACK SystemControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                             DWORD_PTR data);
   static void SubclassSystemControl(HWND hwnd);
@@ -113,12 +128,14 @@ class Win32Peer : public ui::ControlPeer {
   Win32Backend& backend_;
   ui::Control& control_;
   HWND hwnd_ = nullptr;
+  // Counted in the program's windows (WindowBudget): a window made, or a
+  // form's promised.
+  bool counted_ = false;
 
  private:
   LRESULT HandleLabel(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandlePointer(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-  bool tooltipAdded_ = false;
   bool keyTaken_ = false;
 };
 
