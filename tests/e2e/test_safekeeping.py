@@ -69,8 +69,9 @@ class SafekeepingTest(ProgramTestCase):
         note = {"left": 300, "top": 250, "width": 240, "height": 60, "text": "元の文章\n"}
         typed = "ログオフ前の入力"
         process = self.start_with([note], typing=[typed])
-        # Read at the start and written only at the end: gone now, they must come back.
-        for name in ("font.dat", "color.dat"):
+        # Read at the start and written at the end when their bytes change (or,
+        # as here, when they are gone): they must come back.
+        for name in SETTINGS_FILES:
             os.remove(self.tavlo.path(name))
         self.type_into_editor(note, typed)
         watch = self.tavlo.watch()
