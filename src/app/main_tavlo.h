@@ -352,6 +352,8 @@ class TfrmMain : public ui::Form {
   // Whether the program's windows hold one note more; when not, the user is
   // told once, with the system's limit, and nothing is made.
   bool RoomForNote();
+  // The next number no open note holds and no note file of the folder has.
+  int NumberClearOfFiles();
   int NextNoteNumber() const;
   // Gives a new note its number: the window's and its label's Tag, and the hint.
   void NumberNote(TfrmTavlo& note, int number);

@@ -51,6 +51,17 @@ int TfrmMain::NextNoteNumber() const {
   return number;
 }
 
+int TfrmMain::NumberClearOfFiles() {
+  os::FileSystem& files = Services().files;
+  int number = NextNoteNumber();
+  while (files.Exists(NoteFileName(number, format::kDatExtension)) ||
+         files.Exists(NoteFileName(number, format::kDa2Extension))) {
+    FNumbers->Block(number);
+    number = NextNoteNumber();
+  }
+  return number;
+}
+
 void TfrmMain::NumberNote(TfrmTavlo& note, int number) {
   if (note.Number() != number) RenumberNote(note, number);
   note.lbNaiyou.SetTag(number);
@@ -65,12 +76,16 @@ void TfrmMain::RenumberNote(TfrmTavlo& note, int number) {
 
 TfrmTavlo* TfrmMain::MakeNote(format::NoteRecord& record, int ownNumber,
                               const store::NoteLabelStream* label) {
-  // Where other computers make notes too, a new note goes past every note
-  // file there is now, theirs included.
+  // Where other computers make notes too, a note made here goes past every
+  // note file there is now, theirs included. A note that arrives in files of
+  // their own names (a copy) keeps them: its number is only how this run
+  // names it, kept clear of the files there by asking for the number it
+  // would take, not by listing the folder again for every such note.
   if (!RoomForNote()) return nullptr;
-  if (ownNumber <= 0 && FShared && !FLoading) ReserveUnloadedNoteNumbers();
+  bool arrived = label && FShared && !FLoading;
+  if (ownNumber <= 0 && FShared && !FLoading && !arrived) ReserveUnloadedNoteNumbers();
   TfrmTavlo& note = App().CreateForm<TfrmTavlo>(*this);
-  int number = ownNumber > 0 ? ownNumber : NextNoteNumber();
+  int number = ownNumber > 0 ? ownNumber : arrived ? NumberClearOfFiles() : NextNoteNumber();
   RenumberNote(note, number);
   // The list keeps the order the notes were made in, whatever their numbers.
   FNoteList.push_back(&note);

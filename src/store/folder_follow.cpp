@@ -289,12 +289,13 @@ void TfrmMain::SetFollowTimer(std::uint32_t now, bool putOff) {
 }
 
 TfrmTavlo* TfrmMain::NoteOfFile(const std::string& name) const {
-  std::string wanted = UpperCase(name);
   int number = format::OwnNoteNumber(name);
+  // Compared in place: with many copies open, a string made for each note
+  // and each file would cost more than the follow itself.
   for (TfrmTavlo* note : FNoteList) {
     if (note->FOwnDat.empty()) {
       if (number > 0 && note->Number() == number) return note;
-    } else if (UpperCase(note->FOwnDat) == wanted || UpperCase(note->FOwnDa2) == wanted) {
+    } else if (SameTextAscii(note->FOwnDat, name) || SameTextAscii(note->FOwnDa2, name)) {
       return note;
     }
   }
