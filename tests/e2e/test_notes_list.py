@@ -112,6 +112,23 @@ class NotesListTest(ProgramTestCase):
         files_after = {name: self.tavlo.read(name) for name in self.tavlo.files() if name != "tavlo.exe"}
         self.assertEqual(files_after, files_before, "a file was written")
 
+        # Left for another window and activated again by its caption, the
+        # list gives the keyboard back to its search field, where it was: a
+        # key there edits the word.
+        self.tavlo.click(*centre(search["rect"]))
+        main = self.tavlo.wait_for_window("TfrmMain")[0]
+        self.tavlo.click((main["rect"][0] + main["rect"][2]) // 2, main["rect"][1] + 8)
+        wait_for(lambda: self.tavlo.inspect("foreground")[0]["hwnd"] == main["hwnd"],
+                 what="the main window in front")
+        left, top, right, _ = self.list_window()["rect"]
+        self.tavlo.click((left + right) // 2, top + 8)
+        wait_for(lambda: self.tavlo.inspect("foreground")[0]["hwnd"] == self.list_window()["hwnd"],
+                 what="the list in front again")
+        word = self.child(self.list_window(), "Edit")["text"]
+        self.tavlo.xdotool("key", "BackSpace")
+        wait_for(lambda: self.child(self.list_window(), "Edit")["text"] == word[:-1],
+                 what="the search field to take the key after the caption's click")
+
         # Esc in the search field closes the list.
         self.tavlo.click(*centre(search["rect"]))
         self.tavlo.xdotool("key", "Escape")

@@ -68,6 +68,10 @@ class FormPeer final : public Win32Peer {
   // The painted child that took a button's press: it has the mouse until the
   // last button is up, as a window with the capture would.
   Win32Peer* pressed_ = nullptr;
+  // The control that had the keyboard when the window was last left: it has
+  // it again when the window is activated (by its caption, Alt+Tab, the
+  // taskbar), as in a dialog, rather than the window's frame.
+  HWND focusWhenLeft_ = nullptr;
 };
 
 template <class Visit>
@@ -248,6 +252,16 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CAPTURECHANGED:
       pressed_ = nullptr;
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        focusWhenLeft_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;
+      } else if (focusWhenLeft_ && IsWindow(focusWhenLeft_) && IsChild(hwnd_, focusWhenLeft_) &&
+                 IsWindowVisible(focusWhenLeft_) && IsWindowEnabled(focusWhenLeft_)) {
+        SetFocus(focusWhenLeft_);
+        return 0;
+      }
       break;
     case WM_GETOBJECT:
       if (LRESULT named = AccessibleObject(wp, lp)) return named;
