@@ -205,8 +205,6 @@ class TfrmMain : public ui::Form {
   void LeaveNoteFiles(const std::string& datName, const std::vector<std::string>& unread);
   // Tells the user once which note files were set aside or left to wait at start-up.
   void ReportUnreadNoteFiles();
-  // Tells of note files set aside while the program runs, as a start does.
-  void TellSetAside(const std::vector<std::string>& paths);
 
   // ---- Following the program folder while running (store/folder_follow.cpp;
   // its state in store/folder_follow.h) ----

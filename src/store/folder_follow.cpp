@@ -396,7 +396,11 @@ void TfrmMain::FollowNoteFiles(const std::string& key) {
     if (!note && (read.labelTooLarge || read.linesTooLarge)) {
       size_t before = FSetAside.size();
       SetAsideNoteFiles(datPath, da2Path);
-      TellSetAside({FSetAside.begin() + static_cast<std::ptrdiff_t>(before), FSetAside.end()});
+      // Told with the engines' copies, once the follow is over: never a box
+      // inside a tick.
+      for (size_t at = before; at < FSetAside.size(); ++at)
+        TellFile(ExtractFileName(FSetAside[at]),
+                 "4 MB を超えていて付箋として読めないため、読まずにこの名前で残しました。");
     }
     return;
   }

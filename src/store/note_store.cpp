@@ -651,12 +651,6 @@ void TfrmMain::ReportUnreadNoteFiles() {
   if (!message.empty()) App().ShowMessageBox(message, kAppTitle, ui::mbOK | ui::mbIconWarning);
 }
 
-void TfrmMain::TellSetAside(const std::vector<std::string>& paths) {
-  std::string message = kSetAsideHeading;
-  for (const std::string& path : paths) message += "\n" + ExtractFileName(path);
-  App().ShowMessageBox(message, kAppTitle, ui::mbOK | ui::mbIconWarning);
-}
-
 void TfrmMain::ReserveUnloadedNoteNumbers() {
   // Staged files count too: a switch left for the next start moves them in.
   ReserveNumbersOf(Services().files.List(FProgramDir, kNoteFilesPattern));

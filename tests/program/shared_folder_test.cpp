@@ -227,6 +227,9 @@ TEST(SharedFolder, ACopyTooLargeForANoteThatArrivesWhileRunningIsSetAsideAndTold
     run.folderWatch.Report({kSyncthingDat, kSyncthingDa2});
     run.backend.Advance(kSettle + kTick);
     EXPECT_EQ(main.FNoteList.size(), 1u);
+    // Not inside the follow: with the other files told of, a while later.
+    EXPECT_TRUE(run.backend.messages.empty());
+    run.backend.Advance(pairs::FilesToTell::kDelayMs);
     ASSERT_EQ(run.backend.messages.size(), 1u);
     EXPECT_NE(run.backend.messages[0].text.find(std::string("Unreadable-") + kSyncthingDat),
               std::string::npos);
